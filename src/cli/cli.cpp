@@ -1,0 +1,114 @@
+#include "cli/cli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/c_locale.h"
+
+namespace tavrin::cli {
+
+std::vector<Command>& Registry() {
+  static std::vector<Command> commands;
+  return commands;
+}
+
+std::optional<std::string> Args::Get(const std::string& name) const {
+  auto it = options.find(name);
+  if (it == options.end()) return std::nullopt;
+  return it->second;
+}
+
+bool Args::GetNumber(const std::string& name, double& out) const {
+  auto v = Get(name);
+  if (!v) return true;
+  ScopedCLocale c;
+  char* end = nullptr;
+  const double x = std::strtod(v->c_str(), &end);
+  if (v->empty() || *end != '\0') {
+    std::cerr << "error: --" << name << " needs a number, got '" << *v << "'\n";
+    return false;
+  }
+  out = x;
+  return true;
+}
+
+bool Args::GetInt(const std::string& name, int& out) const {
+  auto v = Get(name);
+  if (!v) return true;
+  char* end = nullptr;
+  const long x = std::strtol(v->c_str(), &end, 10);
+  if (v->empty() || *end != '\0' || x < -2147483647L || x > 2147483647L) {
+    std::cerr << "error: --" << name << " needs an integer, got '" << *v << "'\n";
+    return false;
+  }
+  out = static_cast<int>(x);
+  return true;
+}
+
+Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags) {
+  Args a;
+  for (int i = first; i < argc; ++i) {
+    std::string s = argv[i];
+    if (s.size() > 2 && s.rfind("--", 0) == 0) {
+      std::string name = s.substr(2);
+      if (auto eq = name.find('='); eq != std::string::npos) {
+        a.options[name.substr(0, eq)] = name.substr(eq + 1);
+        continue;
+      }
+      bool isFlag = false;
+      for (const auto& f : flags) isFlag = isFlag || f == name;
+      if (!isFlag && i + 1 < argc) {
+        a.options[name] = argv[++i];
+      } else {
+        a.options[name] = "";
+      }
+    } else {
+      a.positional.push_back(std::move(s));
+    }
+  }
+  return a;
+}
+
+void CliHost::Message(std::string_view text) {
+  messages.emplace_back(text);
+  if (!quiet) std::cerr << text << (text.empty() || text.back() != '\n' ? "\n" : "");
+}
+
+bool CliHost::AskOkCancel(std::string_view text) {
+  Message(text);
+  return true;
+}
+
+int CliHost::AskTwoWay(const TwoWayQuestion& q) {
+  Message(q.text);
+  return 1;
+}
+
+std::optional<std::filesystem::path> CliHost::OpenFile(const FileChoice&) { return openPath; }
+std::optional<std::filesystem::path> CliHost::SaveFile(const FileChoice&) { return savePath; }
+
+bool CliHost::Edit(Form& form) {
+  for (const auto& [label, value] : formValues) {
+    FormField* f = form.Find(label);
+    if (!f) continue;
+    if (f->kind == FormField::Kind::Radio) {
+      // By option label ("Append to present data") or by index.
+      for (size_t i = 0; i < f->options.size(); ++i)
+        if (f->options[i] == label) SetFieldValue(*f, static_cast<double>(i));
+      if (f->label == label) SetFieldValue(*f, std::atof(value.c_str()));
+    } else if (f->kind == FormField::Kind::Text) {
+      SetFieldText(*f, value);
+    } else {
+      ScopedCLocale c;
+      SetFieldValue(*f, std::strtod(value.c_str(), nullptr));
+    }
+  }
+  return true;
+}
+
+void CliHost::Progress(int, int, std::string_view text) {
+  if (!quiet) std::cerr << text << "\n";
+}
+
+}  // namespace tavrin::cli

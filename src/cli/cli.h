@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace tavrin::cli {
+
+// Options of one subcommand: positional arguments and "--name value" / "--flag" options.
+struct Args {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;  // flag without value: ""
+
+  bool Has(const std::string& name) const { return options.count(name) != 0; }
+  std::optional<std::string> Get(const std::string& name) const;
+  // Parses a number option; false (with a message on stderr) when present but malformed.
+  bool GetNumber(const std::string& name, double& out) const;
+  bool GetInt(const std::string& name, int& out) const;
+};
+
+// Parses argv into Args. Options named in `flags` take no value.
+Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags = {});
+
+struct Command {
+  std::string name;
+  std::string usage;
+  std::vector<std::string> flags;  // options without a value
+  std::function<int(const Args&)> run;
+};
+
+// Subcommands register themselves from their own files.
+std::vector<Command>& Registry();
+struct Register {
+  explicit Register(Command c) { Registry().push_back(std::move(c)); }
+};
+
+// The CLI's Host: messages go to stderr, dialogs are answered from preset values by label
+// (unset fields keep their defaults), file dialogs answer with a preset path.
+class CliHost : public Host {
+ public:
+  std::map<std::string, std::string> formValues;  // field or option label -> value
+  std::optional<std::filesystem::path> openPath;
+  std::optional<std::filesystem::path> savePath;
+  bool quiet = false;
+  std::vector<std::string> messages;
+
+  void Message(std::string_view text) override;
+  bool AskOkCancel(std::string_view text) override;
+  int AskTwoWay(const TwoWayQuestion& q) override;
+  std::optional<std::filesystem::path> OpenFile(const FileChoice& c) override;
+  std::optional<std::filesystem::path> SaveFile(const FileChoice& c) override;
+  bool Edit(Form& form) override;
+  void Progress(int x, int y, std::string_view text) override;
+  void Redraw() override {}
+};
+
+}  // namespace tavrin::cli

@@ -1,0 +1,24 @@
+#include <cstring>
+#include <iostream>
+
+#include "cli/cli.h"
+
+using tavrin::cli::Registry;
+
+static void Usage() {
+  std::cerr << "usage: tavrin-cli COMMAND [ARGS]\n\ncommands:\n";
+  for (const auto& c : Registry()) std::cerr << "  " << c.usage << "\n";
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    Usage();
+    return argc < 2 ? 2 : 0;
+  }
+  for (const auto& c : Registry()) {
+    if (c.name == argv[1]) return c.run(tavrin::cli::ParseArgs(argc, argv, 2, c.flags));
+  }
+  std::cerr << "tavrin-cli: unknown command '" << argv[1] << "'\n";
+  Usage();
+  return 2;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "core/analysis_data.h"
+#include "core/command_line_curve.h"
+#include "core/ps_log.h"
+#include "core/section_model.h"
+#include "core/view_state.h"
+
+namespace tavrin {
+
+// The whole state of one analysis. The desktop program owns exactly one for its whole life;
+// tests and the CLI make their own (it is large: allocate it with MakeSession()).
+struct Session {
+  Session();
+
+  AnalysisData data;
+  SectionModel section;
+  PsLog psLog;
+  ViewState view;
+  CommandLineCurve commandLine;
+
+  int japaneseMessages = 1;  // 1: the program's own messages in Japanese
+  std::filesystem::path workingFolder;  // diagnostic files go here
+};
+
+std::unique_ptr<Session> MakeSession();
+
+}  // namespace tavrin

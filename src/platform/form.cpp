@@ -1,0 +1,132 @@
+#include "platform/form.h"
+
+#include <cstdio>
+
+namespace tavrin {
+
+Form& Form::Number(std::string label, double& v, double lo, double hi) {
+  FormField f;
+  f.kind = FormField::Kind::Number;
+  f.label = std::move(label);
+  f.min = lo;
+  f.max = hi;
+  f.target = &v;
+  fields.push_back(std::move(f));
+  return *this;
+}
+
+Form& Form::Number(std::string label, float& v, double lo, double hi) {
+  FormField f;
+  f.kind = FormField::Kind::Number;
+  f.label = std::move(label);
+  f.min = lo;
+  f.max = hi;
+  f.target = &v;
+  fields.push_back(std::move(f));
+  return *this;
+}
+
+Form& Form::Integer(std::string label, int& v, int lo, int hi) {
+  FormField f;
+  f.kind = FormField::Kind::Integer;
+  f.label = std::move(label);
+  f.min = lo;
+  f.max = hi;
+  f.target = &v;
+  fields.push_back(std::move(f));
+  return *this;
+}
+
+Form& Form::Text(std::string label, std::string& v) {
+  FormField f;
+  f.kind = FormField::Kind::Text;
+  f.label = std::move(label);
+  f.target = &v;
+  fields.push_back(std::move(f));
+  return *this;
+}
+
+Form& Form::Check(std::string label, int& v) {
+  FormField f;
+  f.kind = FormField::Kind::Check;
+  f.label = std::move(label);
+  f.min = 0;
+  f.max = 1;
+  f.target = &v;
+  fields.push_back(std::move(f));
+  return *this;
+}
+
+Form& Form::Radio(std::string label, int& v, std::vector<std::string> options) {
+  FormField f;
+  f.kind = FormField::Kind::Radio;
+  f.label = std::move(label);
+  f.min = 0;
+  f.max = static_cast<double>(options.size()) - 1;
+  f.options = std::move(options);
+  f.target = &v;
+  fields.push_back(std::move(f));
+  return *this;
+}
+
+Form& Form::ReadOnly(std::string label) {
+  FormField f;
+  f.kind = FormField::Kind::ReadOnly;
+  f.label = std::move(label);
+  fields.push_back(std::move(f));
+  return *this;
+}
+
+Form& Form::Button(std::string label, int id) {
+  FormField f;
+  f.kind = FormField::Kind::Button;
+  f.label = std::move(label);
+  f.id = id;
+  fields.push_back(std::move(f));
+  return *this;
+}
+
+FormField* Form::Find(std::string_view label) {
+  for (auto& f : fields)
+    if (f.label == label) return &f;
+  for (auto& f : fields)
+    for (const auto& o : f.options)
+      if (o == label) return &f;
+  return nullptr;
+}
+
+const FormField* Form::Find(std::string_view label) const {
+  return const_cast<Form*>(this)->Find(label);
+}
+
+bool GetFieldValue(const FormField& f, double& out) {
+  if (auto p = std::get_if<double*>(&f.target)) return out = **p, true;
+  if (auto p = std::get_if<float*>(&f.target)) return out = **p, true;
+  if (auto p = std::get_if<int*>(&f.target)) return out = **p, true;
+  return false;
+}
+
+bool SetFieldValue(FormField& f, double v) {
+  if (auto p = std::get_if<double*>(&f.target)) return **p = v, true;
+  if (auto p = std::get_if<float*>(&f.target)) return **p = static_cast<float>(v), true;
+  if (auto p = std::get_if<int*>(&f.target)) return **p = static_cast<int>(v), true;
+  return false;
+}
+
+std::string FieldText(const FormField& f) {
+  if (auto p = std::get_if<std::string*>(&f.target)) return **p;
+  double v = 0;
+  if (!GetFieldValue(f, v)) return {};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+bool SetFieldText(FormField& f, const std::string& text) {
+  if (auto p = std::get_if<std::string*>(&f.target)) return **p = text, true;
+  return false;
+}
+
+bool FieldInRange(const FormField& f, double v) { return v >= f.min && v <= f.max; }
+
+}  // namespace tavrin

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tavrin {
+
+// One field of a modal dialog, editing a value it refers to.
+struct FormField {
+  enum class Kind { Number, Integer, Text, Check, Radio, ReadOnly, Button };
+  Kind kind = Kind::ReadOnly;
+  std::string label;                 // as the dialog shows it
+  std::vector<std::string> options;  // radio buttons, in order
+  double min = -1.0e300;             // accepted range of Number and Integer fields
+  double max = 1.0e300;
+  int id = 0;                        // control id where a Part gives one
+  // The edited value: Number edits a double or float, Integer/Check/Radio an int, Text a string.
+  std::variant<std::monostate, double*, float*, int*, std::string*> target;
+};
+
+// A modal dialog described as data. Titles and labels are the English texts; they also serve as
+// the keys by which a front end finds a field and its translation. Field helpers return *this so a form reads as a list.
+struct Form {
+  std::string title;
+  std::vector<FormField> fields;
+
+  explicit Form(std::string t = {}) : title(std::move(t)) {}
+
+  Form& Number(std::string label, double& v, double lo = -1.0e300, double hi = 1.0e300);
+  Form& Number(std::string label, float& v, double lo = -1.0e300, double hi = 1.0e300);
+  Form& Integer(std::string label, int& v, int lo = -2147483647, int hi = 2147483647);
+  Form& Text(std::string label, std::string& v);
+  Form& Check(std::string label, int& v);
+  Form& Radio(std::string label, int& v, std::vector<std::string> options);
+  Form& ReadOnly(std::string label);
+  Form& Button(std::string label, int id = 0);
+
+  // The field with this label, or the radio group holding an option of this label; nullptr if none.
+  FormField* Find(std::string_view label);
+  const FormField* Find(std::string_view label) const;
+};
+
+// Reads and writes a field's value as a double (radio: the option index). Returns false when
+// the field edits nothing.
+bool GetFieldValue(const FormField& f, double& out);
+bool SetFieldValue(FormField& f, double v);
+// Text of a Text field, or the value formatted with %g.
+std::string FieldText(const FormField& f);
+bool SetFieldText(FormField& f, const std::string& text);
+// True when the value lies inside the field's range.
+bool FieldInRange(const FormField& f, double v);
+
+}  // namespace tavrin

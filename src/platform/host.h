@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/form.h"
+
+namespace tavrin {
+
+// A question with two answers (returns 1 for the first, 2 for the second).
+struct TwoWayQuestion {
+  std::string title;
+  std::string text;
+  std::string first;
+  std::string second;
+};
+
+// A file dialog: title, initial name ("*.pv") and filter label ("Observation data(*.pv)").
+struct FileChoice {
+  std::string title;
+  std::string initialName;
+  std::string filterLabel;
+  std::string filterPattern;  // "*.pv"; derived from initialName when empty
+};
+
+// What a command needs from the desktop: dialogs, messages, progress and redraw. The Qt window,
+// the CLI and the tests each provide one.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual void Message(std::string_view text) = 0;  // message box with OK
+  virtual bool AskOkCancel(std::string_view text) = 0;
+  virtual int AskTwoWay(const TwoWayQuestion& q) = 0;  // 1 or 2
+  virtual std::optional<std::filesystem::path> OpenFile(const FileChoice& c) = 0;
+  virtual std::optional<std::filesystem::path> SaveFile(const FileChoice& c) = 0;
+  virtual bool Edit(Form& form) = 0;  // modal dialog; false = Cancel
+  virtual void Progress(int x, int y, std::string_view text) = 0;  // text drawn on the view
+  virtual void Redraw() = 0;
+
+  // The modeless "Now calculating!" window of long joint computations.
+  virtual void ProgressWindowOpen() {}
+  virtual void ProgressWindowText(std::string_view /*text*/) {}
+  virtual void ProgressWindowClose() {}
+};
+
+}  // namespace tavrin

@@ -1,0 +1,91 @@
+#include "platform/text_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/c_locale.h"
+
+namespace tavrin {
+
+static void VAppend(std::string& out, const char* fmt, va_list ap) {
+  ScopedCLocale c;
+  va_list copy;
+  va_copy(copy, ap);
+  char buf[512];
+  const int n = std::vsnprintf(buf, sizeof buf, fmt, copy);
+  va_end(copy);
+  if (n < 0) return;
+  if (static_cast<size_t>(n) < sizeof buf) {
+    out.append(buf, static_cast<size_t>(n));
+    return;
+  }
+  const size_t old = out.size();
+  out.resize(old + static_cast<size_t>(n) + 1);
+  std::vsnprintf(out.data() + old, static_cast<size_t>(n) + 1, fmt, ap);
+  out.resize(old + static_cast<size_t>(n));
+}
+
+std::string Printf(const char* fmt, ...) {
+  std::string out;
+  va_list ap;
+  va_start(ap, fmt);
+  VAppend(out, fmt, ap);
+  va_end(ap);
+  return out;
+}
+
+void AppendPrintf(std::string& out, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  VAppend(out, fmt, ap);
+  va_end(ap);
+}
+
+bool SaveFileAtomically(const std::filesystem::path& target, const std::string& content,
+                        std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return false;
+  };
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string tmpl = (folder / name).string();
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) return fail("Cannot create a file in " + folder.string() + ": " + std::strerror(errno));
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t w = ::write(fd, content.data() + done, content.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      return fail("Cannot write " + target.string() + ": " + why);
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(tmpl.c_str());
+    return fail("Cannot write " + target.string() + ": " + why);
+  }
+  // mkstemp creates 0600; give the file the usual permissions of a user's document.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(tmpl.c_str(), 0666 & ~mask);
+  if (std::rename(tmpl.c_str(), target.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(tmpl.c_str());
+    return fail("Cannot replace " + target.string() + ": " + why);
+  }
+  return true;
+}
+
+}  // namespace tavrin
