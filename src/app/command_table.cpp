@@ -1,0 +1,233 @@
+#include "app/command_table.h"
+
+#include <algorithm>
+
+#include "app/setup_command.h"
+#include "core/point_table.h"
+#include "io/pv_file.h"
+
+namespace tavrin {
+
+namespace {
+
+// Enabling rules over the analysis state. L: a model exists; S: a section is analysed;
+// P: the current curve has points.
+bool L(const Session& s) { return s.data.layerCount > 0; }
+bool S(const Session& s) { return s.data.dataKind == 2; }
+bool P(const Session& s) { return s.data.pointCount > 0; }
+bool SL(const Session& s) { return S(s) && L(s); }
+bool AnyMarked(const Session& s) {
+  for (int i = 0; i < s.data.pointCount && i < kMaxPoints; ++i)
+    if (IsMarked(s.data, i)) return true;
+  return false;
+}
+bool NValueOverlay(const Session& s) { return s.view.nValueOverlay.pointCount > 0; }
+bool PsRows(const Session& s) { return s.psLog.rowCount > 0; }
+bool NValueModel(const Session& s) { return s.data.initialModelState == 3; }
+bool Never(const Session&) { return false; }
+
+int SetInputMode(CommandContext& c, int mode) {
+  c.s.view.inputMode = c.s.view.inputMode == mode ? 0 : mode;
+  c.host.Redraw();
+  return 1;
+}
+
+std::vector<CommandSpec> BuildTable() {
+  using C = CommandContext;
+  std::vector<CommandSpec> t = {
+      // File
+      {cmd::kPrint, [](C& c) { return c.shell.Print(), 1; }},
+      {cmd::kPrintPreview, [](C& c) { return c.shell.PrintPreview(), 1; }},
+      {cmd::kPageSetup, [](C& c) { return c.shell.PageSetup(), 1; }},
+      {32817},
+      {32835},
+      {32875, nullptr,
+       [](const Session& s) {
+         return S(s) && s.section.boundaryColumnCount > 0 && s.section.modelKind > 6;
+       }},
+      {cmd::kExit, [](C& c) { return c.shell.Exit(), 1; }},
+      // View
+      {32841},
+      {32870, nullptr, P},
+      {32861, nullptr, L, [](const Session& s) { return s.view.showPVelocity == 1; }},
+      {32858},
+      {32860, nullptr,
+       [](const Session& s) { return NValueOverlay(s) || s.section.nProfileCount > 0; },
+       [](const Session& s) { return s.view.showNValue == 1; }},
+      {32863},
+      {32862, nullptr, PsRows, [](const Session& s) { return s.psLog.loaded == 1; }},
+      // Edit > Dispersion curves
+      {cmd::kDelete, nullptr, [](const Session& s) { return s.view.displayMode == 3 && AnyMarked(s); }},
+      {32889},
+      {32907, nullptr, S},
+      {32890, nullptr, S},
+      {32891},
+      {cmd::kBandEditor},
+      {32901, nullptr, P},
+      // Velocity model
+      {32895, nullptr, S},
+      {32894, nullptr, S},
+      {32904, nullptr, S},
+      {32903, nullptr, S, [](const Session& s) { return s.view.displayMode == 5; }},
+      {32865},
+      {32877},
+      {32898, nullptr, L},
+      {32902, nullptr, L},
+      {cmd::kAmplification, nullptr, L},
+      {32884, nullptr, L},
+      {32874},
+      // MASW(1D)
+      {cmd::kOpenCurve, [](C& c) { return OpenObservedCurveCommand(c.s, c.host); }},
+      {32853},
+      {cmd::kInitialModel},
+      {cmd::kInversion},
+      {32878, nullptr, NValueModel},
+      {cmd::kComparison, nullptr, L},
+      {cmd::kShowModel,
+       [](C& c) {
+         c.s.view.displayMode = 4;
+         c.host.Redraw();
+         return 1;
+       }},
+      {32859, nullptr, NValueOverlay},
+      {32864, nullptr, PsRows},
+      {32837, [](C& c) { return OpenObservedCurveOldCommand(c.s, c.host); }},
+      {32893},
+      {32852},
+      {32854},
+      {32857},
+      {32855},
+      {32906, nullptr, L},
+      {32825},
+      // MASW(2D)
+      {32844},
+      {32846},
+      {32843, nullptr, SL},
+      {32866, nullptr, [](const Session& s) { return s.section.curveCount > 0 && S(s); },
+       [](const Session& s) { return s.view.curvePlotStyle == 2; }},
+      {32845},
+      {32872, nullptr, SL},
+      {32888, nullptr, [](const Session& s) { return NValueModel(s) && S(s); }},
+      {32873, nullptr, SL},
+      {32879, nullptr, [](const Session& s) { return s.section.boundaryColumnCount > 0; }},
+      {32849},
+      // Option
+      {cmd::kSetup, [](C& c) { return SetupCommand(c.s, c.host); }},
+      {32850},
+      {32822},
+      {32899, nullptr, L},
+      {32900, nullptr, SL},
+      {32826},
+      {32827},
+      {32851},
+      {32830},
+      {32828},
+      {32829},
+      {32831},
+      {32824},
+      {32787},
+      {32778},
+      {32797},
+      {32788},
+      // Other: the reflectivity experiments hold no model in this build, so in display modes
+      // 0 to 2 "Re-calculation" stays disabled.
+      {cmd::kRecalculation, nullptr,
+       [](const Session& s) { return s.view.displayMode >= 3 && s.view.displayMode <= 6 && L(s); }},
+      {32823, nullptr, Never},
+      // Help
+      {cmd::kHelp},
+      {cmd::kAbout, [](C& c) { return c.shell.About(), 1; }},
+      // Toolbar
+      {cmd::kNew, [](C& c) { return c.shell.NewDocument(), 1; }},
+      {cmd::kOpen, [](C& c) { return c.shell.OpenDocument(), 1; }},
+      // Save of the empty document would replace the chosen file with nothing: no action.
+      {cmd::kSave},
+      {cmd::kGainUp},
+      {cmd::kGainDown},
+      {cmd::kNarrower},
+      {cmd::kWider},
+      {cmd::kTaller},
+      {cmd::kShorter},
+      {cmd::kPreviousCurve},
+      {cmd::kNextCurve},
+      {cmd::kPlainDispersion,
+       [](C& c) {
+         c.s.view.showTheory = 0;
+         c.s.view.displayMode = 3;
+         c.host.Redraw();
+         return 1;
+       },
+       [](const Session& s) { return s.view.displayMode != 3; }},
+      {cmd::kWaveforms,
+       [](C& c) {
+         c.s.view.displayMode = 0;
+         c.host.Redraw();
+         return 1;
+       }},
+      {cmd::kMovePoints, [](C& c) { return SetInputMode(c, 1); },
+       [](const Session& s) {
+         return s.view.displayMode == 3 && s.view.curvePlotStyle <= 1 && s.data.theoryValid == 0;
+       },
+       [](const Session& s) { return s.view.inputMode == 1; }},
+      {cmd::kMoveLayers, [](C& c) { return SetInputMode(c, 2); },
+       [](const Session& s) { return s.view.displayMode > 3; },
+       [](const Session& s) { return s.view.inputMode == 2; }},
+      {cmd::kMarkPoints,
+       [](C& c) {
+         ClearMarks(c.s.data);
+         return SetInputMode(c, 3);
+       },
+       [](const Session& s) { return s.view.displayMode == 3; },
+       [](const Session& s) { return s.view.inputMode == 3; }},
+  };
+  // The numerical experiments of the menu "Other" are not part of this program: present, disabled.
+  for (int id : {32803, 32801, 32804, 32805, 32779, 32798, 32802, 32789, 32799, 32800, 32808,
+                 32832, 32833, 32834, 32772, 32796, 32818, 32771, 32819, 32773, 32775, 32776,
+                 32794, 32777, 32790, 32791, 32792, 32774, 32795, 32809, 32815, 32816, 32810,
+                 32814, 32811, 32812, 32813, 32821, 32836, 32786, 32793, 32820})
+    t.push_back({id});
+  return t;
+}
+
+}  // namespace
+
+const std::vector<CommandSpec>& CommandTable() {
+  static const std::vector<CommandSpec> table = BuildTable();
+  return table;
+}
+
+const CommandSpec* FindCommand(int id) {
+  const auto& t = CommandTable();
+  const auto it = std::find_if(t.begin(), t.end(), [id](const CommandSpec& c) { return c.id == id; });
+  return it == t.end() ? nullptr : &*it;
+}
+
+bool CommandEnabled(int id, const Session& s) {
+  const CommandSpec* c = FindCommand(id);
+  if (!c || !c->run) return false;
+  return !c->enabled || c->enabled(s);
+}
+
+bool CommandChecked(int id, const Session& s) {
+  const CommandSpec* c = FindCommand(id);
+  return c && c->checked && c->checked(s);
+}
+
+bool RunCommand(int id, CommandContext& ctx) {
+  if (!CommandEnabled(id, ctx.s)) return false;
+  FindCommand(id)->run(ctx);
+  return true;
+}
+
+const std::vector<int>& ToolbarLayout() {
+  static const std::vector<int> layout = {
+      cmd::kNew,           cmd::kOpen,         cmd::kSave,       cmd::kPrint,
+      cmd::kAbout,         0,                  cmd::kGainUp,     cmd::kGainDown,
+      cmd::kNarrower,      cmd::kWider,        cmd::kTaller,     cmd::kShorter,
+      cmd::kPreviousCurve, cmd::kNextCurve,    0,                cmd::kRecalculation,
+      cmd::kAmplification, cmd::kPlainDispersion, cmd::kShowModel, cmd::kWaveforms,
+      cmd::kMovePoints,    cmd::kMoveLayers,   cmd::kMarkPoints};
+  return layout;
+}
+
+}  // namespace tavrin

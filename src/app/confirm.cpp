@@ -1,0 +1,22 @@
+#include "app/confirm.h"
+
+#include "app/app_texts.h"
+#include "platform/text_output.h"
+
+namespace tavrin {
+
+int ConfirmClose(CommandContext& c) {
+  if (!c.host.AskOkCancel(Pick(texts::kConfirmClose, c.s.japaneseMessages))) return 0;
+  c.shell.Exit();
+  return 1;
+}
+
+int ConfirmShutdown(CommandContext& c, SystemShutdown& shutdown) {
+  if (!c.host.AskOkCancel(Pick(texts::kConfirmShutdown, c.s.japaneseMessages))) return 0;
+  const ShutdownResult r = shutdown.RequestPowerOff();
+  if (r.accepted) return 1;
+  c.host.Message(Printf(Pick(texts::kShutdownRefused, c.s.japaneseMessages).data(), r.reason.c_str()));
+  return 0;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,36 @@
+#include "app/tavrin_app.h"
+
+#include "app/main_frame.h"
+#include "app/qt_settings_store.h"
+#include "app/start_up.h"
+#include "app/tavrin_view.h"
+#include "io/command_line.h"
+
+namespace tavrin {
+
+CTavrinApp::CTavrinApp(int& argc, char** argv)
+    : QApplication(argc, argv),
+      session_(MakeSession()),
+      store_(std::make_unique<QtSettingsStore>()),
+      shutdown_(std::make_unique<SpawnedShutdown>()) {
+  setApplicationName(QStringLiteral("Tavrin"));
+  setOrganizationName(QStringLiteral("Tavrin"));
+}
+
+CTavrinApp::~CTavrinApp() { frame_.reset(); }
+
+bool CTavrinApp::InitInstance(const std::vector<std::string>& args) {
+  frame_ = std::make_unique<CMainFrame>(*session_, *store_, *shutdown_, UserLanguageIsJapanese());
+  frame_->show();
+  const StartRequest request = ReadStartArguments(args);
+  if (!request.dataFile.empty()) {
+    OpenDataFileOnStart(*session_, frame_->view().host(), request.dataFile);
+    return true;
+  }
+  const int kind = ParseCommandLine(*session_, request.commandLineText);
+  // 2 and 3: a sibling program asked for a guided procedure.
+  if (kind == 2 || kind == 3) frame_->view().procedureActive = 1;
+  return true;
+}
+
+}  // namespace tavrin

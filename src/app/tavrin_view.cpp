@@ -1,0 +1,228 @@
+#include "app/tavrin_view.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinterInfo>
+#include <QScrollBar>
+
+#include "app/confirm.h"
+#include "app/qt_canvas.h"
+#include "app/start_up.h"
+#include "app/tavrin_doc.h"
+
+namespace tavrin {
+
+CTavrinView::CTavrinView(Session& s, SettingsStore& store, SystemShutdown& shutdown, CTavrinDoc& doc,
+                         QWidget* parent)
+    : QAbstractScrollArea(parent), s_(s), store_(store), shutdown_(shutdown), doc_(doc),
+      printer_(QPrinter::HighResolution) {
+  host_ = std::make_unique<QtHost>(this, this, &s_.japaneseMessages);
+  host_->folder = s_.workingFolder;
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  TakeSessionSettings(s_, settings_);
+  ReadViewSettings(store_, settings_);
+  ApplySessionSettings(settings_, s_);
+  UpdateScrollBars();
+}
+
+CTavrinView::~CTavrinView() = default;
+
+void CTavrinView::WriteSettings(const WindowPlacement& placement) {
+  WriteWindowPlacement(store_, placement);
+  TakeSessionSettings(s_, settings_);
+  WriteViewSettings(store_, settings_);
+}
+
+double CTavrinView::PixelsPerUnitOnScreen() const { return PixelsPerUnit(logicalDpiX()); }
+
+void CTavrinView::UpdateScrollBars() {
+  const double k = PixelsPerUnitOnScreen();
+  const int w = static_cast<int>(CTavrinDoc::kPageWidth * k);
+  const int h = static_cast<int>(CTavrinDoc::kPageHeight * k);
+  const QSize vp = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, w - vp.width()));
+  verticalScrollBar()->setRange(0, std::max(0, h - vp.height()));
+  // The page step is a tenth of the page and the line step a tenth of that.
+  horizontalScrollBar()->setPageStep(std::max(1, w / 10));
+  verticalScrollBar()->setPageStep(std::max(1, h / 10));
+  horizontalScrollBar()->setSingleStep(std::max(1, w / 100));
+  verticalScrollBar()->setSingleStep(std::max(1, h / 100));
+}
+
+void CTavrinView::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  UpdateScrollBars();
+}
+
+void CTavrinView::scrollContentsBy(int, int) { viewport()->update(); }
+
+PagePoint CTavrinView::ToPage(QPointF devicePos) const {
+  const double k = PixelsPerUnitOnScreen();
+  const double x = (devicePos.x() + horizontalScrollBar()->value()) / k;
+  const double y = -(devicePos.y() + verticalScrollBar()->value()) / k;
+  return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool printing) {
+  if (!firstPaintDone) {
+    firstPaintDone = 1;
+    FirstPaintHandOver(s_);
+  }
+  (void)printing;
+  QtCanvas canvas(painter, k, origin);
+  if (!printing) {
+    canvas.SetTextColour(Colour{0, 0, 0});
+    canvas.SetTextAlign(TextAlign::LeftTop);
+    for (const auto& [pos, text] : progressTexts_) {
+      const QByteArray utf8 = text.toUtf8();
+      canvas.TextOut({pos.first, pos.second}, std::string_view(utf8.constData(), utf8.size()));
+    }
+  }
+}
+
+void CTavrinView::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), Qt::white);
+  const QPointF origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  PaintPage(painter, PixelsPerUnitOnScreen(), origin, false);
+}
+
+void CTavrinView::ShowProgressText(int x, int y, const QString& text) {
+  progressTexts_[{x, y}] = text;
+  // Keep the window painted while the command holds the thread; input waits until it ends.
+  viewport()->repaint();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CTavrinView::RequestRedraw() { viewport()->update(); }
+
+bool CTavrinView::RunCommandId(int id) {
+  return CommandEnabled(id, s_) && RunHandler(id);
+}
+
+// Keys call their handlers directly, as the view's own key handling does, without the
+// enabling rules of the menus; a handler missing from this build does nothing.
+void CTavrinView::RunKeyCommand(int id) { RunHandler(id); }
+
+bool CTavrinView::RunHandler(int id) {
+  const CommandSpec* c = FindCommand(id);
+  if (!c || !c->run || !shell_ || running_) return false;
+  running_ = true;
+  CommandContext ctx{s_, *host_, *shell_};
+  c->run(ctx);
+  running_ = false;
+  // The finished command's page replaces its progress texts.
+  progressTexts_.clear();
+  viewport()->update();
+  return true;
+}
+
+void CTavrinView::keyPressEvent(QKeyEvent* e) {
+  const bool shift = shiftHeld == 1 || (e->modifiers() & Qt::ShiftModifier);
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // The band editor and the guided procedures take Return; neither is part of this build.
+      break;
+    case Qt::Key_Shift:
+      shiftHeld = 1;
+      break;
+    case Qt::Key_Left:
+      RunKeyCommand(shift ? cmd::kPreviousCurve : cmd::kNarrower);
+      break;
+    case Qt::Key_Right:
+      RunKeyCommand(shift ? cmd::kNextCurve : cmd::kWider);
+      break;
+    case Qt::Key_Up:
+      RunKeyCommand(shift ? cmd::kGainUp : cmd::kTaller);
+      break;
+    case Qt::Key_Down:
+      RunKeyCommand(shift ? cmd::kGainDown : cmd::kShorter);
+      break;
+    case Qt::Key_Delete:
+      RunKeyCommand(cmd::kDelete);
+      break;
+    case Qt::Key_F4:
+      if (procedureActive == 1 && shift && shell_) {
+        CommandContext ctx{s_, *host_, *shell_};
+        ConfirmClose(ctx);
+      }
+      break;
+    case Qt::Key_F5:
+      if (procedureActive == 1 && shift && shell_) {
+        CommandContext ctx{s_, *host_, *shell_};
+        ConfirmShutdown(ctx, shutdown_);
+      }
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(e);
+      return;
+  }
+  e->accept();
+}
+
+void CTavrinView::keyReleaseEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Shift) shiftHeld = 0;
+  QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+void CTavrinView::mousePressEvent(QMouseEvent* e) {
+  const PagePoint p = ToPage(e->position());
+  (void)p;
+  if (e->button() == Qt::RightButton) viewport()->update();
+}
+
+void CTavrinView::mouseReleaseEvent(QMouseEvent* e) {
+  const PagePoint p = ToPage(e->position());
+  (void)p;
+}
+
+void CTavrinView::PrintOn(QPrinter& printer) {
+  QPainter painter(&printer);
+  if (!painter.isActive()) return;
+  PaintPage(painter, PixelsPerUnit(printer.resolution()), QPointF(0, 0), true);
+}
+
+bool CTavrinView::PrintToPdf(const QString& path) {
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setOutputFileName(path);
+  pdf.setPageLayout(printer_.pageLayout());
+  QPainter painter;
+  if (!painter.begin(&pdf)) return false;
+  PaintPage(painter, PixelsPerUnit(pdf.resolution()), QPointF(0, 0), true);
+  return painter.end();
+}
+
+void CTavrinView::Print() {
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    // No printer installed: print into a PDF file instead.
+    const QString path = QFileDialog::getSaveFileName(this, tr("Print"), doc_.title + ".pdf",
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty()) PrintToPdf(path);
+    return;
+  }
+  QPrintDialog dialog(&printer_, this);
+  if (dialog.exec() == QDialog::Accepted) PrintOn(printer_);
+}
+
+void CTavrinView::PrintPreview() {
+  QPrintPreviewDialog dialog(&printer_, this);
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintOn(*p); });
+  dialog.exec();
+}
+
+void CTavrinView::PageSetup() {
+  QPageSetupDialog dialog(&printer_, this);
+  dialog.exec();
+}
+
+}  // namespace tavrin

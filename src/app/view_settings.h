@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+#include "platform/settings_store.h"
+
+namespace tavrin {
+
+struct Session;
+
+inline constexpr const char* kSettingsSectionRead = "general";
+inline constexpr const char* kSettingsSectionWritten = "General";
+
+// Left, top, width and height of the main window, screen pixels.
+struct WindowPlacement {
+  int x = 0;
+  int y = 0;
+  int width = 810;
+  int height = 580;
+};
+
+// Everything the view keeps between runs, in the units of the plots: the model axes in km/s and
+// km, the dispersion axes in Hz and m/s, scales in page units per data unit.
+struct ViewSettings {
+  float XS = 0.0f, XE = 0.5f, XI = 0.1f;
+  int NX = 6;
+  float YS = 0.0f, YE = 0.02f, YI = 0.002f;
+  int NY = 11;
+  float DXS = 0.0f, DXE = 40.0f, DXI = 5.0f;
+  int DNX = 9;
+  float DYS = 0.0f, DYE = 400.0f, DYI = 50.0f;
+  int DNY = 9;
+  float hScale = 2600.0f, vScale = 58000.0f;
+  float pvHScale = 35.0f, pvVScale = 2.0f;
+  float wfHScale = 1.5f, wfVScale = 15.0f;
+  std::string sectionPlotterPath;
+  float vpSlope = 1.11f, vpIntercept = 1.29f;
+  int japaneseMessages = 1;
+  int plotQuality = 1;
+  int logFrequency = 0;
+  std::string viewerPath;
+  float nvExponent = 0.314f, nvFactor = 97.0f;
+};
+
+WindowPlacement ReadWindowPlacement(const SettingsStore& store);
+void WriteWindowPlacement(SettingsStore& store, const WindowPlacement& w);
+
+// Fills v from the store. Keys whose default is "the current value" (paths, relations, the
+// message language) keep what v holds when they are absent or do not scan as numbers.
+void ReadViewSettings(const SettingsStore& store, ViewSettings& v);
+void WriteViewSettings(SettingsStore& store, const ViewSettings& v);
+
+// A fractional quantity as stored: x 1000, truncated after a small margin so that 0.7f is 700.
+int ScaledSetting(float value);
+
+// The session's own part of the settings (paths, relations, language, plot flags).
+void TakeSessionSettings(const Session& s, ViewSettings& v);
+void ApplySessionSettings(const ViewSettings& v, Session& s);
+
+}  // namespace tavrin

@@ -1,0 +1,58 @@
+#pragma once
+
+// Real widgets for the desktop tests: one QApplication for the whole test program, a main
+// window over its own session, an in-memory settings store and a shutdown stand-in.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "app/main_frame.h"
+#include "app/tavrin_view.h"
+#include "core/session.h"
+#include "platform/settings_store.h"
+#include "platform/system_shutdown.h"
+
+namespace tavrin::test {
+
+class RecordingShutdown : public SystemShutdown {
+ public:
+  ShutdownResult RequestPowerOff() override {
+    ++calls;
+    return answer;
+  }
+  int calls = 0;
+  ShutdownResult answer{true, ""};
+};
+
+// Runs `act` on the next modal window that opens (a dialog or a message box), then returns.
+inline void OnNextModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    }
+  });
+  timer->start();
+}
+
+struct AppWindow {
+  explicit AppWindow(bool japaneseMenus = false) : session(MakeSession()) {
+    frame = std::make_unique<CMainFrame>(*session, store, shutdown, japaneseMenus);
+  }
+  Session& s() { return *session; }
+  CTavrinView& view() { return frame->view(); }
+
+  std::unique_ptr<Session> session;
+  MemorySettingsStore store;
+  RecordingShutdown shutdown;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+}  // namespace tavrin::test

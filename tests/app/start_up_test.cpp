@@ -1,0 +1,57 @@
+#include "app/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include "app/qt_host.h"
+#include "support/scripted_host.h"
+#include "support/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+TEST(StartArguments, AFileNamedByAFileManagerIsOpened) {
+  test::TempDir dir;
+  const auto pv = dir.Write("site.pv", "5 200 1\n10 180 1\n");
+  StartRequest r = ReadStartArguments({pv.string()});
+  EXPECT_EQ(r.dataFile, pv);
+  EXPECT_TRUE(r.commandLineText.empty());
+
+  r = ReadStartArguments({"x", "-MASW1D-2-10.5-200-1-20-180-0.8"});
+  EXPECT_TRUE(r.dataFile.empty());
+  EXPECT_EQ(r.commandLineText, "x -MASW1D-2-10.5-200-1-20-180-0.8");
+
+  r = ReadStartArguments({(dir / "missing.pv").string()});
+  EXPECT_TRUE(r.dataFile.empty());
+  EXPECT_TRUE(IsOpenableDataFile("LINE.PVS"));
+  EXPECT_TRUE(IsOpenableDataFile("a.rst"));
+  EXPECT_FALSE(IsOpenableDataFile("a.txt"));
+}
+
+TEST(StartArguments, OpeningAnObservedCurveShowsIt) {
+  test::TempDir dir;
+  const auto pv = dir.Write("site.pv", "10 180 1\n5 200 0.5\n");
+  auto s = MakeSession();
+  test::ScriptedHost host;
+  EXPECT_EQ(OpenDataFileOnStart(*s, host, pv), 2);
+  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_FLOAT_EQ(s->data.frequency[0], 5.0f);
+  EXPECT_FLOAT_EQ(s->data.observedVelocity[0], 0.2f);
+  EXPECT_EQ(host.redraws, 1);
+}
+
+TEST(FileDialogs, FiltersAndInitialNames) {
+  FileChoice c;
+  c.initialName = "*.pv";
+  c.filterLabel = "Observation data(*.pv)";
+  c.filterPattern = "*.pv";
+  EXPECT_EQ(FileFilter(c).toStdString(), "Observation data(*.pv);;All files (*)");
+  EXPECT_TRUE(InitialFileName(c).isEmpty());
+  c.initialName = "result.rst";
+  c.filterLabel = "Analysis result";
+  c.filterPattern = "*.rst";
+  EXPECT_EQ(FileFilter(c).toStdString(), "Analysis result (*.rst);;All files (*)");
+  EXPECT_EQ(InitialFileName(c).toStdString(), "result.rst");
+}
+
+}  // namespace
+}  // namespace tavrin

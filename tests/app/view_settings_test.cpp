@@ -1,0 +1,160 @@
+#include "app/view_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/qt_settings_store.h"
+#include "core/session.h"
+#include "support/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+TEST(ViewSettings, EmptyStoreGivesTheDefaultFramesAndWindow) {
+  MemorySettingsStore store;
+  ViewSettings v;
+  v.sectionPlotterPath = "/opt/stravel";
+  ReadViewSettings(store, v);
+  EXPECT_FLOAT_EQ(v.XE, 0.5f);
+  EXPECT_FLOAT_EQ(v.XI, 0.1f);
+  EXPECT_EQ(v.NX, 6);
+  EXPECT_FLOAT_EQ(v.YE, 0.02f);
+  EXPECT_FLOAT_EQ(v.YI, 0.002f);
+  EXPECT_EQ(v.NY, 11);
+  EXPECT_FLOAT_EQ(v.DXE, 40.0f);
+  EXPECT_FLOAT_EQ(v.DXI, 5.0f);
+  EXPECT_EQ(v.DNX, 9);
+  EXPECT_FLOAT_EQ(v.DYE, 400.0f);
+  EXPECT_FLOAT_EQ(v.DYI, 50.0f);
+  EXPECT_EQ(v.DNY, 9);
+  EXPECT_FLOAT_EQ(v.hScale, 2600.0f);
+  EXPECT_FLOAT_EQ(v.vScale, 58000.0f);
+  EXPECT_FLOAT_EQ(v.pvHScale, 35.0f);
+  EXPECT_FLOAT_EQ(v.pvVScale, 2.0f);
+  EXPECT_FLOAT_EQ(v.wfHScale, 1.5f);
+  EXPECT_FLOAT_EQ(v.wfVScale, 15.0f);
+  EXPECT_EQ(v.sectionPlotterPath, "/opt/stravel");  // the current value is the default
+  EXPECT_EQ(v.japaneseMessages, 1);
+  const WindowPlacement w = ReadWindowPlacement(store);
+  EXPECT_EQ(w.x, 0);
+  EXPECT_EQ(w.y, 0);
+  EXPECT_EQ(w.width, 810);
+  EXPECT_EQ(w.height, 580);
+}
+
+TEST(ViewSettings, StoredFormsOfFractionsAndWholeUnits) {
+  MemorySettingsStore store;
+  ViewSettings v;
+  v.DXI = 2.5f;   // Hz: the fraction is dropped
+  v.XI = 0.15f;   // km/s x 1000
+  v.XE = 0.7f;    // 0.7f is 0.69999999: the margin keeps it 700
+  v.hScale = 3900.0f;
+  v.vpSlope = 1.2f;
+  v.nvFactor = 80.5f;
+  WriteViewSettings(store, v);
+  EXPECT_EQ(*store.Read("general", "DXI"), "2");
+  EXPECT_EQ(*store.Read("general", "XI"), "150");
+  EXPECT_EQ(*store.Read("general", "XE"), "700");
+  EXPECT_EQ(*store.Read("general", "HSCALE"), "3900000");
+  EXPECT_EQ(*store.Read("general", "DISP_VP_A"), "1.200000");
+  EXPECT_EQ(*store.Read("general", "N_b"), "80.500000");
+
+  ViewSettings back;
+  ReadViewSettings(store, back);
+  EXPECT_FLOAT_EQ(back.DXI, 2.0f);
+  EXPECT_FLOAT_EQ(back.XI, 0.15f);
+  EXPECT_FLOAT_EQ(back.XE, 0.7f);
+  EXPECT_FLOAT_EQ(back.hScale, 3900.0f);
+  EXPECT_FLOAT_EQ(back.vpSlope, 1.2f);
+  EXPECT_FLOAT_EQ(back.nvFactor, 80.5f);
+}
+
+TEST(ViewSettings, NegativeStartsComeBackAsSet) {
+  MemorySettingsStore store;
+  ViewSettings v;
+  v.XS = -0.1f;
+  v.DYS = -50.0f;
+  WriteViewSettings(store, v);
+  EXPECT_EQ(*store.Read("General", "XS"), "-100");
+  ViewSettings back;
+  ReadViewSettings(store, back);
+  EXPECT_FLOAT_EQ(back.XS, -0.1f);
+  EXPECT_FLOAT_EQ(back.DYS, -50.0f);
+
+  // A negative value stored in its unsigned 32-bit form reads back signed.
+  store.Write("General", "YS", "4294967196");
+  ReadViewSettings(store, back);
+  EXPECT_FLOAT_EQ(back.YS, -0.1f);
+}
+
+TEST(ViewSettings, UnreadableCoefficientsKeepTheBuiltInValues) {
+  MemorySettingsStore store;
+  store.Write("General", "DISP_VP_A", "steep");
+  store.Write("General", "N_a", "0.25");
+  store.Write("General", "NX", "many");
+  ViewSettings v;
+  v.vpSlope = 1.11f;
+  ReadViewSettings(store, v);
+  EXPECT_FLOAT_EQ(v.vpSlope, 1.11f);
+  EXPECT_FLOAT_EQ(v.nvExponent, 0.25f);
+  EXPECT_EQ(v.NX, 6);
+}
+
+TEST(ViewSettings, SessionValuesTravelThroughTheStore) {
+  auto s = MakeSession();
+  s->data.nvExponent = 0.3f;
+  s->data.nvFactor = 90.0f;
+  s->data.vpSlope = 1.3f;
+  s->japaneseMessages = 0;
+  s->view.plotQuality = 0;
+  s->data.viewerPath = "/usr/local/bin/viewer";
+  ViewSettings v;
+  TakeSessionSettings(*s, v);
+  MemorySettingsStore store;
+  WriteViewSettings(store, v);
+
+  auto next = MakeSession();
+  ViewSettings read;
+  TakeSessionSettings(*next, read);
+  ReadViewSettings(store, read);
+  ApplySessionSettings(read, *next);
+  EXPECT_FLOAT_EQ(next->data.nvExponent, 0.3f);
+  EXPECT_FLOAT_EQ(next->data.nvFactor, 90.0f);
+  EXPECT_FLOAT_EQ(next->data.vpSlope, 1.3f);
+  EXPECT_EQ(next->japaneseMessages, 0);
+  EXPECT_EQ(next->view.plotQuality, 0);
+  EXPECT_EQ(next->data.viewerPath, "/usr/local/bin/viewer");
+}
+
+TEST(QtSettingsStore, ReadsAHandWrittenIniFileWithoutRegardToCase) {
+  test::TempDir dir;
+  const auto ini = dir.Write("Tavrin.ini",
+                             "[General]\nXI=150\ndxi=2\nWindowW=1024\nDISP_VP_A=1.250000\n");
+  QtSettingsStore store(QString::fromStdString(ini.string()));
+  ViewSettings v;
+  ReadViewSettings(store, v);
+  EXPECT_FLOAT_EQ(v.XI, 0.15f);
+  EXPECT_FLOAT_EQ(v.DXI, 2.0f);
+  EXPECT_FLOAT_EQ(v.vpSlope, 1.25f);
+  EXPECT_EQ(ReadWindowPlacement(store).width, 1024);
+}
+
+TEST(QtSettingsStore, WritesTheGeneralSection) {
+  test::TempDir dir;
+  const auto ini = dir / "Tavrin.ini";
+  {
+    QtSettingsStore store(QString::fromStdString(ini.string()));
+    ViewSettings v;
+    v.DXI = 2.5f;
+    WriteViewSettings(store, v);
+    WriteWindowPlacement(store, WindowPlacement{-20, 10, 900, 600});
+  }
+  const std::string text = test::TempDir::Read(ini);
+  EXPECT_NE(text.find("[General]"), std::string::npos);
+  EXPECT_NE(text.find("DXI=2\n"), std::string::npos);
+  EXPECT_NE(text.find("WindowX=-20\n"), std::string::npos);
+  QtSettingsStore again(QString::fromStdString(ini.string()));
+  EXPECT_EQ(ReadWindowPlacement(again).x, -20);
+}
+
+}  // namespace
+}  // namespace tavrin
