@@ -53,7 +53,7 @@ void DrawAmplitudeLines(Session& s, Painter& p, float shift, const ColourTable& 
     for (int i = 0; i < d.pointCount; ++i) {
       const ModeSet& set = d.modeSets[i];
       if (set.amplitude[m] <= 0.0f) continue;
-      const double value = (std::log10(set.amplitude[m]) - a) / (A - a) * s.axes.DYE;
+      const double value = (std::log10(static_cast<double>(set.amplitude[m])) - a) / (A - a) * s.axes.DYE;
       if (!(value > 0.0)) continue;
       line.push_back({CurveX(s.scales, s.axes, set.frequency, shift),
                       CurveY(s.scales, s.axes, static_cast<float>(value))});
