@@ -1,5 +1,7 @@
 #include "display/axes.h"
 
+#include <algorithm>
+
 #include "display/page_mapping.h"
 #include "platform/text_output.h"
 
@@ -10,6 +12,9 @@ constexpr Pen kGridSolid{kBlue, 1, Pen::Style::Solid};
 constexpr Pen kGridDotted{kBlue, 1, Pen::Style::Dot};
 
 std::string Label(double v) { return Printf("%4.1f", v); }
+
+// Counts come from settings and dialogs; a frame never draws more lines than a page can show.
+int Ticks(int count) { return std::min(count, kMaxAxisTicks); }
 
 }  // namespace
 
@@ -30,7 +35,7 @@ void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, 
   const bool pRow = pVelocityRow == 1;
   const bool nRow = nValueRow == 1;
 
-  for (int i = 0; i < a.NY; ++i) {
+  for (int i = 0; i < Ticks(a.NY); ++i) {
     ScopedPen pen(p, (i == 0 || i == a.NY - 1) ? kGridSolid : kGridDotted);
     const int y = Y0 + Trunc(i * a.YI * vScale);
     c.MoveTo({X0, -y});
@@ -41,7 +46,7 @@ void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, 
     ScopedFont font(p, TitleFont(p.font(), -900));
     c.TextOut({X0 - 250, -(Y0 + H / 2 + 180)}, "Depth (m)");
   }
-  for (int i = 0; i < a.NX; ++i) {
+  for (int i = 0; i < Ticks(a.NX); ++i) {
     ScopedPen pen(p, (i == 0 || i == a.NX - 1) ? kGridSolid : kGridDotted);
     const float v = i * a.XI * 1000.0f;
     const int x = X0 + Trunc(i * a.XI * hScale);
@@ -67,7 +72,7 @@ void DrawDispersionAxes(Painter& p, const AxisSettings& a, int originX, int orig
   const int H = Trunc((a.DYE - a.DYS) * vScale);
   ScopedPen pen(p, kGridSolid);
 
-  for (int j = 0; j < a.DNY; ++j) {
+  for (int j = 0; j < Ticks(a.DNY); ++j) {
     const int y = Y0 + Trunc(j * a.DYI * vScale);
     c.MoveTo({X0, -y});
     c.TextOut({X0 - 150, 20 - y}, Label((a.DNY - j - 1) * a.DYI));
@@ -77,7 +82,7 @@ void DrawDispersionAxes(Painter& p, const AxisSettings& a, int originX, int orig
     ScopedFont font(p, TitleFont(p.font(), printing ? 900 : -900));
     c.TextOut({X0 - 250, -(Y0 + H / 2 + 180)}, "Phase velocity(m/s)");
   }
-  for (int i = 0; i < a.DNX; ++i) {
+  for (int i = 0; i < Ticks(a.DNX); ++i) {
     const int x = X0 + Trunc(i * a.DXI * hScale);
     c.MoveTo({x, -Y0});
     c.TextOut({x - 50, 60 - Y0}, Label(i * a.DXI));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 namespace tavrin {
 
 // Page mapping of the view: 0.1 mm per unit, y up, every frame at negative y.
@@ -34,10 +37,16 @@ struct AxisSettings {
 // The P-velocity profile is drawn at hScale / 5 and its axis row shows 5 x the S ticks.
 inline constexpr float kVpAxisFactor = 5.0f;
 
+// Most grid lines a frame draws per axis, whatever the settings say.
+inline constexpr int kMaxAxisTicks = 1000;
+
 // Tick count of an axis as the axis dialog sets it; the small margin keeps 0.7 / 0.1 from
-// truncating to 6 in single precision.
+// truncating to 6 (single-precision values). An interval of 0 (or any quotient without a finite
+// value) gives 0 ticks; the count never exceeds kMaxAxisTicks.
 inline int AxisTickCount(float start, float end, float interval) {
-  return static_cast<int>((end - start + 0.000001f) / interval) + 1;
+  const double q = (static_cast<double>(end) - start + 0.000001) / interval;
+  if (!std::isfinite(q)) return 0;
+  return static_cast<int>(std::clamp(q, -1.0, static_cast<double>(kMaxAxisTicks - 1))) + 1;
 }
 
 }  // namespace tavrin
