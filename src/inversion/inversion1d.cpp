@@ -28,8 +28,8 @@ int IterationLineY(int h) { return -120 - 50 * h; }
 // slot and message list, so the outcome does not depend on how tasks meet threads.
 class Jacobian {
  public:
-  Jacobian(const AnalysisData& d, int n, int m)
-      : d_(d), n_(n), m_(m),
+  Jacobian(const AnalysisData& d, int n, int m, const ForwardModel* forward)
+      : d_(d), n_(n), m_(m), forward_(forward),
         layers_(static_cast<std::size_t>(n + 1) * n),
         velocity_(static_cast<std::size_t>(n + 1) * m),
         status_(n + 1),
@@ -68,8 +68,13 @@ class Jacobian {
       TheoryOutput out{Velocity(t),
                        t == 0 ? dFrequency.first(m_) : std::span<float>(sc.frequency),
                        t == 0 ? dModes : std::span<ModeSet>(sc.modes)};
+      const std::span<const SolverLayer> layers(&layers_[static_cast<std::size_t>(t) * n_], n_);
+      if (forward_) {
+        status_[t] = (*forward_)(layers, out.velocity);
+        continue;
+      }
       status_[t] = TheoreticalVelocities(
-          d_, std::span<const SolverLayer>(&layers_[static_cast<std::size_t>(t) * n_], n_),
+          d_, layers,
           std::span<const double>(d_.solverVp.data(), n_), std::span<const double>(d_.solverDensity.data(), n_),
           m_, m_, out, opt);
     }
@@ -95,6 +100,7 @@ class Jacobian {
   };
   const AnalysisData& d_;
   int n_, m_;
+  const ForwardModel* forward_;
   std::vector<SolverLayer> layers_;
   std::vector<float> velocity_;
   std::vector<int> status_;
@@ -124,7 +130,7 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
   for (int j = 0; j < n; ++j) ws.history[0][j] = d.solverLayers[j].vs;
   double s = run.alpha, e = run.epsilon;
 
-  Jacobian jac(d, n, m);
+  Jacobian jac(d, n, m, run.forward);
   int status = 0;
   int h = 0;
   float previousRms = 0.0f, currentRms = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 // Damped, iterated least squares of the layer S-wave velocities against the observed curve.
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -10,6 +11,10 @@
 #include "platform/host.h"
 
 namespace tavrin {
+
+// A forward model in place of the dispersion solver: the velocities (km/s) of the given layers at
+// the points of the current curve, and 0 or a failure code. Called from several threads at once.
+using ForwardModel = std::function<int(std::span<const SolverLayer> layers, std::span<float> velocity)>;
 
 struct InversionRun {
   int layerCount = 0;  // N, the unknowns (half-space included)
@@ -21,6 +26,7 @@ struct InversionRun {
   double regularization = 0.2;  // weight of the smoothing rows; none up to 1e-7
   float maxVelocity = 0.0f;  // km/s, applied when d.constraintEnabled
   float minVelocity = 0.0f;
+  const ForwardModel* forward = nullptr;  // nullptr: the dispersion solver
 };
 
 // Inverts the current curve of d for the S velocities of its solver-form model. The progress
