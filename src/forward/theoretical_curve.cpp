@@ -7,7 +7,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
-#include "forward/forward_texts.h"
+#include "forward/theoretical_curve_texts.h"
 #include "forward/velocity_model_form.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
