@@ -8,6 +8,7 @@
 #include "core/point_table.h"
 #include "io/append_dialog.h"
 #include "io/field_reader.h"
+#include "io/file_choice.h"
 #include "io/io_texts.h"
 #include "io/read_notes.h"
 #include "io/units.h"
@@ -213,11 +214,8 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
 }
 
 int SaveAnalysisResultCommand(Session& s, Host& host) {
-  FileChoice choice;
-  choice.initialName = "*.rst";
-  choice.filterLabel = std::string(Pick(texts::kResultSaveFilter, s.japaneseMessages));
-  choice.filterPattern = "*.rst";
-  const auto path = host.SaveFile(choice);
+  const auto path = host.SaveFile(
+      MakeFileChoice("*.rst", Pick(texts::kResultSaveFilter, s.japaneseMessages), "*.rst"));
   if (!path) return 0;
   if (s.data.dataKind == 2) {
     LoadCurve(s.data, s.section, s.data.currentCurve);
@@ -232,11 +230,8 @@ int SaveAnalysisResultCommand(Session& s, Host& host) {
 }
 
 int OpenAnalysisResultCommand(Session& s, Host& host) {
-  FileChoice choice;
-  choice.initialName = "*.*";
-  choice.filterLabel = std::string(Pick(texts::kResultOpenFilter, s.japaneseMessages));
-  choice.filterPattern = "*.*";
-  const auto path = host.OpenFile(choice);
+  const auto path =
+      host.OpenFile(MakeFileChoice("*.*", Pick(texts::kResultOpenFilter, s.japaneseMessages), "*.*"));
   if (!path) return 0;
   const int n = ReadAnalysisResult(s, host, *path);
   if (n > 0) {
