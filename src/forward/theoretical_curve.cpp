@@ -9,6 +9,7 @@
 #include "core/point_table.h"
 #include "forward/theoretical_curve_texts.h"
 #include "forward/velocity_model_form.h"
+#include "io/result_file.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
 
@@ -64,8 +65,9 @@ std::span<const double> Density(const AnalysisData& d) {
   return std::span<const double>(d.solverDensity.data(), SolverLayerCount(d));
 }
 
-void WriteComparisonFile(Session& /*s*/) {
-  // "dispersion_out.txt" is the analysis-result format; its writer lives with the result file.
+void WriteComparisonFile(const Session& s) {
+  // A diagnostic copy: failing to write it does not undo the comparison.
+  WriteAnalysisResult(s, s.workingFolder / "dispersion_out.txt");
 }
 
 }  // namespace
@@ -240,7 +242,9 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
     }
     d.theoryValid = 1;
     d.theoryPointCount = d.pointCount;
-    UpdateFrequencyStep(d);
+    // Only the first and last frequencies are kept: the points lie on the grid between them.
+    d.frequencyStep = d.pointCount > 1 ? (d.lastFrequency - d.firstFrequency) / static_cast<float>(d.pointCount - 1)
+                                       : 0.0f;
   }
   VelocityModelRows rows = RowsFromSolver(d, 6);
   rows.layerCount = std::clamp(rows.layerCount, 1, 6);
