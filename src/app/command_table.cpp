@@ -4,7 +4,13 @@
 
 #include "app/setup_command.h"
 #include "core/point_table.h"
+#include "display/display_commands.h"
+#include "forward/theoretical_curve.h"
+#include "inversion/initial_model.h"
+#include "inversion/inversion1d.h"
 #include "io/pv_file.h"
+#include "io/result_file.h"
+#include "io/section_file.h"
 
 namespace tavrin {
 
@@ -25,6 +31,23 @@ bool NValueOverlay(const Session& s) { return s.view.nValueOverlay.pointCount > 
 bool PsRows(const Session& s) { return s.psLog.rowCount > 0; }
 bool NValueModel(const Session& s) { return s.data.initialModelState == 3; }
 bool Never(const Session&) { return false; }
+
+// Engine commands take the session and the host only.
+template <int (*F)(Session&, Host&)>
+int Run(CommandContext& c) {
+  return F(c.s, c.host);
+}
+
+template <int Id>
+int Scale(CommandContext& c) {
+  return ScaleCommand(c.s, c.host, Id);
+}
+
+int ShowModel(CommandContext& c) {
+  c.s.view.displayMode = 4;
+  c.host.Redraw();
+  return 1;
+}
 
 int SetInputMode(CommandContext& c, int mode) {
   c.s.view.inputMode = c.s.view.inputMode == mode ? 0 : mode;
@@ -47,15 +70,15 @@ std::vector<CommandSpec> BuildTable() {
        }},
       {cmd::kExit, [](C& c) { return c.shell.Exit(), 1; }},
       // View
-      {32841},
-      {32870, nullptr, P},
-      {32861, nullptr, L, [](const Session& s) { return s.view.showPVelocity == 1; }},
+      {32841, Run<AxisConfigurationCommand>},
+      {32870, Run<DispersionCurvesCommand>, P},
+      {32861, Run<ShowPVelocityCommand>, L, [](const Session& s) { return s.view.showPVelocity == 1; }},
       {32858},
-      {32860, nullptr,
+      {32860, Run<ShowNValueCommand>,
        [](const Session& s) { return NValueOverlay(s) || s.section.nProfileCount > 0; },
        [](const Session& s) { return s.view.showNValue == 1; }},
       {32863},
-      {32862, nullptr, PsRows, [](const Session& s) { return s.psLog.loaded == 1; }},
+      {32862, Run<ShowPsResultCommand>, PsRows, [](const Session& s) { return s.psLog.loaded == 1; }},
       // Edit > Dispersion curves
       {cmd::kDelete, nullptr, [](const Session& s) { return s.view.displayMode == 3 && AnyMarked(s); }},
       {32889},
@@ -68,7 +91,7 @@ std::vector<CommandSpec> BuildTable() {
       {32895, nullptr, S},
       {32894, nullptr, S},
       {32904, nullptr, S},
-      {32903, nullptr, S, [](const Session& s) { return s.view.displayMode == 5; }},
+      {32903, Run<ShowAllModelsCommand>, S, [](const Session& s) { return s.view.displayMode == 5; }},
       {32865},
       {32877},
       {32898, nullptr, L},
@@ -78,60 +101,62 @@ std::vector<CommandSpec> BuildTable() {
       {32874},
       // MASW(1D)
       {cmd::kOpenCurve, [](C& c) { return OpenObservedCurveCommand(c.s, c.host); }},
-      {32853},
-      {cmd::kInitialModel},
-      {cmd::kInversion},
+      {32853, Run<SaveAnalysisResultCommand>},
+      {cmd::kInitialModel, Run<InitialModelCommand>},
+      {cmd::kInversion, Run<InversionCommand>},
       {32878, nullptr, NValueModel},
-      {cmd::kComparison, nullptr, L},
-      {cmd::kShowModel,
-       [](C& c) {
-         c.s.view.displayMode = 4;
-         c.host.Redraw();
-         return 1;
-       }},
+      {cmd::kComparison, Run<Compare>, L},
+      {cmd::kShowModel, ShowModel},
       {32859, nullptr, NValueOverlay},
       {32864, nullptr, PsRows},
       {32837, [](C& c) { return OpenObservedCurveOldCommand(c.s, c.host); }},
-      {32893},
-      {32852},
+      {32893, Run<OpenAnalysisResultCommand>},
+      {32852, Run<OpenAnalysisResultOldCommand>},
       {32854},
       {32857},
       {32855},
       {32906, nullptr, L},
       {32825},
       // MASW(2D)
-      {32844},
-      {32846},
+      {32844, [](C& c) { return OpenSectionCommand(c.s, c.host, [](Session& s, Host& h) { Compare(s, h); }); }},
+      {32846, Run<SaveSectionCommand>},
       {32843, nullptr, SL},
-      {32866, nullptr, [](const Session& s) { return s.section.curveCount > 0 && S(s); },
+      {32866, Run<ShowAllCurvesCommand>, [](const Session& s) { return s.section.curveCount > 0 && S(s); },
        [](const Session& s) { return s.view.curvePlotStyle == 2; }},
       {32845},
       {32872, nullptr, SL},
       {32888, nullptr, [](const Session& s) { return NValueModel(s) && S(s); }},
-      {32873, nullptr, SL},
+      {32873, Run<SectionRms>, SL},
       {32879, nullptr, [](const Session& s) { return s.section.boundaryColumnCount > 0; }},
       {32849},
       // Option
       {cmd::kSetup, [](C& c) { return SetupCommand(c.s, c.host); }},
       {32850},
-      {32822},
+      {32822, Run<TheoreticalCurveCommand>},
       {32899, nullptr, L},
       {32900, nullptr, SL},
       {32826},
       {32827},
       {32851},
       {32830},
-      {32828},
+      {32828, ShowModel},
       {32829},
       {32831},
-      {32824},
+      {32824, Run<ExampleCommand>},
       {32787},
       {32778},
       {32797},
       {32788},
       // Other: the reflectivity experiments hold no model in this build, so in display modes
       // 0 to 2 "Re-calculation" stays disabled.
-      {cmd::kRecalculation, nullptr,
+      {cmd::kRecalculation,
+       [](C& c) {
+         if (c.s.view.displayMode < 3) return 0;
+         const int r = Compare(c.s, c.host);
+         c.s.view.showTheory = 1;
+         c.host.Redraw();
+         return r;
+       },
        [](const Session& s) { return s.view.displayMode >= 3 && s.view.displayMode <= 6 && L(s); }},
       {32823, nullptr, Never},
       // Help
@@ -142,14 +167,14 @@ std::vector<CommandSpec> BuildTable() {
       {cmd::kOpen, [](C& c) { return c.shell.OpenDocument(), 1; }},
       // Save of the empty document would replace the chosen file with nothing: no action.
       {cmd::kSave},
-      {cmd::kGainUp},
-      {cmd::kGainDown},
-      {cmd::kNarrower},
-      {cmd::kWider},
-      {cmd::kTaller},
-      {cmd::kShorter},
-      {cmd::kPreviousCurve},
-      {cmd::kNextCurve},
+      {cmd::kGainUp, Scale<cmd::kGainUp>},
+      {cmd::kGainDown, Scale<cmd::kGainDown>},
+      {cmd::kNarrower, Scale<cmd::kNarrower>},
+      {cmd::kWider, Scale<cmd::kWider>},
+      {cmd::kTaller, Scale<cmd::kTaller>},
+      {cmd::kShorter, Scale<cmd::kShorter>},
+      {cmd::kPreviousCurve, [](C& c) { return PreviousCurve(c.s, c.host), 1; }},
+      {cmd::kNextCurve, [](C& c) { return NextCurve(c.s, c.host), 1; }},
       {cmd::kPlainDispersion,
        [](C& c) {
          c.s.view.showTheory = 0;

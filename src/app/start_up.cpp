@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "forward/theoretical_curve.h"
 #include "io/command_line.h"
+#include "io/exchange_block.h"
 #include "io/io_texts.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
+#include "io/section_file.h"
 
 namespace tavrin {
 
@@ -17,6 +20,35 @@ std::string LowerExtension(const std::filesystem::path& p) {
   std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
   return e;
 }
+
+// Answers the command's file-open dialog with the file named on the command line; everything
+// else goes to the real host.
+class PresetFileHost : public Host {
+ public:
+  PresetFileHost(Host& inner, std::filesystem::path path) : inner_(inner), path_(std::move(path)) {}
+  void Message(std::string_view text) override { inner_.Message(text); }
+  bool AskOkCancel(std::string_view text) override { return inner_.AskOkCancel(text); }
+  int AskTwoWay(const TwoWayQuestion& q) override { return inner_.AskTwoWay(q); }
+  std::optional<std::filesystem::path> OpenFile(const FileChoice&) override {
+    if (used_) return std::nullopt;
+    used_ = true;
+    return path_;
+  }
+  std::optional<std::filesystem::path> SaveFile(const FileChoice& c) override { return inner_.SaveFile(c); }
+  bool Edit(Form& form) override { return inner_.Edit(form); }
+  void Progress(int x, int y, std::string_view text) override { inner_.Progress(x, y, text); }
+  void Redraw() override { inner_.Redraw(); }
+  void ProgressWindowOpen() override { inner_.ProgressWindowOpen(); }
+  void ProgressWindowText(std::string_view text) override { inner_.ProgressWindowText(text); }
+  void ProgressWindowClose() override { inner_.ProgressWindowClose(); }
+
+ private:
+  Host& inner_;
+  std::filesystem::path path_;
+  bool used_ = false;
+};
+
+void CompareCurrentCurve(Session& s, Host& host) { Compare(s, host); }
 
 }  // namespace
 
@@ -42,28 +74,31 @@ StartRequest ReadStartArguments(const std::vector<std::string>& args) {
 }
 
 int OpenDataFileOnStart(Session& s, Host& host, const std::filesystem::path& path) {
+  PresetFileHost preset(host, path);
   const std::string e = LowerExtension(path);
-  int n = -1;
-  if (e == ".pv") {
-    n = OpenObservedCurve(s, host, path, 1);
-    if (n > 0) {
-      s.view.displayMode = 3;
-    } else if (n == -1) {
-      n = ReadAnalysisResult(s, host, path);
-      if (n > 0) s.view.displayMode = 4;
-    }
-  } else if (e == ".rst") {
-    n = ReadAnalysisResult(s, host, path);
-    if (n > 0) s.view.displayMode = 4;
-  }
-  if (n < 0) host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
-  host.Redraw();
-  return n;
+  if (e == ".pvs") return OpenSectionCommand(s, preset, CompareCurrentCurve);
+  if (e == ".rst") return OpenAnalysisResultCommand(s, preset);
+  return OpenObservedCurveCommand(s, preset);
 }
 
-void FirstPaintHandOver(Session& s) {
+bool HandOverNeedsDialogs(const Session& s) {
+  return s.commandLine.linked == 1 && s.data.dataKind == 2;
+}
+
+void FirstPaintHandOver(Session& s, Host& host) {
   if (s.commandLine.linked != 1) return;
-  if (s.data.dataKind == 1 && TakeCommandLineCurve(s) > 0) s.view.displayMode = 3;
+  if (s.data.dataKind == 1) {
+    if (TakeCommandLineCurve(s) > 0) s.view.displayMode = 3;
+    return;
+  }
+  if (s.data.dataKind != 2) return;
+  s.view.curvePlotStyle = 2;
+  ExchangeHandOver handOver;
+  if (TakeExchangeSection(s, host, &handOver, CompareCurrentCurve) < 0) {
+    // Nothing could be read; the section held so far is still taken over.
+    TakeOverSection(s, host, CompareCurrentCurve);
+  }
+  host.Redraw();
 }
 
 }  // namespace tavrin

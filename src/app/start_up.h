@@ -25,7 +25,11 @@ bool IsOpenableDataFile(const std::filesystem::path& p);
 int OpenDataFileOnStart(Session& s, Host& host, const std::filesystem::path& path);
 
 // The hand-over at the first paint: a curve passed on the command line becomes the current
-// curve and the dispersion display.
-void FirstPaintHandOver(Session& s);
+// curve and the dispersion display; a section announced by "MASW2D" is read from the exchange
+// block and shown with all its curves.
+void FirstPaintHandOver(Session& s, Host& host);
+// True when the hand-over may ask or tell the user something (the section exchange), so the
+// view runs it after the paint rather than inside it.
+bool HandOverNeedsDialogs(const Session& s);
 
 }  // namespace tavrin

@@ -10,11 +10,16 @@
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QScrollBar>
+#include <QTimer>
 
+#include "app/canvas_replay.h"
 #include "app/confirm.h"
 #include "app/qt_canvas.h"
 #include "app/start_up.h"
 #include "app/tavrin_doc.h"
+#include "display/paint.h"
+#include "display/pointer_edit.h"
+#include "display/recording_canvas.h"
 
 namespace tavrin {
 
@@ -74,17 +79,24 @@ PagePoint CTavrinView::ToPage(QPointF devicePos) const {
 void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool printing) {
   if (!firstPaintDone) {
     firstPaintDone = 1;
-    FirstPaintHandOver(s_);
+    if (HandOverNeedsDialogs(s_))
+      QTimer::singleShot(0, this, [this] { FirstPaintHandOver(s_, *host_); });
+    else
+      FirstPaintHandOver(s_, *host_);
   }
-  (void)printing;
   QtCanvas canvas(painter, k, origin);
-  if (!printing) {
-    canvas.SetTextColour(Colour{0, 0, 0});
-    canvas.SetTextAlign(TextAlign::LeftTop);
-    for (const auto& [pos, text] : progressTexts_) {
-      const QByteArray utf8 = text.toUtf8();
-      canvas.TextOut({pos.first, pos.second}, std::string_view(utf8.constData(), utf8.size()));
-    }
+  PaintContext ctx;
+  ctx.procedureActive = procedureActive == 1;
+  s_.scales.isPrinting = printing ? 1 : 0;
+  Paint(s_, canvas, ctx);
+  s_.scales.isPrinting = 0;
+  if (printing) return;
+  ReplayOn(highlights_, canvas);
+  canvas.SetTextColour(Colour{0, 0, 0});
+  canvas.SetTextAlign(TextAlign::LeftTop);
+  for (const auto& [pos, text] : progressTexts_) {
+    const QByteArray utf8 = text.toUtf8();
+    canvas.TextOut({pos.first, pos.second}, std::string_view(utf8.constData(), utf8.size()));
   }
 }
 
@@ -102,7 +114,10 @@ void CTavrinView::ShowProgressText(int x, int y, const QString& text) {
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void CTavrinView::RequestRedraw() { viewport()->update(); }
+void CTavrinView::RequestRedraw() {
+  highlights_.ops.clear();
+  viewport()->update();
+}
 
 bool CTavrinView::RunCommandId(int id) {
   return CommandEnabled(id, s_) && RunHandler(id);
@@ -121,7 +136,7 @@ bool CTavrinView::RunHandler(int id) {
   running_ = false;
   // The finished command's page replaces its progress texts.
   progressTexts_.clear();
-  viewport()->update();
+  RequestRedraw();
   return true;
 }
 
@@ -175,14 +190,23 @@ void CTavrinView::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void CTavrinView::mousePressEvent(QMouseEvent* e) {
+  if (running_) return;
   const PagePoint p = ToPage(e->position());
-  (void)p;
-  if (e->button() == Qt::RightButton) viewport()->update();
+  if (e->button() == Qt::LeftButton) {
+    // The hit is highlighted at once, over the page, until the next redraw.
+    RecordingCanvas hit;
+    if (PointerLeftDown(s_, p, hit)) {
+      highlights_.ops.insert(highlights_.ops.end(), hit.ops.begin(), hit.ops.end());
+      viewport()->update();
+    }
+  } else if (e->button() == Qt::RightButton) {
+    PointerRightDown(*host_);
+  }
 }
 
 void CTavrinView::mouseReleaseEvent(QMouseEvent* e) {
-  const PagePoint p = ToPage(e->position());
-  (void)p;
+  if (running_ || e->button() != Qt::LeftButton) return;
+  PointerLeftUp(s_, ToPage(e->position()), *host_);
 }
 
 void CTavrinView::PrintOn(QPrinter& printer) {

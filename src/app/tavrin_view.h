@@ -11,6 +11,7 @@
 #include "app/qt_host.h"
 #include "app/view_settings.h"
 #include "core/session.h"
+#include "display/recording_canvas.h"
 #include "platform/canvas.h"
 #include "platform/settings_store.h"
 #include "platform/system_shutdown.h"
@@ -82,6 +83,7 @@ class CTavrinView : public QAbstractScrollArea, public ProgressSurface {
   ViewSettings settings_;
   QPrinter printer_;
   std::map<std::pair<int, int>, QString> progressTexts_;  // page position -> text
+  RecordingCanvas highlights_;  // hits of the pointer, drawn until the next redraw
   bool running_ = false;
 };
 

@@ -53,7 +53,7 @@ void WriteViewSettings(SettingsStore& store, const ViewSettings& v);
 // A fractional quantity as stored: x 1000, truncated after a small margin so that 0.7f is 700.
 int ScaledSetting(float value);
 
-// The session's own part of the settings (paths, relations, language, plot flags).
+// The session's part of the settings: axes, scales, paths, relations, language, plot flags.
 void TakeSessionSettings(const Session& s, ViewSettings& v);
 void ApplySessionSettings(const ViewSettings& v, Session& s);
 
