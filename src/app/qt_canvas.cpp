@@ -85,7 +85,11 @@ void QtCanvas::Polygon(const std::vector<PagePoint>& pts) {
 }
 
 void QtCanvas::FillRect(PagePoint a, PagePoint b, Colour c) {
-  painter_.fillRect(QRectF(Map(a), Map(b)).normalized(), ToQColor(c));
+  // Whole pixels without smoothing, so that adjacent fills (a profile's layers) leave no seams.
+  const QRectF r = QRectF(Map(a), Map(b)).normalized();
+  painter_.fillRect(QRect(QPoint(qRound(r.left()), qRound(r.top())),
+                          QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1)),
+                    ToQColor(c));
 }
 
 void QtCanvas::Rectangle(PagePoint a, PagePoint b) {

@@ -20,6 +20,9 @@ CTavrinApp::CTavrinApp(int& argc, char** argv)
 CTavrinApp::~CTavrinApp() { frame_.reset(); }
 
 bool CTavrinApp::InitInstance(const std::vector<std::string>& args) {
+  // Before the settings are read: with no "Japanese" setting yet, the messages follow the
+  // user's language.
+  session_->japaneseMessages = UserLanguageIsJapanese() ? 1 : 0;
   frame_ = std::make_unique<CMainFrame>(*session_, *store_, *shutdown_, UserLanguageIsJapanese());
   frame_->show();
   const StartRequest request = ReadStartArguments(args);

@@ -1,0 +1,93 @@
+// A walk through a 1D analysis on the real window, leaving pictures of what a user sees. It runs
+// only when TAVRIN_SCREENSHOT_DIR names a folder, so the ordinary test run stays fast.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/start_up.h"
+#include "app_fixture.h"
+
+namespace tavrin {
+namespace {
+
+// Answers every dialog and message box with its default (OK) and remembers what was asked.
+class Accepter {
+ public:
+  Accepter() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      seen.push_back(w->windowTitle());
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        seen.back() += ": " + box->text();
+        box->accept();
+        if (box->isVisible() && !box->buttons().isEmpty()) box->buttons().first()->click();
+      } else if (auto* d = qobject_cast<QDialog*>(w)) {
+        if (auto* b = d->findChild<QDialogButtonBox*>()) {
+          if (QPushButton* ok = b->button(QDialogButtonBox::Ok)) {
+            ok->click();
+            return;
+          }
+        }
+        d->accept();
+      }
+    });
+    timer_.start();
+  }
+  std::vector<QString> seen;
+
+ private:
+  QTimer timer_;
+};
+
+TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
+  const QString out = qEnvironmentVariable("TAVRIN_SCREENSHOT_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "set TAVRIN_SCREENSHOT_DIR to take the pictures";
+  QDir().mkpath(out);
+  const bool japanese = UserLanguageIsJapanese();
+  const QString lang = japanese ? "ja" : "en";
+  test::AppWindow w(japanese);
+  w.s().japaneseMessages = japanese ? 1 : 0;
+  w.frame->resize(1000, 700);
+  w.frame->show();
+  Accepter accepter;
+  const std::string example = std::string(TAVRIN_SOURCE_DIR) + "/examples/two_layer_gradient.pv";
+  ASSERT_GT(OpenDataFileOnStart(w.s(), w.view().host(), example), 0);
+  auto shot = [&](const QString& name) {
+    QApplication::processEvents();
+    w.frame->grab().save(out + "/" + lang + "_" + name + ".png");
+  };
+  shot("1_dispersion");
+  for (int id : {cmd::kInitialModel}) w.frame->Action(id)->trigger();
+  shot("2_initial_model");
+  w.frame->Action(cmd::kInversion)->trigger();
+  shot("3_model");
+  w.frame->Action(cmd::kComparison)->trigger();
+  w.frame->Action(cmd::kRecalculation)->trigger();
+  shot("4_dispersion_with_theory");
+  w.frame->Action(cmd::kShowModel)->trigger();
+  w.frame->Action(32861)->trigger();  // Show P-velocity
+  shot("5_model_with_vp");
+  // One open menu, to see the bar's texts.
+  QMenu* masw = w.frame->menuBar()->actions()[4]->menu();
+  masw->popup(w.frame->mapToGlobal(QPoint(300, 40)));
+  QApplication::processEvents();
+  masw->grab().save(out + "/" + lang + "_6_menu_masw1d.png");
+  masw->hide();
+  for (const QString& s : accepter.seen) std::printf("asked: %s\n", s.toUtf8().constData());
+  EXPECT_EQ(w.s().view.displayMode, 4);
+  EXPECT_GT(w.s().data.layerCount, 0);
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -1,0 +1,102 @@
+// Keys and pointer on the real view, and the page mapping of the Qt canvas.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include "app/qt_canvas.h"
+#include "app_fixture.h"
+#include "core/point_table.h"
+
+namespace tavrin {
+namespace {
+
+void ThreeCurveSection(Session& s) {
+  s.data.dataKind = 2;
+  s.section.curveCount = 3;
+  for (int k = 0; k < 3; ++k) {
+    s.section.curvePointCount[k] = 2;
+    s.section.curvePosition[k] = 10.0f * k;
+    s.section.curveFrequency[k][0] = 5.0f;
+    s.section.curveFrequency[k][1] = 10.0f;
+    s.section.curveVelocity[k][0] = 250.0f;
+    s.section.curveVelocity[k][1] = 200.0f;
+    s.section.curveWeight[k][0] = 1.0f;
+    s.section.curveWeight[k][1] = 1.0f;
+  }
+}
+
+TEST(Keys, ShiftRightStepsACurveRightAloneWidens) {
+  test::AppWindow w;
+  w.frame->show();
+  ThreeCurveSection(w.s());
+  w.s().view.displayMode = 4;
+  QWidget* target = &w.view();
+
+  QTest::keyClick(target, Qt::Key_Right);
+  EXPECT_FLOAT_EQ(w.s().scales.hScale, 2600.0f * 1.5f);
+  EXPECT_EQ(w.s().data.currentCurve, 0);
+
+  QTest::keyPress(target, Qt::Key_Shift);
+  EXPECT_EQ(w.view().shiftHeld, 1);
+  QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);  // stays on the last curve
+  QTest::keyRelease(target, Qt::Key_Shift);
+  EXPECT_EQ(w.view().shiftHeld, 0);
+  EXPECT_EQ(w.s().data.currentCurve, 2);
+  EXPECT_FLOAT_EQ(w.s().scales.hScale, 2600.0f * 1.5f);
+
+  QTest::keyClick(target, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(w.s().data.currentCurve, 1);
+  QTest::keyClick(target, Qt::Key_Left);
+  EXPECT_NEAR(w.s().scales.hScale, 3900.0f * 0.6666667f, 0.01f);
+
+  // Up and Down: the vertical scale, or with Shift the waveform gain.
+  QTest::keyClick(target, Qt::Key_Up);
+  EXPECT_FLOAT_EQ(w.s().scales.vScale, 58000.0f * 1.5f);
+  QTest::keyClick(target, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_NEAR(w.s().view.waveformGain, 105.0f * 0.6666667f, 0.001f);
+}
+
+TEST(Pointer, MarkingAPointByClickingIt) {
+  test::AppWindow w;
+  w.frame->show();
+  Session& s = w.s();
+  s.data.pointCount = 2;
+  s.data.frequency[0] = 5.0f;
+  s.data.observedVelocity[0] = 0.25f;
+  s.data.frequency[1] = 10.0f;
+  s.data.observedVelocity[1] = 0.2f;
+  s.data.dataLoaded = 1;
+  s.view.displayMode = 3;
+  w.frame->UpdateCommandUi();  // as the idle update does
+  w.frame->Action(cmd::kMarkPoints)->trigger();
+  ASSERT_EQ(s.view.inputMode, 3);
+  // Point 1 is drawn at page (400 + 10 x 35, -(200 + (400 - 200) x 2)) = (750, -600).
+  const double k = w.view().PixelsPerUnitOnScreen();
+  const QPoint at(static_cast<int>(750 * k + 0.5), static_cast<int>(600 * k + 0.5));
+  QTest::mouseClick(w.view().viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_TRUE(IsMarked(s.data, 1));
+  EXPECT_FALSE(IsMarked(s.data, 0));
+  EXPECT_TRUE(w.frame->Action(cmd::kMarkPoints)->isChecked());
+}
+
+TEST(QtCanvas, PageUnitsGrowUpwardsFromTheOrigin) {
+  QImage image(40, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    QtCanvas c(p, 0.1, QPointF(0, 0));  // 10 page units per pixel
+    c.FillRect({0, 0}, {100, -100}, Colour{255, 0, 0});      // top-left 10 x 10 pixels
+    c.FillRect({200, -200}, {300, -300}, Colour{0, 0, 255});  // further right and further down
+  }
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(15, 5), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(25, 25), QColor(0, 0, 255));
+  EXPECT_EQ(image.pixelColor(25, 5), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace tavrin
