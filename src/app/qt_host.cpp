@@ -1,11 +1,14 @@
 #include "app/qt_host.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -105,6 +108,9 @@ void QtHost::ProgressWindowOpen() {
   progressLabel_ = new QLabel(progressWindow_);
   progressLabel_->setMinimumWidth(300);
   lay->addWidget(progressLabel_);
+  progressBar_ = new QProgressBar(progressWindow_);
+  progressBar_->setRange(0, 0);
+  lay->addWidget(progressBar_);
   progressWindow_->show();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -116,12 +122,26 @@ void QtHost::ProgressWindowText(std::string_view text) {
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void QtHost::ProgressWindowRange(int steps) {
+  if (!progressBar_) return;
+  progressBar_->setRange(0, std::max(0, steps));
+  progressBar_->setValue(0);
+}
+
+void QtHost::ProgressWindowStep() {
+  if (!progressBar_) return;
+  progressBar_->setValue(std::min(progressBar_->maximum(), progressBar_->value() + 1));
+  progressWindow_->repaint();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void QtHost::ProgressWindowClose() {
   if (!progressWindow_) return;
   progressWindow_->close();
   delete progressWindow_;
   progressWindow_ = nullptr;
   progressLabel_ = nullptr;
+  progressBar_ = nullptr;
 }
 
 }  // namespace tavrin

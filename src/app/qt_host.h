@@ -9,6 +9,7 @@
 class QWidget;
 class QDialog;
 class QLabel;
+class QProgressBar;
 
 namespace tavrin {
 
@@ -39,6 +40,8 @@ class QtHost : public Host {
 
   void ProgressWindowOpen() override;
   void ProgressWindowText(std::string_view text) override;
+  void ProgressWindowRange(int steps) override;
+  void ProgressWindowStep() override;
   void ProgressWindowClose() override;
 
   // Folder the file dialogs open in.
@@ -52,6 +55,7 @@ class QtHost : public Host {
   const int* japanese_;
   QDialog* progressWindow_ = nullptr;
   QLabel* progressLabel_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
 };
 
 // The filter list of a file dialog: the command's filter, then all files.

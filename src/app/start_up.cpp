@@ -40,6 +40,8 @@ class PresetFileHost : public Host {
   void Redraw() override { inner_.Redraw(); }
   void ProgressWindowOpen() override { inner_.ProgressWindowOpen(); }
   void ProgressWindowText(std::string_view text) override { inner_.ProgressWindowText(text); }
+  void ProgressWindowRange(int steps) override { inner_.ProgressWindowRange(steps); }
+  void ProgressWindowStep() override { inner_.ProgressWindowStep(); }
   void ProgressWindowClose() override { inner_.ProgressWindowClose(); }
 
  private:

@@ -1,7 +1,9 @@
 // Keys and pointer on the real view, and the page mapping of the Qt canvas.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QImage>
+#include <QProgressBar>
 #include <QPainter>
 #include <QTest>
 
@@ -96,6 +98,56 @@ TEST(QtCanvas, PageUnitsGrowUpwardsFromTheOrigin) {
   EXPECT_EQ(image.pixelColor(15, 5), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(25, 25), QColor(0, 0, 255));
   EXPECT_EQ(image.pixelColor(25, 5), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+int DarkPixels(const QImage& image, QRect r) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ++n;
+  return n;
+}
+
+TEST(Progress, TextIsDrawnOnTheViewWhileACommandRuns) {
+  test::AppWindow w;
+  w.frame->show();
+  const double k = w.view().PixelsPerUnitOnScreen();
+  const QRect where(static_cast<int>(50 * k), static_cast<int>(68 * k), static_cast<int>(400 * k),
+                    static_cast<int>(40 * k));
+  EXPECT_EQ(DarkPixels(w.view().viewport()->grab().toImage(), where), 0);
+  w.view().host().Progress(50, -68, " Non-linear least square method !");
+  EXPECT_GT(DarkPixels(w.view().viewport()->grab().toImage(), where), 20);
+  w.view().RunCommandId(cmd::kShowModel);  // a finished command's page replaces the texts
+  w.s().view.displayMode = 0;
+  EXPECT_EQ(DarkPixels(w.view().viewport()->grab().toImage(), where), 0);
+}
+
+TEST(Progress, NowCalculatingWindow) {
+  test::AppWindow w;
+  w.frame->show();
+  QtHost& host = w.view().host();
+  host.ProgressWindowOpen();
+  host.ProgressWindowText("Calculating S-velocity model");
+  host.ProgressWindowRange(4);
+  host.ProgressWindowStep();
+  QDialog* window = nullptr;
+  for (QDialog* d : w.view().findChildren<QDialog*>())
+    if (d->windowTitle() == "Now calculating!") window = d;
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isModal());
+  auto* bar = window->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->maximum(), 4);
+  EXPECT_EQ(bar->value(), 1);
+  host.ProgressWindowClose();
+  EXPECT_TRUE(w.view().findChildren<QProgressBar*>().isEmpty());
 }
 
 }  // namespace
