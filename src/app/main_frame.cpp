@@ -125,7 +125,7 @@ void CMainFrame::BuildToolBar() {
 }
 
 void CMainFrame::BuildStatusBar() {
-  statusBar()->showMessage(QStringLiteral("Ready"));
+  statusBar()->showMessage(japaneseMenus_ ? QString::fromUtf8("レディ") : QStringLiteral("Ready"));
   // Indicator panes of the keyboard states, as the frame always shows them.
   for (const char* name : {"KANA", "CAP", "NUM", "SCRL"}) {
     auto* pane = new QLabel(this);

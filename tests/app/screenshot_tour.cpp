@@ -22,12 +22,13 @@ namespace {
 // Answers every dialog and message box with its default (OK) and remembers what was asked.
 class Accepter {
  public:
-  Accepter() {
+  explicit Accepter(QString prefix) : prefix_(std::move(prefix)) {
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* w = QApplication::activeModalWidget();
       if (!w) return;
       seen.push_back(w->windowTitle());
+      w->grab().save(prefix_ + "dialog_" + QString::number(seen.size()) + ".png");
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         seen.back() += ": " + box->text();
         box->accept();
@@ -47,6 +48,7 @@ class Accepter {
   std::vector<QString> seen;
 
  private:
+  QString prefix_;
   QTimer timer_;
 };
 
@@ -60,8 +62,12 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   w.s().japaneseMessages = japanese ? 1 : 0;
   w.frame->resize(1000, 700);
   w.frame->show();
-  Accepter accepter;
-  const std::string example = std::string(TAVRIN_SOURCE_DIR) + "/examples/two_layer_gradient.pv";
+  Accepter accepter(out + "/" + lang + "_");
+  // TAVRIN_TOUR_FILE may name another curve, for example one of the shared field data sets.
+  const QString file = qEnvironmentVariable("TAVRIN_TOUR_FILE");
+  const std::string example = file.isEmpty()
+                                  ? std::string(TAVRIN_SOURCE_DIR) + "/examples/two_layer_gradient.pv"
+                                  : file.toStdString();
   ASSERT_GT(OpenDataFileOnStart(w.s(), w.view().host(), example), 0);
   auto shot = [&](const QString& name) {
     QApplication::processEvents();
@@ -78,6 +84,8 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   w.frame->Action(cmd::kShowModel)->trigger();
   w.frame->Action(32861)->trigger();  // Show P-velocity
   shot("5_model_with_vp");
+  w.frame->Action(cmd::kSetup)->trigger();
+  w.frame->Action(cmd::kAbout)->trigger();
   // One open menu, to see the bar's texts.
   QMenu* masw = w.frame->menuBar()->actions()[4]->menu();
   masw->popup(w.frame->mapToGlobal(QPoint(300, 40)));
