@@ -80,7 +80,7 @@ void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool pr
   if (!firstPaintDone) {
     firstPaintDone = 1;
     if (HandOverNeedsDialogs(s_))
-      QTimer::singleShot(0, this, [this] { FirstPaintHandOver(s_, *host_); });
+      QTimer::singleShot(0, this, [this] { RunHandOver(); });
     else
       FirstPaintHandOver(s_, *host_);
   }
@@ -90,7 +90,35 @@ void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool pr
   s_.scales.isPrinting = printing ? 1 : 0;
   Paint(s_, canvas, ctx);
   s_.scales.isPrinting = 0;
-  if (printing) return;
+}
+
+void CTavrinView::RunHandOver() {
+  if (running_) {
+    QTimer::singleShot(50, this, [this] { RunHandOver(); });
+    return;
+  }
+  running_ = true;
+  FirstPaintHandOver(s_, *host_);
+  running_ = false;
+  RequestRedraw();
+}
+
+void CTavrinView::paintEvent(QPaintEvent*) {
+  const double k = PixelsPerUnitOnScreen();
+  const QPointF origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  // While a command runs, the page is not painted again: the paint routine loads curves into
+  // the analysis state the command is working on. The last page stays, with the progress texts.
+  if (!running_ || page_.size() != viewport()->size()) {
+    page_ = QPixmap(viewport()->size());
+    page_.fill(Qt::white);
+    if (!running_) {
+      QPainter p(&page_);
+      PaintPage(p, k, origin, false);
+    }
+  }
+  QPainter painter(viewport());
+  painter.drawPixmap(0, 0, page_);
+  QtCanvas canvas(painter, k, origin);
   ReplayOn(highlights_, canvas);
   canvas.SetTextColour(Colour{0, 0, 0});
   canvas.SetTextAlign(TextAlign::LeftTop);
@@ -98,13 +126,6 @@ void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool pr
     const QByteArray utf8 = text.toUtf8();
     canvas.TextOut({pos.first, pos.second}, std::string_view(utf8.constData(), utf8.size()));
   }
-}
-
-void CTavrinView::paintEvent(QPaintEvent*) {
-  QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), Qt::white);
-  const QPointF origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-  PaintPage(painter, PixelsPerUnitOnScreen(), origin, false);
 }
 
 void CTavrinView::ShowProgressText(int x, int y, const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
 #include <QPrinter>
 #include <QString>
 #include <map>
@@ -72,6 +73,7 @@ class CTavrinView : public QAbstractScrollArea, public ProgressSurface {
   PagePoint ToPage(QPointF devicePos) const;
   void RunKeyCommand(int id);
   bool RunHandler(int id);
+  void RunHandOver();
   void PrintOn(QPrinter& printer);
 
   Session& s_;
@@ -83,6 +85,7 @@ class CTavrinView : public QAbstractScrollArea, public ProgressSurface {
   ViewSettings settings_;
   QPrinter printer_;
   std::map<std::pair<int, int>, QString> progressTexts_;  // page position -> text
+  QPixmap page_;  // the page as last painted
   RecordingCanvas highlights_;  // hits of the pointer, drawn until the next redraw
   bool running_ = false;
 };

@@ -15,6 +15,7 @@
 #include "core/session.h"
 #include "platform/settings_store.h"
 #include "platform/system_shutdown.h"
+#include "support/temp_dir.h"
 
 namespace tavrin::test {
 
@@ -44,11 +45,13 @@ inline void OnNextModal(std::function<void(QWidget*)> act) {
 
 struct AppWindow {
   explicit AppWindow(bool japaneseMenus = false) : session(MakeSession()) {
+    session->workingFolder = folder.path();  // diagnostic files of the commands
     frame = std::make_unique<CMainFrame>(*session, store, shutdown, japaneseMenus);
   }
   Session& s() { return *session; }
   CTavrinView& view() { return frame->view(); }
 
+  TempDir folder;
   std::unique_ptr<Session> session;
   MemorySettingsStore store;
   RecordingShutdown shutdown;

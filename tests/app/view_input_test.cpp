@@ -152,3 +152,42 @@ TEST(Progress, NowCalculatingWindow) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(Progress, RepaintsDuringACommandLeaveItsCurveAlone) {
+  test::AppWindow w;
+  w.frame->show();
+  Session& s = w.s();
+  s.data.dataKind = 2;
+  s.section.curveCount = 3;
+  s.section.layerNodes = 2;
+  for (int k = 0; k < 3; ++k) {
+    s.section.curvePointCount[k] = 2;
+    s.section.curveFrequency[k][0] = 5.0f + k;
+    s.section.curveFrequency[k][1] = 10.0f + 2 * k;
+    s.section.curveVelocity[k][0] = 250.0f;
+    s.section.curveVelocity[k][1] = 200.0f;
+    s.section.curveWeight[k][0] = s.section.curveWeight[k][1] = 1.0f;
+    s.section.boundaryElevation[k][0] = 0.0f;
+    s.section.boundaryElevation[k][1] = -5.0f;
+    s.section.boundaryElevation[k][2] = -20.0f;
+    s.section.columnVs[k][0] = 0.2f;
+    s.section.columnVs[k][1] = 0.3f;
+    s.section.columnVs[k][2] = 0.3f;
+  }
+  s.data.layerCount = 2;
+  s.view.displayMode = 3;
+  s.view.curvePlotStyle = 2;  // painting this style loads every curve in turn
+  s.data.currentCurve = 0;
+  w.frame->UpdateCommandUi();
+  ASSERT_TRUE(w.view().RunCommandId(cmd::kComparison));
+  // The comparison worked on curve 0 although its progress text repainted the window.
+  EXPECT_FLOAT_EQ(s.data.frequency[0], 5.0f);
+  EXPECT_FLOAT_EQ(s.data.frequency[1], 10.0f);
+  EXPECT_EQ(s.data.theoryValid, 1);
+}
+
+}  // namespace
+}  // namespace tavrin
