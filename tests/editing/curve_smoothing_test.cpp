@@ -250,7 +250,8 @@ TEST_F(CurveSmoothing, MedianFilterUsesUnfilteredNeighboursInCurveAndFrequency) 
   EXPECT_NE(log.find("1 1 : 1000.000000  310.000000  110.000000  220.000000  200.000000 : 220.000000\n"),
             std::string::npos)
       << log;
-  EXPECT_EQ(log.rfind("0 0 :", 0), 0u);
+  // At the corner the window holds only the neighbours inside the section and the list.
+  EXPECT_EQ(log.rfind("0 0 : 100.000000  200.000000  110.000000  300.000000  120.000000 : 120.000000\n", 0), 0u);
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 9);
 }
 
