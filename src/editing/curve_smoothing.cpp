@@ -152,8 +152,7 @@ int MedianFilterSection(SectionModel& s, const FrequencyList& list, std::string*
       const int neighbours[8][2] = {{j + 1, l}, {j - 1, l}, {j, l + 1}, {j, l - 1},
                                     {j + 2, l}, {j - 2, l}, {j, l + 2}, {j, l - 2}};
       for (const auto& nb : neighbours) {
-        if (l < 0) break;
-        const float w = VelocityAtEntry(s, list, nb[0], nb[1]);
+        const float w = l < 0 ? 0.0f : VelocityAtEntry(s, list, nb[0], nb[1]);
         if (w > 0.0f) window[n++] = w;
       }
       const float median = WindowMedian(window.data(), n);
