@@ -6,12 +6,6 @@
 
 namespace tavrin::texts {
 
-// Band editor prompts, drawn over the dispersion plot while the editor is active.
-inline constexpr Text kBandPromptMinimum{"Set minimum frequency by arrow keys (return to end)",
-                                         "最小周波数を矢印キーで設定してください (Enterキーで決定)"};
-inline constexpr Text kBandPromptMaximum{"Set maximum frequency by arrow keys (return to end)",
-                                         "最大周波数を矢印キーで設定してください (Enterキーで決定)"};
-
 // "Min. and max. frequency" dialog; the English texts are also the field keys.
 inline constexpr std::string_view kBandDialogTitle = "Min. and max. frequency";
 inline constexpr std::string_view kBandDialogMinimum = "Min. frequency";

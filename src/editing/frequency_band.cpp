@@ -149,9 +149,4 @@ bool BandEditorKeyPress(Session& s, Host& host, BandEditorKey key) {
   return true;
 }
 
-std::string_view BandEditorPrompt(const Session& s) {
-  return Pick(s.bandEditor.phase == 0 ? texts::kBandPromptMinimum : texts::kBandPromptMaximum,
-              s.japaneseMessages);
-}
-
 }  // namespace tavrin

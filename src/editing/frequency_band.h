@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "core/analysis_data.h"
 #include "core/section_model.h"
 #include "core/session.h"
@@ -40,8 +38,5 @@ enum class BandEditorKey { Left, Right, Return };
 // Return moves on to the maximum and then applies the band and ends the editor. Returns false,
 // doing nothing, when the editor is not active (the key keeps its usual meaning).
 bool BandEditorKeyPress(Session& s, Host& host, BandEditorKey key);
-
-// The prompt drawn while the editor is active, in the user's language.
-std::string_view BandEditorPrompt(const Session& s);
 
 }  // namespace tavrin

@@ -112,10 +112,10 @@ TEST_F(FrequencyBand, ArrowKeysMoveTheMinimumThenTheMaximum) {
   EXPECT_FALSE(BandEditorKeyPress(*s, host, BandEditorKey::Right));  // not active yet
   StartBandEditorCommand(*s, host);
   EXPECT_EQ(s->view.inputMode, 4);
-  EXPECT_EQ(BandEditorPrompt(*s), "Set minimum frequency by arrow keys (return to end)");
+  EXPECT_EQ(s->bandEditor.phase, 0);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(BandEditorKeyPress(*s, host, BandEditorKey::Right));
   BandEditorKeyPress(*s, host, BandEditorKey::Return);
-  EXPECT_EQ(BandEditorPrompt(*s), "Set maximum frequency by arrow keys (return to end)");
+  EXPECT_EQ(s->bandEditor.phase, 1);
   EXPECT_EQ(s->data.pointCount, 5);  // nothing removed until the editor ends
   for (int i = 0; i < 2; ++i) BandEditorKeyPress(*s, host, BandEditorKey::Left);
   BandEditorKeyPress(*s, host, BandEditorKey::Return);
@@ -131,13 +131,6 @@ TEST_F(FrequencyBand, ArrowKeysMoveTheMinimumThenTheMaximum) {
   for (int i = 0; i < 9; ++i) BandEditorKeyPress(*s, host, BandEditorKey::Left);
   EXPECT_FLOAT_EQ(s->data.minFrequency, -1.5f);
   EXPECT_FLOAT_EQ(s->data.maxFrequency, 28.0f);
-}
-
-TEST_F(FrequencyBand, PromptFollowsTheLanguage) {
-  s->japaneseMessages = 1;
-  EXPECT_EQ(BandEditorPrompt(*s), "最小周波数を矢印キーで設定してください (Enterキーで決定)");
-  s->bandEditor.phase = 1;
-  EXPECT_EQ(BandEditorPrompt(*s), "最大周波数を矢印キーで設定してください (Enterキーで決定)");
 }
 
 struct SectionBand : FrequencyBand {
