@@ -5,7 +5,10 @@
 #include "cli/cli.h"
 #include "core/session.h"
 #include "display/svg_export.h"
+#include "core/point_table.h"
 #include "io/pv_file.h"
+#include "io/read_notes.h"
+#include "io/section_file.h"
 #include "io/result_file.h"
 
 namespace tavrin::cli {
@@ -29,6 +32,24 @@ int Load(Session& s, CliHost& host, const std::filesystem::path& path) {
       return -1;
     }
     return 4;
+  }
+  if (ext == ".pvs") {
+    ReadNotes notes;
+    const int rc = ReadSection(s.section, path, &notes);
+    if (rc < 0) {
+      std::cerr << "error: " << path.string()
+                << (rc == -1 ? " cannot be opened\n" : " is not a multi-curve file\n");
+      return -1;
+    }
+    if (!notes.empty()) std::cerr << notes.Message(path, 0) << "\n";
+    if (s.section.curveCount == 0) {
+      std::cerr << "error: " << path.string() << " holds no curves\n";
+      return -1;
+    }
+    TakeOverSection(s, host, {});
+    // One curve stays a single-curve analysis of that curve.
+    if (s.section.curveCount == 1) LoadCurve(s.data, s.section, 0);
+    return 3;
   }
   if (ext == ".pv") {
     const int n = OpenObservedCurve(s, host, path, 1);
