@@ -9,6 +9,7 @@
 #include "core/section_model.h"
 #include "core/view_state.h"
 #include "display/plot_settings.h"
+#include "inversion/inversion_settings.h"
 
 namespace tavrin {
 
@@ -24,6 +25,7 @@ struct Session {
   CommandLineCurve commandLine;
   PlotScales scales;
   AxisSettings axes;
+  InversionSettings inversion;
 
   int japaneseMessages = 1;  // 1: the program's own messages in Japanese
   std::filesystem::path workingFolder;  // diagnostic files go here
