@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "core/session.h"
+#include "display/axis_fit.h"
 #include "display/svg_export.h"
 #include "core/point_table.h"
 #include "io/pv_file.h"
@@ -16,7 +17,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavrin-cli plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6] [--curve K]\n"
-    "                  [--style 0|1|2] [--shift HZ] [--theory]\n";
+    "                  [--style 0|1|2] [--shift HZ] [--theory] [--fit]\n"
+    "  --fit   axes fitted to the data instead of the default axis settings\n";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -104,6 +106,7 @@ int RunPlot(const Args& a) {
   if (a.Get("style")) s->view.curvePlotStyle = style;
   s->view.curveShift = static_cast<float>(shift);
   if (a.Has("theory")) s->view.showTheory = 1;
+  if (a.Has("fit")) FitAxesToData(*s, mode);
 
   std::string error;
   if (!WritePlotSvg(*s, mode, *a.Get("out"), &error)) {
@@ -114,7 +117,7 @@ int RunPlot(const Args& a) {
 }
 
 const Register reg({"plot", "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6]   draw the view as SVG",
-                    {"theory"}, RunPlot});
+                    {"theory", "fit"}, RunPlot});
 
 }  // namespace
 }  // namespace tavrin::cli
