@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/conversions.h"
 #include "display/model_plot.h"
 #include "display/paint.h"
@@ -179,6 +181,30 @@ TEST(NValueAssociation, ABoreholeBelongsToItsNearestCurveOnly) {
   Paint(*s, rc);
   ASSERT_EQ(rc.Circles().size(), 1u);
   EXPECT_EQ(rc.Circles()[0]->Centre().x, 400 + 104);
+}
+
+TEST(HostileValues, FarOffPageAndNonNumbersStayDefinedPageUnits) {
+  auto s = MakeSession();
+  s->data.layerCount = 2;
+  s->data.vs[0] = 1.0e30f;
+  s->data.vs[1] = std::numeric_limits<float>::quiet_NaN();
+  s->data.solverLayers[0].thickness = -1.0e30;  // the model plot takes its depths from here
+  s->data.solverLayers[1].thickness = 99.0;
+  s->view.displayMode = 4;
+  RecordingCanvas rc;
+  Paint(*s, rc);
+  auto lines = ProfileLines(rc);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->points[0].x, 400 + 1000000000);
+  EXPECT_EQ(lines[0]->points[2].x, 400);
+
+  test::SetCurve(*s, {{std::numeric_limits<float>::infinity(), 1.0e38f, 1.0e20f}});
+  s->data.dataKind = 1;
+  s->view.displayMode = 3;
+  RecordingCanvas curves;
+  Paint(*s, curves);
+  ASSERT_EQ(curves.Circles().size(), 1u);
+  EXPECT_EQ(curves.Circles()[0]->Radius(), 1000000000);
 }
 
 }  // namespace
