@@ -4,8 +4,12 @@
 
 #include "cli/cli.h"
 #include "core/session.h"
+#include "display/axis_fit.h"
 #include "display/svg_export.h"
+#include "core/point_table.h"
 #include "io/pv_file.h"
+#include "io/read_notes.h"
+#include "io/section_file.h"
 #include "io/result_file.h"
 
 namespace tavrin::cli {
@@ -13,7 +17,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavrin-cli plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6] [--curve K]\n"
-    "                  [--style 0|1|2] [--shift HZ] [--theory]\n";
+    "                  [--style 0|1|2] [--shift HZ] [--theory] [--fit]\n"
+    "  --fit   axes fitted to the data instead of the default axis settings\n";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -29,6 +34,24 @@ int Load(Session& s, CliHost& host, const std::filesystem::path& path) {
       return -1;
     }
     return 4;
+  }
+  if (ext == ".pvs") {
+    ReadNotes notes;
+    const int rc = ReadSection(s.section, path, &notes);
+    if (rc < 0) {
+      std::cerr << "error: " << path.string()
+                << (rc == -1 ? " cannot be opened\n" : " is not a multi-curve file\n");
+      return -1;
+    }
+    if (!notes.empty()) std::cerr << notes.Message(path, 0) << "\n";
+    if (s.section.curveCount == 0) {
+      std::cerr << "error: " << path.string() << " holds no curves\n";
+      return -1;
+    }
+    TakeOverSection(s, host, {});
+    // One curve stays a single-curve analysis of that curve.
+    if (s.section.curveCount == 1) LoadCurve(s.data, s.section, 0);
+    return 3;
   }
   if (ext == ".pv") {
     const int n = OpenObservedCurve(s, host, path, 1);
@@ -83,6 +106,7 @@ int RunPlot(const Args& a) {
   if (a.Get("style")) s->view.curvePlotStyle = style;
   s->view.curveShift = static_cast<float>(shift);
   if (a.Has("theory")) s->view.showTheory = 1;
+  if (a.Has("fit")) FitAxesToData(*s, mode);
 
   std::string error;
   if (!WritePlotSvg(*s, mode, *a.Get("out"), &error)) {
@@ -93,7 +117,7 @@ int RunPlot(const Args& a) {
 }
 
 const Register reg({"plot", "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6]   draw the view as SVG",
-                    {"theory"}, RunPlot});
+                    {"theory", "fit"}, RunPlot});
 
 }  // namespace
 }  // namespace tavrin::cli

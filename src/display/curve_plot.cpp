@@ -21,6 +21,7 @@ void LineIfAny(Painter& p, const std::vector<PagePoint>& pts, const Pen& pen) {
 }
 
 int ModesOf(const AnalysisData& d) { return std::clamp(d.modeCount, 0, kMaxModes); }
+int PointsOf(const AnalysisData& d) { return std::clamp(d.pointCount, 0, kMaxPoints); }
 
 // Largest positive amplitude of a point's modes, 0 when none is positive.
 float PeakAmplitude(const ModeSet& m, int modes) {
@@ -38,7 +39,7 @@ void DrawAmplitudeLines(Session& s, Painter& p, float shift, const ColourTable& 
   const int modes = ModesOf(d);
   double largest = 0.0, smallest = 1.0e8;
   bool anyPeak = false;
-  for (int i = 0; i < d.pointCount; ++i) {
+  for (int i = 0; i < PointsOf(d); ++i) {
     const float peak = PeakAmplitude(d.modeSets[i], modes);
     if (peak <= 0.0f) continue;
     anyPeak = true;
@@ -50,7 +51,7 @@ void DrawAmplitudeLines(Session& s, Painter& p, float shift, const ColourTable& 
   if (!(A - a > 0.0)) return;
   for (int m = 0; m < modes; ++m) {
     std::vector<PagePoint> line;
-    for (int i = 0; i < d.pointCount; ++i) {
+    for (int i = 0; i < PointsOf(d); ++i) {
       const ModeSet& set = d.modeSets[i];
       if (set.amplitude[m] <= 0.0f) continue;
       const double value = (std::log10(static_cast<double>(set.amplitude[m])) - a) / (A - a) * s.axes.DYE;
@@ -70,7 +71,7 @@ void DrawTheory(Session& s, Painter& p, const PaintContext& ctx, float shift, do
   ColourTable colours;
 
   std::vector<PagePoint> theory;
-  for (int i = 0; i < d.pointCount; ++i) {
+  for (int i = 0; i < PointsOf(d); ++i) {
     if (d.dataLoaded == 0) d.frequency[i] = d.firstFrequency + i * d.frequencyStep;
     theory.push_back({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, d.calculatedVelocity[i] * 1000.0f)});
   }
@@ -80,7 +81,7 @@ void DrawTheory(Session& s, Painter& p, const PaintContext& ctx, float shift, do
     const int modes = ModesOf(d);
     for (int m = 1; m < modes; ++m) {
       std::vector<PagePoint> line;
-      for (int i = 0; i < d.pointCount; ++i) {
+      for (int i = 0; i < PointsOf(d); ++i) {
         const ModeSet& set = d.modeSets[i];
         if (set.velocity[m] > 0.0f)
           line.push_back({CurveX(sc, ax, set.frequency, shift), CurveY(sc, ax, set.velocity[m] * 1000.0f)});
@@ -88,7 +89,7 @@ void DrawTheory(Session& s, Painter& p, const PaintContext& ctx, float shift, do
       LineIfAny(p, line, SolidPen(colours.curveColour(m), 3));
     }
     DrawAmplitudeLines(s, p, shift, colours);
-    for (int i = 0; i < d.pointCount; ++i) {
+    for (int i = 0; i < PointsOf(d); ++i) {
       const float v = DominantModeVelocity(d.modeSets[i]);
       if (v > 0.0f) c.Circle({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, v * 1000.0f)}, 8);
     }
@@ -131,19 +132,19 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
   const bool misfitShown = d.theoryValid == 1 && !(d.dataKind == 1 && d.syntheticModel == 1) &&
                            !(d.dataKind == 2 && view.curvePlotStyle != 0);
   if (misfitShown) {
-    for (int i = 0; i < d.pointCount; ++i) {
+    for (int i = 0; i < PointsOf(d); ++i) {
       const double r = d.observedVelocity[i] - d.calculatedVelocity[i];
       sum += r * r;
     }
   }
   // An empty table has no misfit; 0 rather than 0/0.
-  const double rmse = d.pointCount > 0 ? std::sqrt(sum / d.pointCount) : 0.0;
+  const double rmse = PointsOf(d) > 0 ? std::sqrt(sum / PointsOf(d)) : 0.0;
 
   if (axes) DrawDispersionAxes(p, ax, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale, sc.isPrinting);
 
   std::vector<PagePoint> observed, quality;
   if (d.syntheticModel != 1) {
-    for (int i = 0; i < d.pointCount; ++i) {
+    for (int i = 0; i < PointsOf(d); ++i) {
       if (d.dataLoaded == 0) d.frequency[i] = d.firstFrequency + i * d.frequencyStep;
       const PagePoint at{CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, d.observedVelocity[i] * 1000.0f)};
       const float w = d.weight[i];

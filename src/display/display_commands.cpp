@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/point_table.h"
 #include "display/display_texts.h"
 
 namespace tavrin {
@@ -12,6 +13,12 @@ namespace t = display_texts;
 
 constexpr float kUp = 1.5f;
 constexpr float kDown = 0.6666667f;  // 2/3 in single precision
+
+int ToggleInputMode(Session& s, Host& host, int mode) {
+  s.view.inputMode = s.view.inputMode == mode ? 0 : mode;
+  host.Redraw();
+  return 0;
+}
 
 std::string RowLabel(const char* row, const char* column) { return std::string(row) + " " + column; }
 
@@ -128,6 +135,26 @@ int ShowAllModelsCommand(Session& s, Host& host) {
   s.view.displayMode = s.view.displayMode == 5 ? 4 : 5;
   host.Redraw();
   return 0;
+}
+
+int ShowVelocityModelCommand(Session& s, Host& host) {
+  s.view.displayMode = 4;
+  host.Redraw();
+  return 0;
+}
+
+int ShowDispersionCommand(Session& s, Host& host) {
+  s.view.showTheory = 0;
+  s.view.displayMode = 3;
+  host.Redraw();
+  return 0;
+}
+
+int MovePointsModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, 1); }
+int MoveLayersModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, 2); }
+int MarkPointsModeCommand(Session& s, Host& host) {
+  ClearMarks(s.data);
+  return ToggleInputMode(s, host, 3);
 }
 
 }  // namespace tavrin

@@ -39,4 +39,15 @@ int ShowPsResultCommand(Session& s, Host& host);   // negates the PS-logging loa
 int ShowAllCurvesCommand(Session& s, Host& host);  // curvePlotStyle 2 <-> 0
 int ShowAllModelsCommand(Session& s, Host& host);  // displayMode 5 <-> 4
 
+// "Show velocity model": the current model (display mode 4).
+int ShowVelocityModelCommand(Session& s, Host& host);
+// Back to the plain dispersion display: theory hidden, display mode 3.
+int ShowDispersionCommand(Session& s, Host& host);
+
+// Toolbar input modes: each switches its mode on, or off (0) when it is already on. Marking
+// starts with every mark cleared.
+int MovePointsModeCommand(Session& s, Host& host);  // inputMode 1
+int MoveLayersModeCommand(Session& s, Host& host);  // inputMode 2
+int MarkPointsModeCommand(Session& s, Host& host);  // inputMode 3
+
 }  // namespace tavrin

@@ -6,7 +6,14 @@ namespace tavrin {
 
 // Data values to page units. Every conversion truncates toward zero; y is negative below the
 // page's top edge.
-inline int Trunc(double v) { return static_cast<int>(v); }
+// Values from files can be anything: far off-page values stop at +-1e9 units and a value that
+// is not a number maps to 0, so the conversion is always defined.
+inline int Trunc(double v) {
+  if (!(v == v)) return 0;
+  if (v > 1.0e9) return 1000000000;
+  if (v < -1.0e9) return -1000000000;
+  return static_cast<int>(v);
+}
 
 // Velocity-model plot: velocity km/s across from velocity 0, depth km down from depth 0.
 inline int ModelX(const PlotScales& p, float vsKmS, float hScale) {

@@ -83,7 +83,8 @@ void SvgCanvas::Polygon(const std::vector<PagePoint>& pts) {
 }
 
 void SvgCanvas::FillRect(PagePoint a, PagePoint b, Colour c) {
-  AppendPrintf(body_, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", std::min(a.x, b.x),
+  // Crisp edges: adjacent fills (the layers of a profile) meet without a hairline between them.
+  AppendPrintf(body_, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" shape-rendering=\"crispEdges\"/>\n", std::min(a.x, b.x),
                -std::max(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y), Rgb(c).c_str());
   Include(a);
   Include(b);

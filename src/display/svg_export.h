@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/session.h"
 #include "display/paint.h"
@@ -20,5 +21,12 @@ bool WritePlotSvg(Session& s, int displayMode, const std::filesystem::path& path
 bool WriteDispersionSvg(Session& s, const std::filesystem::path& path, std::string* error = nullptr);
 // The current velocity model.
 bool WriteModelSvg(Session& s, const std::filesystem::path& path, std::string* error = nullptr);
+
+// The pictures of a finished 1D analysis beside its result, on axes fitted to the data:
+// STEM_dispersion.svg (observed and theoretical curve; the weights are left to the result file)
+// and STEM_model.svg (the profile). The session's axes and view settings are given back.
+// Returns the files written; *error tells what could not be written.
+std::vector<std::filesystem::path> WriteAnalysisPictures(Session& s, const std::filesystem::path& folder,
+                                                         const std::string& stem, std::string* error = nullptr);
 
 }  // namespace tavrin

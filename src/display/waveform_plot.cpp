@@ -21,7 +21,8 @@ void DrawSet(Painter& p, const PlotScales& scales, float gain, const WaveformTra
     for (int j = 0; j < t.sampleCount; ++j) {
       // A silent trace is drawn flat rather than divided by zero.
       const int amplitude = maximum > 0.0f ? Trunc(gain * trace[j] / maximum) : 0;
-      line.push_back({Trunc(j * scales.wfHScale) + 100, -(k * Trunc(scales.wfVScale) + top + amplitude)});
+      const double down = static_cast<double>(k) * Trunc(scales.wfVScale) + top + amplitude;
+      line.push_back({Trunc(j * scales.wfHScale) + 100, -Trunc(down)});
     }
     p.canvas().Polyline(line);
   }

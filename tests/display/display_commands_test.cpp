@@ -154,5 +154,35 @@ TEST(DisplayToggles, EachFlipsItsFlagAndRedraws) {
   EXPECT_EQ(host.redraws, 7);
 }
 
+TEST(InputModes, ButtonsSwitchOnOffAndAcross) {
+  auto s = MakeSession();
+  test::ScriptedHost host;
+  MovePointsModeCommand(*s, host);
+  EXPECT_EQ(s->view.inputMode, 1);
+  MovePointsModeCommand(*s, host);
+  EXPECT_EQ(s->view.inputMode, 0);
+  MovePointsModeCommand(*s, host);
+  MoveLayersModeCommand(*s, host);
+  EXPECT_EQ(s->view.inputMode, 2);
+  s->data.pointCount = 2;
+  s->data.pointMark[1] = 1.0f;
+  MarkPointsModeCommand(*s, host);
+  EXPECT_EQ(s->view.inputMode, 3);
+  EXPECT_FLOAT_EQ(s->data.pointMark[1], -1.0f);
+  EXPECT_EQ(host.redraws, 5);
+}
+
+TEST(DisplayModes, ModelAndBackToThePlainCurves) {
+  auto s = MakeSession();
+  test::ScriptedHost host;
+  s->view.showTheory = 1;
+  ShowVelocityModelCommand(*s, host);
+  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.showTheory, 1);
+  ShowDispersionCommand(*s, host);
+  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.showTheory, 0);
+}
+
 }  // namespace
 }  // namespace tavrin
