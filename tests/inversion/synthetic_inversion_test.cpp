@@ -12,6 +12,10 @@
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace tavrin {
 namespace {
 
@@ -79,6 +83,38 @@ TEST(SyntheticInversion, RecoversAFourLayerSiteFromTheDepthConversionModel) {
     std::printf("layer %2d  %7.2f - %7.2f m  %6.1f m/s\n", i, d.depth[i] * 1000.0, d.depth[i + 1] * 1000.0,
                 d.vs[i] * 1000.0);
   std::printf("RMSE: first %.5f, final %.5f km/s (mean %.4f)\n", rms[0], final, mean);
+}
+
+TEST(SyntheticInversion, SameModelOnOneThreadAndOnSeveral) {
+#ifndef _OPENMP
+  GTEST_SKIP() << "built without OpenMP";
+#else
+  TempDir dir;
+  auto start = MakeSession();
+  start->japaneseMessages = 0;
+  start->workingFolder = dir.path();
+  SyntheticCurve(*start);
+  ScriptedHost host;
+  host.Form("Initial model for inversion", {{"Depth =", 20}, {"# of layer =", 12}});
+  ASSERT_EQ(InitialModelCommand(*start, host), 0);
+  ProfileToSolver(start->data);
+  std::vector<double> reference;
+  for (int threads : {1, 2, 5, 16}) {
+    omp_set_num_threads(threads);
+    auto s = MakeSession();
+    s->data = start->data;
+    InversionRun run;
+    run.layerCount = s->data.layerCount;
+    run.iterations = 3;
+    std::vector<float> rms(3);
+    ASSERT_EQ(InvertCurve(host, s->data, run, rms, InversionOptions{}), 3);
+    std::vector<double> vs;
+    for (int j = 0; j < run.layerCount; ++j) vs.push_back(s->data.solverLayers[j].vs);
+    if (reference.empty()) reference = vs;
+    EXPECT_EQ(vs, reference) << threads << " threads";
+  }
+  omp_set_num_threads(omp_get_num_procs());
+#endif
 }
 
 }  // namespace
