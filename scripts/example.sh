@@ -2,4 +2,4 @@
 # The main job on the bundled example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./build/tavrin-cli curve examples/two_layer_gradient.pv
+./build/tavrin-cli curve examples/synthetic_4layer.pv
