@@ -6,11 +6,17 @@
 #include "core/point_table.h"
 #include "display/display_commands.h"
 #include "forward/theoretical_curve.h"
+#include "editing/curve_smoothing.h"
+#include "editing/frequency_band.h"
+#include "editing/model_smoothing.h"
+#include "editing/point_deletion.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
+#include "io/borehole_files.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"
+#include "io/topography_file.h"
 
 namespace tavrin {
 
@@ -43,17 +49,6 @@ int Scale(CommandContext& c) {
   return ScaleCommand(c.s, c.host, Id);
 }
 
-int ShowModel(CommandContext& c) {
-  c.s.view.displayMode = 4;
-  c.host.Redraw();
-  return 1;
-}
-
-int SetInputMode(CommandContext& c, int mode) {
-  c.s.view.inputMode = c.s.view.inputMode == mode ? 0 : mode;
-  c.host.Redraw();
-  return 1;
-}
 
 std::vector<CommandSpec> BuildTable() {
   using C = CommandContext;
@@ -64,7 +59,7 @@ std::vector<CommandSpec> BuildTable() {
       {cmd::kPageSetup, [](C& c) { return c.shell.PageSetup(), 1; }},
       {32817},
       {32835},
-      {32875, nullptr,
+      {32875, Run<OpenTopographyCommand>,
        [](const Session& s) {
          return S(s) && s.section.boundaryColumnCount > 0 && s.section.modelKind > 6;
        }},
@@ -73,24 +68,24 @@ std::vector<CommandSpec> BuildTable() {
       {32841, Run<AxisConfigurationCommand>},
       {32870, Run<DispersionCurvesCommand>, P},
       {32861, Run<ShowPVelocityCommand>, L, [](const Session& s) { return s.view.showPVelocity == 1; }},
-      {32858},
+      {32858, Run<OpenNValueFileCommand>},
       {32860, Run<ShowNValueCommand>,
        [](const Session& s) { return NValueOverlay(s) || s.section.nProfileCount > 0; },
        [](const Session& s) { return s.view.showNValue == 1; }},
-      {32863},
+      {32863, Run<OpenPsResultFileCommand>},
       {32862, Run<ShowPsResultCommand>, PsRows, [](const Session& s) { return s.psLog.loaded == 1; }},
       // Edit > Dispersion curves
-      {cmd::kDelete, nullptr, [](const Session& s) { return s.view.displayMode == 3 && AnyMarked(s); }},
-      {32889},
-      {32907, nullptr, S},
-      {32890, nullptr, S},
-      {32891},
-      {cmd::kBandEditor},
-      {32901, nullptr, P},
+      {cmd::kDelete, Run<DeleteCommand>, [](const Session& s) { return s.view.displayMode == 3 && AnyMarked(s); }},
+      {32889, Run<SmoothIndividualCurvesCommand>},
+      {32907, Run<MedianFilterCommand>, S},
+      {32890, Run<SmoothMultipleCurvesCommand>, S},
+      {32891, Run<SetFrequencyBandCommand>},
+      {cmd::kBandEditor, Run<StartBandEditorCommand>},
+      {32901, Run<ResamplingCommand>, P},
       // Velocity model
-      {32895, nullptr, S},
-      {32894, nullptr, S},
-      {32904, nullptr, S},
+      {32895, Run<HorizontalSmoothingCommand>, S},
+      {32894, Run<HorizontalAveragingCommand>, S},
+      {32904, Run<VerticalSmoothingCommand>, S},
       {32903, Run<ShowAllModelsCommand>, S, [](const Session& s) { return s.view.displayMode == 5; }},
       {32865},
       {32877},
@@ -98,7 +93,7 @@ std::vector<CommandSpec> BuildTable() {
       {32902, nullptr, L},
       {cmd::kAmplification, nullptr, L},
       {32884, nullptr, L},
-      {32874},
+      {32874, Run<SmoothnessCommand>},
       // MASW(1D)
       {cmd::kOpenCurve, [](C& c) { return OpenObservedCurveCommand(c.s, c.host); }},
       {32853, Run<SaveAnalysisResultCommand>},
@@ -106,7 +101,7 @@ std::vector<CommandSpec> BuildTable() {
       {cmd::kInversion, Run<InversionCommand>},
       {32878, nullptr, NValueModel},
       {cmd::kComparison, Run<Compare>, L},
-      {cmd::kShowModel, ShowModel},
+      {cmd::kShowModel, Run<ShowVelocityModelCommand>},
       {32859, nullptr, NValueOverlay},
       {32864, nullptr, PsRows},
       {32837, [](C& c) { return OpenObservedCurveOldCommand(c.s, c.host); }},
@@ -139,7 +134,7 @@ std::vector<CommandSpec> BuildTable() {
       {32827},
       {32851},
       {32830},
-      {32828, ShowModel},
+      {32828, Run<ShowVelocityModelCommand>},
       {32829},
       {32831},
       {32824, Run<ExampleCommand>},
@@ -175,13 +170,7 @@ std::vector<CommandSpec> BuildTable() {
       {cmd::kShorter, Scale<cmd::kShorter>},
       {cmd::kPreviousCurve, [](C& c) { return PreviousCurve(c.s, c.host), 1; }},
       {cmd::kNextCurve, [](C& c) { return NextCurve(c.s, c.host), 1; }},
-      {cmd::kPlainDispersion,
-       [](C& c) {
-         c.s.view.showTheory = 0;
-         c.s.view.displayMode = 3;
-         c.host.Redraw();
-         return 1;
-       },
+      {cmd::kPlainDispersion, Run<ShowDispersionCommand>,
        [](const Session& s) { return s.view.displayMode != 3; }},
       {cmd::kWaveforms,
        [](C& c) {
@@ -189,19 +178,15 @@ std::vector<CommandSpec> BuildTable() {
          c.host.Redraw();
          return 1;
        }},
-      {cmd::kMovePoints, [](C& c) { return SetInputMode(c, 1); },
+      {cmd::kMovePoints, Run<MovePointsModeCommand>,
        [](const Session& s) {
          return s.view.displayMode == 3 && s.view.curvePlotStyle <= 1 && s.data.theoryValid == 0;
        },
        [](const Session& s) { return s.view.inputMode == 1; }},
-      {cmd::kMoveLayers, [](C& c) { return SetInputMode(c, 2); },
+      {cmd::kMoveLayers, Run<MoveLayersModeCommand>,
        [](const Session& s) { return s.view.displayMode > 3; },
        [](const Session& s) { return s.view.inputMode == 2; }},
-      {cmd::kMarkPoints,
-       [](C& c) {
-         ClearMarks(c.s.data);
-         return SetInputMode(c, 3);
-       },
+      {cmd::kMarkPoints, Run<MarkPointsModeCommand>,
        [](const Session& s) { return s.view.displayMode == 3; },
        [](const Session& s) { return s.view.inputMode == 3; }},
   };

@@ -35,6 +35,11 @@ QString FileFilter(const FileChoice& c) {
   } else if (!pattern.isEmpty()) {
     filter = pattern + " (" + pattern + ")";
   }
+  for (const auto& [moreLabel, morePattern] : c.moreFilters) {
+    const QString l = QString::fromStdString(moreLabel), p = QString::fromStdString(morePattern);
+    const QString entry = l.contains('(') || p.isEmpty() ? l : l + " (" + p + ")";
+    filter = filter.isEmpty() ? entry : filter + ";;" + entry;
+  }
   const QString all = QStringLiteral("All files (*)");
   return filter.isEmpty() ? all : filter + ";;" + all;
 }

@@ -20,6 +20,7 @@
 #include "display/paint.h"
 #include "display/pointer_edit.h"
 #include "display/recording_canvas.h"
+#include "editing/frequency_band.h"
 
 namespace tavrin {
 
@@ -87,6 +88,7 @@ void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool pr
   QtCanvas canvas(painter, k, origin);
   PaintContext ctx;
   ctx.procedureActive = procedureActive == 1;
+  ctx.bandEditorPhase = s_.bandEditor.phase;
   s_.scales.isPrinting = printing ? 1 : 0;
   Paint(s_, canvas, ctx);
   s_.scales.isPrinting = 0;
@@ -161,21 +163,31 @@ bool CTavrinView::RunHandler(int id) {
   return true;
 }
 
+bool CTavrinView::BandKey(BandEditorKey key) {
+  if (s_.view.inputMode != 4 || running_) return false;
+  running_ = true;
+  BandEditorKeyPress(s_, *host_, key);
+  running_ = false;
+  RequestRedraw();
+  return true;
+}
+
 void CTavrinView::keyPressEvent(QKeyEvent* e) {
   const bool shift = shiftHeld == 1 || (e->modifiers() & Qt::ShiftModifier);
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      // The band editor and the guided procedures take Return; neither is part of this build.
+      // The band editor takes Return first; the guided procedures are not part of this build.
+      BandKey(BandEditorKey::Return);
       break;
     case Qt::Key_Shift:
       shiftHeld = 1;
       break;
     case Qt::Key_Left:
-      RunKeyCommand(shift ? cmd::kPreviousCurve : cmd::kNarrower);
+      if (!BandKey(BandEditorKey::Left)) RunKeyCommand(shift ? cmd::kPreviousCurve : cmd::kNarrower);
       break;
     case Qt::Key_Right:
-      RunKeyCommand(shift ? cmd::kNextCurve : cmd::kWider);
+      if (!BandKey(BandEditorKey::Right)) RunKeyCommand(shift ? cmd::kNextCurve : cmd::kWider);
       break;
     case Qt::Key_Up:
       RunKeyCommand(shift ? cmd::kGainUp : cmd::kTaller);

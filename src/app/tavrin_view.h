@@ -13,6 +13,7 @@
 #include "app/view_settings.h"
 #include "core/session.h"
 #include "display/recording_canvas.h"
+#include "editing/frequency_band.h"
 #include "platform/canvas.h"
 #include "platform/settings_store.h"
 #include "platform/system_shutdown.h"
@@ -74,6 +75,7 @@ class CTavrinView : public QAbstractScrollArea, public ProgressSurface {
   void RunKeyCommand(int id);
   bool RunHandler(int id);
   void RunHandOver();
+  bool BandKey(BandEditorKey key);  // false when the band editor is not active
   void PrintOn(QPrinter& printer);
 
   Session& s_;

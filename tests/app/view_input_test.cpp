@@ -191,3 +191,42 @@ TEST(Progress, RepaintsDuringACommandLeaveItsCurveAlone) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(Keys, CtrlXStartsTheBandEditorWhichTheArrowsAndReturnDrive) {
+  test::AppWindow w;
+  w.frame->show();
+  Session& s = w.s();
+  s.data.pointCount = 6;
+  for (int i = 0; i < 6; ++i) {
+    s.data.frequency[i] = 5.0f * (i + 1);  // 5 .. 30 Hz
+    s.data.observedVelocity[i] = 0.3f - 0.02f * i;
+  }
+  s.data.dataLoaded = 1;
+  s.data.minFrequency = 4.5f;
+  s.data.maxFrequency = 30.0f;
+  s.view.displayMode = 3;
+  w.frame->UpdateCommandUi();
+  w.frame->activateWindow();  // the frame's accelerators act in the active window
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.frame.get()));
+  QWidget* target = &w.view();
+  QTest::keyClick(target, Qt::Key_X, Qt::ControlModifier);
+  ASSERT_EQ(s.view.inputMode, 4);
+  const float hScale = s.scales.pvHScale;
+  for (int i = 0; i < 6; ++i) QTest::keyClick(target, Qt::Key_Right);  // minimum 4.5 -> 10.5 Hz
+  QTest::keyClick(target, Qt::Key_Return);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(target, Qt::Key_Left);  // maximum 30 -> 25 Hz
+  EXPECT_FLOAT_EQ(s.scales.pvHScale, hScale);  // the arrows belong to the editor now
+  QTest::keyClick(target, Qt::Key_Return);
+  EXPECT_EQ(s.view.inputMode, 0);
+  ASSERT_EQ(s.data.pointCount, 3);  // 15, 20 and 25 Hz are kept
+  EXPECT_FLOAT_EQ(s.data.frequency[0], 15.0f);
+  EXPECT_FLOAT_EQ(s.data.frequency[2], 25.0f);
+  QTest::keyClick(target, Qt::Key_Right);  // the editor has ended: Right widens again
+  EXPECT_FLOAT_EQ(s.scales.pvHScale, hScale * 1.5f);
+}
+
+}  // namespace
+}  // namespace tavrin
