@@ -285,3 +285,43 @@ TEST(StartUp, CommandLineCurveIsTakenOverAtTheFirstPaint) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+void AnswerAxisDialog(const char* interval) {
+  test::OnNextModal([interval](QWidget* dialog) {
+    dialog->findChild<QLineEdit*>("X-axis Interval")->setText(interval);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+}
+
+TEST(MainWindow, AxisSettingsEnteredInTheDialogComeBackAtTheNextStart) {
+  MemorySettingsStore store;
+  test::RecordingShutdown shutdown;
+  {
+    auto s = MakeSession();
+    CMainFrame f(*s, store, shutdown, false);
+    f.show();
+    s->view.displayMode = 3;
+    AnswerAxisDialog("2.5");
+    f.Action(32841)->trigger();
+    EXPECT_FLOAT_EQ(s->axes.DXI, 2.5f);
+    EXPECT_EQ(s->axes.DNX, 17);
+    s->view.displayMode = 4;
+    AnswerAxisDialog("0.15");
+    f.Action(32841)->trigger();
+    EXPECT_FLOAT_EQ(s->axes.XI, 0.15f);
+    f.close();
+  }
+  EXPECT_EQ(*store.Read("general", "DXI"), "2");
+  EXPECT_EQ(*store.Read("general", "XI"), "150");
+  auto next = MakeSession();
+  CMainFrame again(*next, store, shutdown, false);
+  EXPECT_FLOAT_EQ(next->axes.DXI, 2.0f);
+  EXPECT_FLOAT_EQ(next->axes.XI, 0.15f);
+  EXPECT_EQ(next->axes.DNX, 17);  // counts are stored as they are
+}
+
+}  // namespace
+}  // namespace tavrin
