@@ -20,8 +20,8 @@ StartRequest ReadStartArguments(const std::vector<std::string>& args);
 // True for the file kinds the program opens from its command line: ".pv", ".pvs", ".rst".
 bool IsOpenableDataFile(const std::filesystem::path& p);
 
-// Opens a data file named on the command line as its menu command would. Returns what the
-// reader returns (points or curves read, -1 when nothing could be read).
+// Opens a data file named on the command line as its menu command would, and returns what that
+// command returns (a negative value when nothing could be read).
 int OpenDataFileOnStart(Session& s, Host& host, const std::filesystem::path& path);
 
 // The hand-over at the first paint: a curve passed on the command line becomes the current

@@ -68,7 +68,7 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   const std::string example = file.isEmpty()
                                   ? std::string(TAVRIN_SOURCE_DIR) + "/examples/two_layer_gradient.pv"
                                   : file.toStdString();
-  ASSERT_GT(OpenDataFileOnStart(w.s(), w.view().host(), example), 0);
+  ASSERT_GE(OpenDataFileOnStart(w.s(), w.view().host(), example), 0);
   auto shot = [&](const QString& name) {
     QApplication::processEvents();
     w.frame->grab().save(out + "/" + lang + "_" + name + ".png");
