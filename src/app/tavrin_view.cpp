@@ -222,6 +222,12 @@ void CTavrinView::keyReleaseEvent(QKeyEvent* e) {
   QAbstractScrollArea::keyReleaseEvent(e);
 }
 
+// A Shift released while another window had the keyboard would otherwise stay held.
+void CTavrinView::focusOutEvent(QFocusEvent* e) {
+  shiftHeld = 0;
+  QAbstractScrollArea::focusOutEvent(e);
+}
+
 void CTavrinView::mousePressEvent(QMouseEvent* e) {
   if (running_) return;
   const PagePoint p = ToPage(e->position());

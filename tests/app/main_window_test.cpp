@@ -325,3 +325,23 @@ TEST(MainWindow, AxisSettingsEnteredInTheDialogComeBackAtTheNextStart) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(Printing, PreviewPaintsThePageOnThePrinter) {
+  test::AppWindow w;
+  w.frame->show();
+  w.s().view.displayMode = 3;
+  bool shown = false;
+  test::OnNextModal([&shown](QWidget* preview) {
+    shown = qobject_cast<QDialog*>(preview) != nullptr;
+    static_cast<QDialog*>(preview)->reject();
+  });
+  w.frame->Action(cmd::kPrintPreview)->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(w.s().scales.isPrinting, 0);  // cleared when the job ends
+}
+
+}  // namespace
+}  // namespace tavrin
