@@ -18,6 +18,8 @@ class Shell {
   virtual void Exit() = 0;
   virtual void NewDocument() = 0;
   virtual void OpenDocument() = 0;
+  // Writes the settings now, as closing the window would.
+  virtual void SaveSettings() {}
 };
 
 struct CommandContext {

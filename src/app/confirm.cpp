@@ -13,6 +13,8 @@ int ConfirmClose(CommandContext& c) {
 
 int ConfirmShutdown(CommandContext& c, SystemShutdown& shutdown) {
   if (!c.host.AskOkCancel(Pick(texts::kConfirmShutdown, c.s.japaneseMessages))) return 0;
+  // The session's end may stop the program without closing its window: keep the settings first.
+  c.shell.SaveSettings();
   const ShutdownResult r = shutdown.RequestPowerOff();
   if (r.accepted) return 1;
   c.host.Message(Printf(Pick(texts::kShutdownRefused, c.s.japaneseMessages).data(), r.reason.c_str()));

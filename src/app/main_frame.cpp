@@ -47,7 +47,7 @@ CMainFrame::CMainFrame(Session& s, SettingsStore& store, SystemShutdown& shutdow
 }
 
 CMainFrame::~CMainFrame() {
-  if (!settingsWritten_) view_->WriteSettings(WindowPlacement{x(), y(), width(), height()});
+  if (!settingsWritten_) SaveSettings();
 }
 
 QAction* CMainFrame::Action(int id) const {
@@ -171,8 +171,10 @@ void CMainFrame::OpenDocument() {
   UpdateTitle();
 }
 
+void CMainFrame::SaveSettings() { view_->WriteSettings(WindowPlacement{x(), y(), width(), height()}); }
+
 void CMainFrame::closeEvent(QCloseEvent* e) {
-  view_->WriteSettings(WindowPlacement{x(), y(), width(), height()});
+  SaveSettings();
   settingsWritten_ = true;
   e->accept();
 }

@@ -43,6 +43,7 @@ class CMainFrame : public QMainWindow, public Shell {
   void Exit() override;
   void NewDocument() override;
   void OpenDocument() override;
+  void SaveSettings() override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -204,6 +204,7 @@ TEST(Keys, F4AndF5ActOnlyWithShiftInAGuidedProcedure) {
   QTest::keyClick(&view, Qt::Key_F5, Qt::ShiftModifier);
   EXPECT_EQ(asked, QString::fromUtf8("電源を切りますか？"));
   EXPECT_EQ(w.shutdown.calls, 1);
+  EXPECT_TRUE(w.store.Read("General", "WindowW").has_value());  // saved before the request
 
   OnNextModal([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click(); });
   QTest::keyClick(&view, Qt::Key_F5, Qt::ShiftModifier);
