@@ -141,5 +141,40 @@ TEST(SyntheticInversion, SameModelOnOneThreadAndOnSeveral) {
 #endif
 }
 
+TEST(SyntheticInversion, DominantModeRunsGiveTheSameModelOnAnyThreadCount) {
+#ifndef _OPENMP
+  GTEST_SKIP() << "built without OpenMP";
+#else
+  TempDir dir;
+  auto start = MakeSession();
+  start->japaneseMessages = 0;
+  start->workingFolder = dir.path();
+  SyntheticCurve(*start);
+  ScriptedHost host;
+  host.Form("Initial model for inversion", {{"Depth =", 20}, {"# of layer =", 6}});
+  ASSERT_EQ(InitialModelCommand(*start, host), 0);
+  ProfileToSolver(start->data);
+  start->data.modeCount = 2;
+  std::vector<double> reference;
+  for (int threads : {1, 4}) {
+    omp_set_num_threads(threads);
+    auto s = MakeSession();
+    s->data = start->data;
+    InversionRun run;
+    run.layerCount = s->data.layerCount;
+    run.iterations = 2;
+    std::vector<float> rms(2);
+    ASSERT_EQ(InvertCurve(host, s->data, run, rms, InversionOptions{}), 2);
+    EXPECT_LT(rms[1], rms[0]);
+    EXPECT_EQ(s->data.modeSets[0].modeCount, 2);
+    std::vector<double> vs;
+    for (int j = 0; j < run.layerCount; ++j) vs.push_back(s->data.solverLayers[j].vs);
+    if (reference.empty()) reference = vs;
+    EXPECT_EQ(vs, reference) << threads << " threads";
+  }
+  omp_set_num_threads(omp_get_num_procs());
+#endif
+}
+
 }  // namespace
 }  // namespace tavrin
