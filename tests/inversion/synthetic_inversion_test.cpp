@@ -134,7 +134,9 @@ void ExpectSameModelOnEveryThreadCount(int layers, int modeCount, int iterations
     std::vector<float> rms(iterations);
     ASSERT_EQ(InvertCurve(host, s->data, run, rms, InversionOptions{}), iterations);
     EXPECT_LT(rms.back(), rms.front());
-    if (modeCount > 1) EXPECT_EQ(s->data.modeSets[0].modeCount, modeCount);  // the trial model's modes
+    if (modeCount > 1) {
+      EXPECT_EQ(s->data.modeSets[0].modeCount, modeCount);  // the trial model's modes
+    }
     std::vector<double> vs;
     for (int j = 0; j < run.layerCount; ++j) vs.push_back(s->data.solverLayers[j].vs);
     if (reference.empty()) reference = vs;
