@@ -8,6 +8,7 @@
 #include "inversion/inversion1d.h"
 #include "io/pv_file.h"
 #include "support/scripted_host.h"
+#include "support/temp_dir.h"
 
 namespace tavrin {
 namespace {
@@ -137,9 +138,10 @@ TEST(NowCalculating, WindowLivesAsLongAsTheComputation) {
 TEST(RealCurves, OysandCompositeFitsWithinItsScatter) {
   const std::filesystem::path file = std::filesystem::path(TAVRIN_SHARED_DATA_DIR) / "OYS_masw_composite.pv";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no shared data at " << TAVRIN_SHARED_DATA_DIR;
+  test::TempDir dir;
   auto s = MakeSession();
   s->japaneseMessages = 0;
-  s->workingFolder = std::filesystem::temp_directory_path();
+  s->workingFolder = dir.path();
   ScriptedHost host;
   ASSERT_EQ(OpenObservedCurve(*s, host, file, 1), 30);
   host.Form("Initial model for inversion").Form("Least Square Method");

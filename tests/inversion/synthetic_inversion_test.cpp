@@ -109,35 +109,56 @@ TEST(SyntheticInversion, BundledExampleWithTheDialogDefaults) {
   EXPECT_TRUE(std::filesystem::exists(dir / "dispersion_out.txt"));
 }
 
-TEST(SyntheticInversion, SameModelOnOneThreadAndOnSeveral) {
-#ifndef _OPENMP
-  GTEST_SKIP() << "built without OpenMP";
-#else
+#ifdef _OPENMP
+// The model after `iterations` steps from the depth-conversion model of `layers` layers, computed
+// on each of the given thread counts; every run must give the first run's velocities exactly.
+void ExpectSameModelOnEveryThreadCount(int layers, int modeCount, int iterations, std::vector<int> threadCounts) {
   TempDir dir;
   auto start = MakeSession();
   start->japaneseMessages = 0;
   start->workingFolder = dir.path();
   SyntheticCurve(*start);
   ScriptedHost host;
-  host.Form("Initial model for inversion", {{"Depth =", 20}, {"# of layer =", 12}});
+  host.Form("Initial model for inversion", {{"Depth =", 20}, {"# of layer =", layers}});
   ASSERT_EQ(InitialModelCommand(*start, host), 0);
   ProfileToSolver(start->data);
+  start->data.modeCount = modeCount;
   std::vector<double> reference;
-  for (int threads : {1, 2, 5, 16}) {
+  for (int threads : threadCounts) {
     omp_set_num_threads(threads);
     auto s = MakeSession();
     s->data = start->data;
     InversionRun run;
     run.layerCount = s->data.layerCount;
-    run.iterations = 3;
-    std::vector<float> rms(3);
-    ASSERT_EQ(InvertCurve(host, s->data, run, rms, InversionOptions{}), 3);
+    run.iterations = iterations;
+    std::vector<float> rms(iterations);
+    ASSERT_EQ(InvertCurve(host, s->data, run, rms, InversionOptions{}), iterations);
+    EXPECT_LT(rms.back(), rms.front());
+    if (modeCount > 1) {
+      EXPECT_EQ(s->data.modeSets[0].modeCount, modeCount);  // the trial model's modes
+    }
     std::vector<double> vs;
     for (int j = 0; j < run.layerCount; ++j) vs.push_back(s->data.solverLayers[j].vs);
     if (reference.empty()) reference = vs;
     EXPECT_EQ(vs, reference) << threads << " threads";
   }
   omp_set_num_threads(omp_get_num_procs());
+}
+#endif
+
+TEST(SyntheticInversion, SameModelOnOneThreadAndOnSeveral) {
+#ifndef _OPENMP
+  GTEST_SKIP() << "built without OpenMP";
+#else
+  ExpectSameModelOnEveryThreadCount(12, 1, 3, {1, 2, 5, 16});
+#endif
+}
+
+TEST(SyntheticInversion, DominantModeRunsGiveTheSameModelOnAnyThreadCount) {
+#ifndef _OPENMP
+  GTEST_SKIP() << "built without OpenMP";
+#else
+  ExpectSameModelOnEveryThreadCount(6, 2, 2, {1, 4});
 #endif
 }
 
