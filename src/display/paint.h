@@ -19,7 +19,7 @@ struct PaintContext {
 };
 
 // Draws the whole page for the current display mode, in page units (0.1 mm, y up). The view,
-// a printer (with scales.isPrinting set) and the SVG export all call this.
+// a printer and the SVG export all call this and get the same geometry.
 //   mode 0: waveforms; 3: dispersion curves by view.curvePlotStyle; 4, 5, 6: velocity models.
 // Like the view it serves, a paint is not free of side effects: the neighbour and all-curves
 // plots load section curves into s.data (and clear theoryValid), the model plot refreshes the
