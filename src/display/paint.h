@@ -9,12 +9,11 @@
 namespace tavrin {
 
 // What the paint routine needs from outside the Session: the guided procedure (owned by the
-// application), the arrow-key band editor's phase and the waveform table.
+// application) and the waveform table.
 struct PaintContext {
   bool procedureActive = false;  // a guided procedure is running: texts move down to y -68
   // Draws the procedure's prompt; called last, when procedureActive and inputMode is 0.
   std::function<void(Canvas&)> procedurePrompt;
-  int bandEditorPhase = 0;  // 0 the minimum frequency is moved, 1 the maximum (inputMode 4)
   WaveformDisplay waveforms;  // traces of display mode 0; empty: nothing drawn
 };
 
