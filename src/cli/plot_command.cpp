@@ -7,6 +7,7 @@
 #include "display/axis_fit.h"
 #include "display/svg_export.h"
 #include "core/point_table.h"
+#include "inversion/initial_model.h"
 #include "io/pv_file.h"
 #include "io/read_notes.h"
 #include "io/section_file.h"
@@ -106,6 +107,11 @@ int RunPlot(const Args& a) {
   if (a.Get("style")) s->view.curvePlotStyle = style;
   s->view.curveShift = static_cast<float>(shift);
   if (a.Has("theory")) s->view.showTheory = 1;
+  // An analysis result carries no conversion depths; the initial-model picture shows the points
+  // where "Initial model" would put them.
+  if (mode == 6 && s->data.dataKind == 1 && s->data.initialModelState == 1)
+    for (int i = 0; i < s->data.pointCount; ++i)
+      s->data.pseudoDepth[i] = ConversionDepth(s->data.frequency[i], s->data.observedVelocity[i]);
   if (a.Has("fit")) FitAxesToData(*s, mode);
 
   std::string error;
