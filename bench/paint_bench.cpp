@@ -11,22 +11,28 @@
 namespace tavrin {
 namespace {
 
+// Curve k: a normally dispersive curve, 2 to 42 Hz, slower towards the end of the line.
+void FillCurve(SectionModel& sec, int k) {
+  sec.curvePointCount[k] = kMaxCurvePoints;
+  sec.curvePosition[k] = 2.0f * k;
+  sec.curveSpread[k] = 24.0f;
+  const float slowdown = 1.0f - 0.001f * k;
+  for (int i = 0; i < kMaxCurvePoints; ++i) {
+    const float hz = 2.0f + 0.2f * i;
+    sec.curveFrequency[k][i] = hz;
+    sec.curveVelocity[k][i] = slowdown * (120.0f + 380.0f * std::exp(-hz / 6.0f));
+    sec.curveWeight[k][i] = 0.5f + 0.5f * std::cos(0.05f * i) * std::cos(0.05f * i);
+  }
+}
+
 std::unique_ptr<Session> FullSectionOnView() {
   auto s = MakeSession();
   s->data.dataKind = 2;
   s->view.displayMode = 3;
   s->view.curvePlotStyle = 2;
   s->view.curveShift = 0.5f;
-  SectionModel& sec = s->section;
-  sec.curveCount = kMaxCurves;
-  for (int k = 0; k < kMaxCurves; ++k) {
-    sec.curvePointCount[k] = kMaxCurvePoints;
-    for (int i = 0; i < kMaxCurvePoints; ++i) {
-      sec.curveFrequency[k][i] = 3.0f + 0.25f * i;
-      sec.curveVelocity[k][i] = 150.0f + 2.0f * i + 20.0f * std::sin(0.1f * k + 0.3f * i);
-      sec.curveWeight[k][i] = 1.0f;
-    }
-  }
+  s->section.curveCount = kMaxCurves;
+  for (int k = 0; k < kMaxCurves; ++k) FillCurve(s->section, k);
   return s;
 }
 
