@@ -44,7 +44,7 @@ struct TrueLayer {
 };
 
 // "<curve>_model.txt" beside a synthetic curve: one layer per line, "thickness_m vs_m/s ..."
-// with the half-space's thickness 0; lines starting with '#' are comments.
+// (further columns ignored), the last line the half-space; lines starting with '#' are comments.
 std::vector<TrueLayer> ReadTrueModel(const std::filesystem::path& path) {
   std::vector<TrueLayer> layers;
   std::ifstream in(path);
@@ -55,10 +55,11 @@ std::vector<TrueLayer> ReadTrueModel(const std::filesystem::path& path) {
     if (line.empty() || line[0] == '#') continue;
     double h = 0, vs = 0;
     if (std::sscanf(line.c_str(), "%lf%lf", &h, &vs) != 2) continue;
-    layers.push_back({top, h > 0 ? top + h : -1.0, vs});
-    top += h > 0 ? h : 0.0;
+    layers.push_back({top, top + std::max(h, 0.0), vs});
+    top += std::max(h, 0.0);
     if (layers.size() > 200) break;
   }
+  if (!layers.empty()) layers.back().bottom = -1.0;
   return layers;
 }
 

@@ -26,8 +26,8 @@ struct Session {
   CommandLineCurve commandLine;
   PlotScales scales;
   AxisSettings axes;
-  InversionSettings inversion;
   FrequencyBandEditor bandEditor;
+  InversionSettings inversion;
 
   int japaneseMessages = 1;  // 1: the program's own messages in Japanese
   std::filesystem::path workingFolder;  // diagnostic files go here
