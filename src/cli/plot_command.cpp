@@ -7,6 +7,8 @@
 #include "display/axis_fit.h"
 #include "display/svg_export.h"
 #include "core/point_table.h"
+#include "inversion/initial_model.h"
+#include "io/borehole_files.h"
 #include "io/pv_file.h"
 #include "io/read_notes.h"
 #include "io/section_file.h"
@@ -17,8 +19,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavrin-cli plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6] [--curve K]\n"
-    "                  [--style 0|1|2] [--shift HZ] [--theory] [--fit]\n"
-    "  --fit   axes fitted to the data instead of the default axis settings\n";
+    "                  [--style 0|1|2] [--shift HZ] [--theory] [--fit] [--nvalue FILE.n [--distance M]]\n"
+    "                  [--ps FILE]\n"
+    "  --fit       axes fitted to the data instead of the default axis settings\n"
+    "  --nvalue    borehole N-values over the model (at --distance m along a section's line)\n"
+    "  --ps        PS-logging result over the model\n";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -106,6 +111,29 @@ int RunPlot(const Args& a) {
   if (a.Get("style")) s->view.curvePlotStyle = style;
   s->view.curveShift = static_cast<float>(shift);
   if (a.Has("theory")) s->view.showTheory = 1;
+  // Borehole overlays through the view's own commands, their dialogs answered from the options.
+  if (auto n = a.Get("nvalue")) {
+    double distance = 0.0;
+    if (!a.GetNumber("distance", distance)) return 2;
+    host.openPath = *n;
+    host.formValues["Distance = "] = a.Get("distance").value_or("0");
+    if (OpenNValueFileCommand(*s, host) < 0) {
+      std::cerr << "error: cannot open file " << *n << "\n";
+      return 1;
+    }
+  }
+  if (auto ps = a.Get("ps")) {
+    host.openPath = *ps;
+    if (OpenPsResultFileCommand(*s, host) < 0) {
+      std::cerr << "error: cannot open file " << *ps << "\n";
+      return 1;
+    }
+  }
+  // An analysis result carries no conversion depths; the initial-model picture shows the points
+  // where "Initial model" would put them.
+  if (mode == 6 && s->data.dataKind == 1 && s->data.initialModelState == 1)
+    for (int i = 0; i < s->data.pointCount; ++i)
+      s->data.pseudoDepth[i] = ConversionDepth(s->data.frequency[i], s->data.observedVelocity[i]);
   if (a.Has("fit")) FitAxesToData(*s, mode);
 
   std::string error;

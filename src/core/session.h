@@ -9,8 +9,8 @@
 #include "core/section_model.h"
 #include "core/view_state.h"
 #include "display/plot_settings.h"
-#include "inversion/inversion_settings.h"
 #include "editing/band_editor_state.h"
+#include "inversion/inversion_settings.h"
 
 namespace tavrin {
 
@@ -26,8 +26,8 @@ struct Session {
   CommandLineCurve commandLine;
   PlotScales scales;
   AxisSettings axes;
-  InversionSettings inversion;
   FrequencyBandEditor bandEditor;
+  InversionSettings inversion;
 
   int japaneseMessages = 1;  // 1: the program's own messages in Japanese
   std::filesystem::path workingFolder;  // diagnostic files go here

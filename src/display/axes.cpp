@@ -18,11 +18,13 @@ int Ticks(int count) { return std::min(count, kMaxAxisTicks); }
 
 }  // namespace
 
-Font TitleFont(const Font& base, int rotation) {
+Font TitleFont(const Font& base) {
   Font f = base;
   f.height = 40;
   f.pitchAndFamily = 17;  // fixed pitch, roman family
-  f.rotation = rotation;
+  // Reading upwards; the title's anchor lies 180 units below the middle of its axis, so the
+  // text stands centred beside the axis.
+  f.rotation = 900;
   return f;
 }
 
@@ -43,7 +45,7 @@ void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, 
     c.LineTo({X0 + W, -y});
   }
   {
-    ScopedFont font(p, TitleFont(p.font(), -900));
+    ScopedFont font(p, TitleFont(p.font()));
     c.TextOut({X0 - 250, -(Y0 + H / 2 + 180)}, "Depth (m)");
   }
   for (int i = 0; i < Ticks(a.NX); ++i) {
@@ -65,7 +67,7 @@ void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, 
 }
 
 void DrawDispersionAxes(Painter& p, const AxisSettings& a, int originX, int originY, float vScale,
-                        float hScale, int printing) {
+                        float hScale) {
   Canvas& c = p.canvas();
   const int X0 = originX, Y0 = originY;
   const int W = Trunc((a.DXE - a.DXS) * hScale);
@@ -79,7 +81,7 @@ void DrawDispersionAxes(Painter& p, const AxisSettings& a, int originX, int orig
     c.LineTo({X0 + W, -y});
   }
   {
-    ScopedFont font(p, TitleFont(p.font(), printing ? 900 : -900));
+    ScopedFont font(p, TitleFont(p.font()));
     c.TextOut({X0 - 250, -(Y0 + H / 2 + 180)}, "Phase velocity(m/s)");
   }
   for (int i = 0; i < Ticks(a.DNX); ++i) {

@@ -12,11 +12,12 @@ void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, 
                    float hScale, int nValueRow, int pVelocityRow, float pvFactor);
 
 // Frame of the dispersion plot (frequency across the top, phase velocity upwards) from the
-// dispersion block of `a`. The velocity title turns the other way on a printer.
+// dispersion block of `a`.
 void DrawDispersionAxes(Painter& p, const AxisSettings& a, int originX, int originY, float vScale,
-                        float hScale, int printing);
+                        float hScale);
 
-// The font of the rotated axis titles: the device font at height 40, fixed-pitch roman.
-Font TitleFont(const Font& base, int rotation);
+// The font of the vertical axis titles: the device font at height 40, fixed-pitch roman, turned
+// to read upwards on every device (screen, printer, file).
+Font TitleFont(const Font& base);
 
 }  // namespace tavrin

@@ -140,7 +140,7 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
   // An empty table has no misfit; 0 rather than 0/0.
   const double rmse = PointsOf(d) > 0 ? std::sqrt(sum / PointsOf(d)) : 0.0;
 
-  if (axes) DrawDispersionAxes(p, ax, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale, sc.isPrinting);
+  if (axes) DrawDispersionAxes(p, ax, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
 
   std::vector<PagePoint> observed, quality;
   if (d.syntheticModel != 1) {
@@ -191,7 +191,7 @@ void DrawNeighbourCurves(Session& s, Painter& p, const PaintContext& ctx, const 
   }
   if (!drawn) {
     const PlotScales& sc = s.scales;
-    DrawDispersionAxes(p, s.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale, sc.isPrinting);
+    DrawDispersionAxes(p, s.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
   }
 }
 
@@ -207,7 +207,7 @@ void DrawAllCurves(Session& s, Painter& p, const PaintContext& ctx, const Colour
   }
   if (count == 0) {
     const PlotScales& sc = s.scales;
-    DrawDispersionAxes(p, s.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale, sc.isPrinting);
+    DrawDispersionAxes(p, s.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
   }
 }
 

@@ -10,27 +10,9 @@
 #include "display/curve_plot.h"
 #include "display/page_mapping.h"
 #include "display/paint.h"
+#include "io/borehole_files.h"
 
 namespace tavrin {
-namespace {
-
-// Index of the value nearest to `target` (first of equal distances), -1 when there is none.
-template <typename PositionOf>
-int Nearest(int count, float target, PositionOf position) {
-  int best = -1;
-  double bestDistance = 1.0e10;
-  for (int i = 0; i < count; ++i) {
-    const double distance = std::fabs(static_cast<double>(position(i)) - target);
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = i;
-    }
-  }
-  return best;
-}
-
-}  // namespace
-
 void DrawLayerProfile(Painter& p, const PlotScales& sc, const AxisSettings& ax, const float* velocities,
                       const float* bottoms, int count, float hScale, bool fill, bool lastToOwnDepth) {
   std::vector<PagePoint> line;
@@ -78,18 +60,6 @@ void DrawNValuePoints(Painter& p, const PlotScales& sc, const NValueProfile& pro
   }
 }
 
-int NValueProfileForCurve(const SectionModel& sec, int k, NValueProfile& out) {
-  const int profiles = std::clamp(sec.nProfileCount, 0, static_cast<int>(sec.nProfiles.size()));
-  const int curves = std::clamp(sec.curveCount, 0, sec.allocatedCurves());
-  if (k < 0 || k >= curves || profiles == 0) return 0;
-  const int i = Nearest(profiles, sec.curvePosition[k], [&](int j) { return sec.nProfiles[j].position; });
-  if (i < 0) return 0;
-  const int j = Nearest(curves, sec.nProfiles[i].position, [&](int m) { return sec.curvePosition[m]; });
-  if (j != k) return 0;
-  out.CopyFrom(sec.nProfiles[i]);
-  return 1;
-}
-
 void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   AnalysisData& d = s.data;
   const PlotScales& sc = s.scales;
@@ -135,7 +105,7 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
     if (!section) {
       if (overlay.pointCount > 0) DrawNValuePoints(p, sc, overlay);
     } else if (s.section.nProfileCount > 0) {
-      if (NValueProfileForCurve(s.section, d.currentCurve, overlay) == 1) DrawNValuePoints(p, sc, overlay);
+      if (AssociateNValueProfile(s.section, d.currentCurve, overlay) == 1) DrawNValuePoints(p, sc, overlay);
     }
   }
 }

@@ -21,8 +21,4 @@ void DrawNValuePoints(Painter& p, const PlotScales& sc, const NValueProfile& pro
 // model with its depth-converted points), with the P-velocity, PS-logging and N-value overlays.
 void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx);
 
-// The borehole of the section that belongs to curve k: the profile nearest to the curve whose
-// nearest curve is k in turn. Copies it into `out` and returns 1, else 0 (out unchanged).
-int NValueProfileForCurve(const SectionModel& sec, int k, NValueProfile& out);
-
 }  // namespace tavrin

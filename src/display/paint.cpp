@@ -21,7 +21,7 @@ void Paint(Session& s, Canvas& canvas, const PaintContext& ctx) {
       DrawAllCurves(s, p, ctx, colours);
     else
       DrawCurvePlot(s, p, ctx, true, 0.0f, colours.curveColour(0));
-    if (s.view.inputMode == 4) DrawBandEditor(s, p, ctx.bandEditorPhase);
+    if (s.view.inputMode == 4) DrawBandEditor(s, p, s.bandEditor.phase);
   }
   if (mode >= 4 && mode <= 6) DrawModelPlot(s, p, ctx);
   if (ctx.procedureActive && s.view.inputMode == 0 && ctx.procedurePrompt) ctx.procedurePrompt(canvas);

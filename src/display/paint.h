@@ -9,17 +9,16 @@
 namespace tavrin {
 
 // What the paint routine needs from outside the Session: the guided procedure (owned by the
-// application), the arrow-key band editor's phase and the waveform table.
+// application) and the waveform table.
 struct PaintContext {
   bool procedureActive = false;  // a guided procedure is running: texts move down to y -68
   // Draws the procedure's prompt; called last, when procedureActive and inputMode is 0.
   std::function<void(Canvas&)> procedurePrompt;
-  int bandEditorPhase = 0;  // 0 the minimum frequency is moved, 1 the maximum (inputMode 4)
   WaveformDisplay waveforms;  // traces of display mode 0; empty: nothing drawn
 };
 
 // Draws the whole page for the current display mode, in page units (0.1 mm, y up). The view,
-// a printer (with scales.isPrinting set) and the SVG export all call this.
+// a printer and the SVG export all call this and get the same geometry.
 //   mode 0: waveforms; 3: dispersion curves by view.curvePlotStyle; 4, 5, 6: velocity models.
 // Like the view it serves, a paint is not free of side effects: the neighbour and all-curves
 // plots load section curves into s.data (and clear theoryValid), the model plot refreshes the

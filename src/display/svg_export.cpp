@@ -8,13 +8,10 @@ namespace tavrin {
 bool WritePlotSvg(Session& s, int displayMode, const std::filesystem::path& path, std::string* error,
                   const PaintContext& ctx) {
   const int savedMode = s.view.displayMode;
-  const int savedPrinting = s.scales.isPrinting;
   s.view.displayMode = displayMode;
-  s.scales.isPrinting = 1;
   SvgCanvas svg;
   Paint(s, svg, ctx);
   s.view.displayMode = savedMode;
-  s.scales.isPrinting = savedPrinting;
   return svg.Save(path, error);
 }
 

@@ -9,8 +9,7 @@
 
 namespace tavrin {
 
-// Pictures of the view written as SVG files, drawn as a printout (scales.isPrinting set) by the
-// paint routine. The view's own state is given back afterwards; the paint's side effects on the
+// Pictures of the view written as SVG files by the paint routine. The view's own state is given back afterwards; the paint's side effects on the
 // analysis data are those of Paint. Each returns false (with *error) when the file cannot be
 // written; a previous file of that name is then left as it was.
 

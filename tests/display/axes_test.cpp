@@ -22,7 +22,7 @@ TEST(DispersionAxes, DefaultFrameHasNineLinesEachWayAndAgreesWithTheData) {
   AxisSettings a;
   RecordingCanvas rc;
   Painter p(rc);
-  DrawDispersionAxes(p, a, 400, 200, 2.0f, 35.0f, 0);
+  DrawDispersionAxes(p, a, 400, 200, 2.0f, 35.0f);
 
   std::vector<const Op*> across, down;
   for (const Op* l : GridLines(rc)) (Vertical(l) ? down : across).push_back(l);
@@ -59,15 +59,15 @@ TEST(DispersionAxes, DefaultFrameHasNineLinesEachWayAndAgreesWithTheData) {
   EXPECT_EQ(freq->font.rotation, 0);
 }
 
-TEST(DispersionAxes, VelocityTitleTurnsTheOtherWayOnAPrinter) {
+TEST(DispersionAxes, VelocityTitleReadsUpwardsBesideTheAxis) {
   AxisSettings a;
-  for (int printing : {0, 1}) {
+  {
     RecordingCanvas rc;
     Painter p(rc);
-    DrawDispersionAxes(p, a, 400, 200, 2.0f, 35.0f, printing);
+    DrawDispersionAxes(p, a, 400, 200, 2.0f, 35.0f);
     const Op* title = rc.FindText("Phase velocity(m/s)");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->font.rotation, printing ? 900 : -900);
+    EXPECT_EQ(title->font.rotation, 900);
     EXPECT_EQ(title->font.height, 40);
     EXPECT_EQ(title->font.pitchAndFamily, 17);
     EXPECT_EQ(title->points[0].x, 150);
@@ -107,7 +107,7 @@ TEST(ModelAxes, DefaultFrameHasSolidEdgesAndDottedInnerLines) {
   EXPECT_EQ(v500->points[0].y, -140);
   const Op* depthTitle = rc.FindText("Depth (m)");
   ASSERT_NE(depthTitle, nullptr);
-  EXPECT_EQ(depthTitle->font.rotation, -900);
+  EXPECT_EQ(depthTitle->font.rotation, 900);
   EXPECT_EQ(depthTitle->points[0].x, 150);
   EXPECT_EQ(depthTitle->points[0].y, -(200 + 580 + 180));
   const Op* velocityTitle = rc.FindText("Velocity (m/s)");
@@ -150,7 +150,7 @@ TEST(Axes, ACountOfZeroDrawsNoLinesButKeepsTheTitles) {
   a.DNY = -3;
   RecordingCanvas rc;
   Painter p(rc);
-  DrawDispersionAxes(p, a, 400, 200, 2.0f, 35.0f, 0);
+  DrawDispersionAxes(p, a, 400, 200, 2.0f, 35.0f);
   EXPECT_TRUE(GridLines(rc).empty());
   EXPECT_TRUE(rc.HasText("Frequency (Hz)"));
   EXPECT_TRUE(rc.HasText("Phase velocity(m/s)"));

@@ -237,9 +237,8 @@ TEST_F(CurvePlot, BandEditorShowsTheMovingBoundInRed) {
   test::SetCurve(*s, {{10, 200}});
   s->view.inputMode = 4;
   s->japaneseMessages = 0;
-  PaintContext ctx;
-  ctx.bandEditorPhase = 1;
-  RecordingCanvas rc = Draw(ctx);
+  s->bandEditor.phase = 1;
+  RecordingCanvas rc = Draw();
   std::vector<const Op*> bounds;
   for (const Op* l : rc.OfKind(Kind::Line))
     if (l->pen.width == 4) bounds.push_back(l);
@@ -251,8 +250,8 @@ TEST_F(CurvePlot, BandEditorShowsTheMovingBoundInRed) {
   EXPECT_EQ(bounds[1]->points[1].y, -1000);
   EXPECT_TRUE(rc.HasText("Set maximum frequency by arrow keys (return to end)"));
   s->japaneseMessages = 1;
-  ctx.bandEditorPhase = 0;
-  EXPECT_TRUE(Draw(ctx).HasText("最小周波数を矢印キーで設定してください (Enterキーで決定)"));
+  s->bandEditor.phase = 0;
+  EXPECT_TRUE(Draw().HasText("最小周波数を矢印キーで設定してください (Enterキーで決定)"));
 }
 
 TEST_F(CurvePlot, ProcedurePromptComesLastAndOnlyOutsideAnInputMode) {

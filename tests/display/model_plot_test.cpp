@@ -158,7 +158,7 @@ TEST_F(ModelPlot, AllModelsOfASectionWithoutFill) {
   EXPECT_EQ(ProfileLines(current)[0]->points[1].y, -(200 + 290));  // 5 m below the surface node
 }
 
-TEST(NValueAssociation, ABoreholeBelongsToItsNearestCurveOnly) {
+TEST(NValueOverlay, ASectionShowsTheBoreholeOfTheCurrentCurveOnly) {
   auto s = MakeSession();
   test::SetSection(*s, 2);  // curves at 0 m and 10 m
   NValueProfile borehole(3);
@@ -167,20 +167,18 @@ TEST(NValueAssociation, ABoreholeBelongsToItsNearestCurveOnly) {
   borehole.points[0] = {1.0f, 4.0f};
   s->section.nProfiles[0].CopyFrom(borehole);
   s->section.nProfileCount = 1;
-  NValueProfile out(200);
-  EXPECT_EQ(NValueProfileForCurve(s->section, 0, out), 1);
-  EXPECT_EQ(out.pointCount, 1);
-  EXPECT_FLOAT_EQ(out.position, 5.0f);
-  NValueProfile untouched(200);
-  EXPECT_EQ(NValueProfileForCurve(s->section, 1, untouched), 0);
-  EXPECT_EQ(untouched.pointCount, 0);
-
   s->view.showNValue = 1;
   s->view.displayMode = 4;
   RecordingCanvas rc;
   Paint(*s, rc);
   ASSERT_EQ(rc.Circles().size(), 1u);
   EXPECT_EQ(rc.Circles()[0]->Centre().x, 400 + 104);
+  EXPECT_FLOAT_EQ(s->view.nValueOverlay.position, 5.0f);
+  // Curve 1 (at 10 m) has no borehole of its own: nothing is drawn.
+  s->data.currentCurve = 1;
+  RecordingCanvas other;
+  Paint(*s, other);
+  EXPECT_TRUE(other.Circles().empty());
 }
 
 TEST(HostileValues, FarOffPageAndNonNumbersStayDefinedPageUnits) {

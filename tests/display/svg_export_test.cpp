@@ -42,10 +42,9 @@ TEST(SvgExport, DispersionPictureShowsTheTheoryAndGivesTheViewBack) {
   const std::string doc = test::TempDir::Read(dir / "CURVE_dispersion.svg");
   EXPECT_TRUE(Contains(doc, " RMSE = 0.000000 "));
   EXPECT_TRUE(Contains(doc, "Phase velocity(m/s)"));
-  EXPECT_TRUE(Contains(doc, "rotate(-90)"));  // drawn as a printout: the title reads upwards
+  EXPECT_TRUE(Contains(doc, "rotate(-90)"));  // the title reads upwards
   EXPECT_EQ(s->view.displayMode, 4);
   EXPECT_EQ(s->view.showTheory, 0);
-  EXPECT_EQ(s->scales.isPrinting, 0);
 }
 
 TEST(SvgExport, ModelPictureAndAnUnwritablePath) {
