@@ -311,6 +311,16 @@ TEST_F(SectionFile, OpenCommandOnBadFilesChangesNothing) {
   EXPECT_EQ(s->data.dataKind, 1);
 }
 
+TEST_F(SectionFile, AFailedSaveSaysWhyAndKeepsTheMode) {
+  m.curveCount = 2;
+  host.Save(dir / "missing-folder" / "b.pvs").CancelSave();
+  EXPECT_EQ(SaveSectionCommand(*s, host), -1);
+  EXPECT_TRUE(host.Said("Cannot save the file."));
+  EXPECT_FALSE(host.Said("# of curves"));
+  EXPECT_EQ(s->data.dataKind, 1);
+  EXPECT_EQ(SaveSectionCommand(*s, host), 0);
+}
+
 TEST_F(SectionFile, StatisticsOverAllPoints) {
   SectionStats st;
   EXPECT_EQ(SectionStatistics(m, st), 0);
