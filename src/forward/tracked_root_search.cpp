@@ -1,0 +1,342 @@
+#include "forward/tracked_root_search.h"
+
+#include <cmath>
+#include <limits>
+
+#include "forward/forward_texts.h"
+
+namespace tavrin {
+namespace {
+
+constexpr int kFallBack = -2;  // an exact zero was met: only the reference scan counts it right
+constexpr int kNoChange = -3;  // no sign change up to the last step
+constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its prediction
+constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
+
+inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+
+// Largest scan step whose velocity does not exceed the half-space S velocity, at most `steps`.
+int LastStep(double c0, double h, int steps, double betaN) {
+  const double q = (betaN - c0) / h;
+  if (!(q >= 0.0)) return 0;
+  int j = q > 2.0e9 ? 2000000000 : static_cast<int>(q);
+  if (j > steps) j = steps;
+  while (j < steps && c0 + (j + 1) * h <= betaN) ++j;
+  while (j > 0 && c0 + j * h > betaN) --j;
+  return j;
+}
+
+}  // namespace
+
+// The scan grid c_j = c0 + j h of one frequency with the values already computed.
+struct TrackedRootSearch::Grid {
+  const SolverModel& model;
+  double omega;
+  double c0;
+  double h;
+  int last;
+  std::array<int, 64> key;
+  std::array<double, 64> value;
+
+  Grid(const SolverModel& m, double w, double start, double step, int lastStep)
+      : model(m), omega(w), c0(start), h(step), last(lastStep) {
+    key.fill(-1);
+  }
+  double C(int j) const { return c0 + j * h; }
+  void Put(int j, double v) {
+    key[j & 63] = j;
+    value[j & 63] = v;
+  }
+  // The scanned value at step j, as the reference scan computes it.
+  double V(int j) {
+    if (key[j & 63] == j) return value[j & 63];
+    SecularState st;
+    SecularFunction(model, omega, C(j), 0, st);
+    const double v = ScannedValue(st);
+    Put(j, v);
+    return v;
+  }
+  // The scanned value at step j and a smooth companion of the same sign, n = d5 / |X|, with
+  // its derivative in c (per km/s). Mode-1 values equal the mode-0 ones bit for bit.
+  double VS(int j, double& n, double& dn) {
+    SecularState st;
+    const double c = C(j);
+    SecularFunction(model, omega, c, 1, st);
+    const double v = ScannedValue(st);
+    Put(j, v);
+    double xx = 0.0, xd = 0.0;
+    for (int k = 0; k < 5; ++k) {
+      xx += st.x[k] * st.x[k];
+      xd += st.x[k] * st.d[k];
+    }
+    const double norm = std::sqrt(xx);
+    n = st.x[4] / norm;
+    dn = (st.d[4] / norm - st.x[4] * xd / (norm * xx)) / c;
+    return v;
+  }
+};
+
+double TrackedRootSearch::Predict(double f) const {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (!history_.trusted || history_.count == 0) return nan;
+  const double c1 = history_.c[0], f1 = history_.f[0], u1 = history_.u[0];
+  if (!(u1 > 0.0) || !std::isfinite(u1)) return nan;
+  // dc/df from the group velocity: U = c / (1 - (f/c) dc/df).
+  const double s1 = c1 / f1 * (1.0 - c1 / u1);
+  const double d = f - f1;
+  if (history_.count == 1) return c1 + s1 * d;
+  const double d2 = history_.f[1] - f1;
+  const double a = (history_.c[1] - c1 - s1 * d2) / (d2 * d2);
+  return c1 + s1 * d + a * d * d;
+}
+
+void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& root,
+                                 bool predicted) {
+  History& h = history_;
+  const bool hadPrediction = h.mode == mode && h.trusted && h.count > 0;
+  if (h.mode != mode || h.lastIndex != i - 1) h.count = 0;
+  h.mode = mode;
+  if (predicted) {
+    h.f[1] = h.f[0];
+    h.c[1] = h.c[0];
+    h.u[1] = h.u[0];
+    h.count = h.count > 0 ? 2 : 1;
+    h.trusted = true;
+  } else {
+    // Found by the coarse scan: start the history afresh. When a prediction existed and the root
+    // was not near it, the mode may have jumped (a root pair inside one cell, or just parted):
+    // the next frequency scans again before predictions are trusted.
+    h.count = 1;
+    h.trusted = !hadPrediction;
+  }
+  h.f[0] = f;
+  h.c[0] = root.c;
+  h.u[0] = root.groupVelocity;
+  h.lastIndex = i;
+}
+
+int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
+  const int stride = std::max(1, static_cast<int>(kCoarseStride / g.h + 0.5));
+  int a = floorStep;
+  double na, dna;
+  const int sf = Sign(g.VS(a, na, dna));
+  if (sf == 0) return kFallBack;
+  if (a == 0) c0Sign_ = sf;
+  while (a < g.last) {
+    const int b = std::min(a + stride, g.last);
+    double nb, dnb;
+    const double vb = g.VS(b, nb, dnb);
+    if (vb == 0.0) return kFallBack;
+    const bool change = Sign(vb) != sf;
+    // An interval without a sign change at its ends may still hold a root pair: suspect one
+    // where the companion turns back towards zero inside (a minimum of |n|) or its Hermite
+    // interpolant comes close to zero.
+    const double dc = g.C(b) - g.C(a);
+    const double ga = sf * na, gb = sf * nb, sa = sf * dna * dc, sb = sf * dnb * dc;
+    bool suspect = sa < 0.0 && sb > 0.0;
+    double least = std::min(ga, gb);
+    for (int k = 1; k < 10 && !suspect; ++k) {
+      const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
+      const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
+                       (t3 - t2) * sb;
+      if (p < 0.25 * least) suspect = true;
+    }
+    if (change && !suspect) {
+      int l = a, r = b;
+      while (r - l > 1) {
+        const int m = (l + r) / 2;
+        const double vm = g.V(m);
+        if (vm == 0.0) return kFallBack;
+        (Sign(vm) != sf ? r : l) = m;
+      }
+      return r;
+    }
+    if (change || suspect) {
+      for (int j = a + 1; j <= b; ++j) {
+        const double v = g.V(j);
+        if (v == 0.0) return kFallBack;
+        if (Sign(v) != sf) return j;
+      }
+    }
+    a = b;
+    na = nb;
+    dna = dnb;
+  }
+  return kNoChange;
+}
+
+int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, double cPred,
+                                   bool& predicted) {
+  predicted = false;
+  const int sf = Sign(floorValue);
+  if (sf == 0) return kFallBack;
+  if (g.last <= floorStep) return kNoChange;
+  if (!std::isfinite(cPred)) return CoarseScan(g, floorStep);
+
+  const int limit = static_cast<int>(kWalkLimit / g.h + 0.5);
+  const double q = std::ceil((cPred - g.c0) / g.h);
+  int hi = q < floorStep + 1 ? floorStep + 1 : (q > g.last ? g.last : static_cast<int>(q));
+  int lo = hi - 1;
+  const double vlo = lo == floorStep ? floorValue : g.V(lo);
+  const double vhi = g.V(hi);
+  if (vlo == 0.0 || vhi == 0.0) return kFallBack;
+  auto bisect = [&](int l, int r) {  // v(l) has the floor's sign, v(r) not
+    while (r - l > 1) {
+      const int m = (l + r) / 2;
+      const double vm = g.V(m);
+      if (vm == 0.0) return kFallBack;
+      (Sign(vm) != sf ? r : l) = m;
+    }
+    return r;
+  };
+  if (Sign(vlo) == sf && Sign(vhi) != sf) {
+    predicted = true;
+    return hi;
+  }
+  if (Sign(vhi) == sf) {
+    // The change lies above: secant steps on the grid values.
+    int p = lo, l = hi;
+    double vp = vlo, vl = vhi;
+    for (int probe = 0; probe < 4 && l < g.last; ++probe) {
+      const double perStep = (vl - vp) / (l - p);
+      const double n = -vl / perStep;
+      if (!(n > 0.0) || n > limit) break;
+      const int j = std::min(g.last, l + std::max(1, static_cast<int>(std::ceil(n))));
+      const double vj = g.V(j);
+      if (vj == 0.0) return kFallBack;
+      if (Sign(vj) != sf) {
+        const int r = bisect(l, j);
+        predicted = r != kFallBack;
+        return r;
+      }
+      p = l;
+      vp = vl;
+      l = j;
+      vl = vj;
+      if (l - hi > limit) break;
+    }
+  } else {
+    // The lower end already has the other sign: the change lies below.
+    int nx = hi, r = lo;
+    double vn = vhi, vr = vlo;
+    for (int probe = 0; probe < 4 && r > floorStep; ++probe) {
+      const double perStep = (vn - vr) / (nx - r);
+      const double n = vr / perStep;
+      if (!(n > 0.0) || n > limit) break;
+      const int j = std::max(floorStep, r - std::max(1, static_cast<int>(std::ceil(n))));
+      const double vj = j == floorStep ? floorValue : g.V(j);
+      if (vj == 0.0) return kFallBack;
+      if (Sign(vj) == sf) {
+        const int res = bisect(j, r);
+        predicted = res != kFallBack;
+        return res;
+      }
+      nx = r;
+      vn = vr;
+      r = j;
+      vr = vj;
+      if (hi - r > limit) break;
+    }
+  }
+  return CoarseScan(g, floorStep);
+}
+
+int TrackedRootSearch::Search(int i, double omega, double step, int steps, int mode, double eps,
+                              RootResult& out) {
+  const double c0 = 0.5 * model_.minBeta;
+  const int last = LastStep(c0, step, steps, model_.beta[model_.n]);
+  Grid g(model_, omega, c0, step, last);
+  const double f = omega / (2.0 * 3.14159265358979323846);
+
+  int floorStep = 0;
+  double floorValue;
+  if (mode == 1) {
+    if (c0Sign_ != 0) {
+      floorValue = c0Sign_;  // only its sign is used; the value is evaluated where needed
+    } else {
+      floorValue = g.V(0);
+      c0Sign_ = Sign(floorValue);
+    }
+  } else {
+    if (modeOf_[i] != mode - 1) return kFallBack;
+    if (changeStep_[i] < 0) {
+      modeOf_[i] = mode;
+      return kNoChange;
+    }
+    floorStep = changeStep_[i];
+    floorValue = changeValue_[i];
+    if (floorStep >= last) {
+      modeOf_[i] = mode;
+      changeStep_[i] = -1;
+      return kNoChange;
+    }
+    g.Put(floorStep, floorValue);
+  }
+
+  const double cPred = history_.mode == mode ? Predict(f) : std::numeric_limits<double>::quiet_NaN();
+  bool predicted = false;
+  const int j = FirstChange(g, floorStep, floorValue, cPred, predicted);
+  if (j == kFallBack) return kFallBack;
+  modeOf_[i] = mode;
+  if (j == kNoChange) {
+    changeStep_[i] = -1;
+    history_.mode = mode;
+    history_.trusted = false;
+    history_.count = 0;
+    return kNoChange;
+  }
+  const double vPrev = g.V(j - 1);
+  const double v = g.V(j);
+  changeStep_[i] = j;
+  changeValue_[i] = v;
+  const int r = RefineRoot(model_, omega, g.C(j - 1), vPrev, g.C(j), v, eps, out);
+  if (r == 0) Remember(i, f, mode, out, predicted);
+  return r;
+}
+
+int TrackedRootSearch::Fundamental(int i, double omega, double start, double cap,
+                                   double increment, double eps, RootResult& out) {
+  out = RootResult{};
+  if (model_.n <= 0 || !(omega > 0.0) || increment == 0.0) return -1;
+  const double c0 = 0.5 * model_.minBeta;
+  const double u = increment > 0.0 ? cap : start;
+  const int steps = ScanStepCount(u + 1.0 - c0, 1000.0);
+  if (steps < 1 || !model_.layersValid) return -1;
+  if (eps < 0.0 || i < 0 || i >= kMaxSolverFrequencies)
+    return FindRoot(model_, omega, start, cap, increment, eps, out);
+  const int r = Search(i, omega, kRootScanStep, steps, 1, eps, out);
+  if (r == kFallBack) {
+    modeOf_[i] = -1;
+    return FindRoot(model_, omega, start, cap, increment, eps, out);
+  }
+  if (r == kNoChange) {
+    out = RootResult{};
+    return 2;
+  }
+  return r;
+}
+
+int TrackedRootSearch::Mode(int i, double omega, double increment, double eps, int mode,
+                            RootResult& out) {
+  out = RootResult{};
+  if (model_.n <= 0 || !(omega > 0.0) || increment == 0.0 || eps < 0.0 || i < 0 ||
+      i >= kMaxSolverFrequencies || mode < 1 || !model_.layersValid)
+    return FindModeRoot(model_, omega, increment, eps, mode, out, messages_);
+  const double c0 = 0.5 * model_.minBeta;
+  const double u = increment > 0.0 ? model_.maxBeta : model_.minBeta;
+  const int steps = ScanStepCount(u + 1.0 - c0, 5000.0);
+  if (steps < 1) return FindModeRoot(model_, omega, increment, eps, mode, out, messages_);
+  const int r = Search(i, omega, kModeScanStep, steps, mode, eps, out);
+  if (r == kFallBack) {
+    modeOf_[i] = -1;
+    return FindModeRoot(model_, omega, increment, eps, mode, out, messages_);
+  }
+  if (r == kNoChange) {
+    out = RootResult{};
+    return 2;
+  }
+  if (r != 0 && messages_) messages_->Message(texts::kSolverFinalEvaluationError.en);
+  return r;
+}
+
+}  // namespace tavrin
