@@ -88,7 +88,6 @@ void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool pr
   QtCanvas canvas(painter, k, origin);
   PaintContext ctx;
   ctx.procedureActive = procedureActive == 1;
-  ctx.bandEditorPhase = s_.bandEditor.phase;
   s_.scales.isPrinting = printing ? 1 : 0;
   Paint(s_, canvas, ctx);
   s_.scales.isPrinting = 0;
