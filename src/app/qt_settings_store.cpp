@@ -31,7 +31,10 @@ std::optional<std::string> QtSettingsStore::Read(std::string_view section, std::
   const QString wanted = Q(key);
   for (const QString& k : settings_->childKeys()) {
     if (k.compare(wanted, Qt::CaseInsensitive) == 0) {
-      found = settings_->value(k).toString().toStdString();
+      // An unquoted comma makes the INI reader split a text into a list: join it again.
+      const QVariant v = settings_->value(k);
+      const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(',') : v.toString();
+      found = text.toStdString();
       break;
     }
   }

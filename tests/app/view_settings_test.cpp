@@ -128,7 +128,8 @@ TEST(ViewSettings, SessionValuesTravelThroughTheStore) {
 TEST(QtSettingsStore, ReadsAHandWrittenIniFileWithoutRegardToCase) {
   test::TempDir dir;
   const auto ini = dir.Write("Tavrin.ini",
-                             "[General]\nXI=150\ndxi=2\nWindowW=1024\nDISP_VP_A=1.250000\n");
+                             "[General]\nXI=150\ndxi=2\nWindowW=1024\nDISP_VP_A=1.250000\n"
+                             "OmbrascopeString=/opt/viewer,2/bin/viewer\n");
   QtSettingsStore store(QString::fromStdString(ini.string()));
   ViewSettings v;
   ReadViewSettings(store, v);
@@ -136,6 +137,7 @@ TEST(QtSettingsStore, ReadsAHandWrittenIniFileWithoutRegardToCase) {
   EXPECT_FLOAT_EQ(v.DXI, 2.0f);
   EXPECT_FLOAT_EQ(v.vpSlope, 1.25f);
   EXPECT_EQ(ReadWindowPlacement(store).width, 1024);
+  EXPECT_EQ(v.viewerPath, "/opt/viewer,2/bin/viewer");
 }
 
 TEST(QtSettingsStore, WritesTheGeneralSection) {
