@@ -50,9 +50,9 @@ int Scale(CommandContext& c) {
 }
 
 
-std::vector<CommandSpec> BuildTable() {
+std::vector<CommandEntry> BuildTable() {
   using C = CommandContext;
-  std::vector<CommandSpec> t = {
+  std::vector<CommandEntry> t = {
       // File
       {cmd::kPrint, [](C& c) { return c.shell.Print(), 1; }},
       {cmd::kPrintPreview, [](C& c) { return c.shell.PrintPreview(), 1; }},
@@ -201,25 +201,25 @@ std::vector<CommandSpec> BuildTable() {
 
 }  // namespace
 
-const std::vector<CommandSpec>& CommandTable() {
-  static const std::vector<CommandSpec> table = BuildTable();
+const std::vector<CommandEntry>& CommandTable() {
+  static const std::vector<CommandEntry> table = BuildTable();
   return table;
 }
 
-const CommandSpec* FindCommand(int id) {
+const CommandEntry* FindCommand(int id) {
   const auto& t = CommandTable();
-  const auto it = std::find_if(t.begin(), t.end(), [id](const CommandSpec& c) { return c.id == id; });
+  const auto it = std::find_if(t.begin(), t.end(), [id](const CommandEntry& c) { return c.id == id; });
   return it == t.end() ? nullptr : &*it;
 }
 
 bool CommandEnabled(int id, const Session& s) {
-  const CommandSpec* c = FindCommand(id);
+  const CommandEntry* c = FindCommand(id);
   if (!c || !c->run) return false;
   return !c->enabled || c->enabled(s);
 }
 
 bool CommandChecked(int id, const Session& s) {
-  const CommandSpec* c = FindCommand(id);
+  const CommandEntry* c = FindCommand(id);
   return c && c->checked && c->checked(s);
 }
 

@@ -30,15 +30,15 @@ struct CommandContext {
 
 // One entry of the command map: the handler and the two rules the menus and the toolbar ask
 // for each time they are shown. A rule left empty is "always" (enabled) or "never" (checked).
-struct CommandSpec {
+struct CommandEntry {
   int id = 0;
   int (*run)(CommandContext&) = nullptr;  // nullptr: not available in this build, shown disabled
   bool (*enabled)(const Session&) = nullptr;
   bool (*checked)(const Session&) = nullptr;
 };
 
-const std::vector<CommandSpec>& CommandTable();
-const CommandSpec* FindCommand(int id);
+const std::vector<CommandEntry>& CommandTable();
+const CommandEntry* FindCommand(int id);
 
 bool CommandEnabled(int id, const Session& s);
 bool CommandChecked(int id, const Session& s);

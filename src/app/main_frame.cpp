@@ -59,8 +59,8 @@ QAction* CMainFrame::MakeAction(int id, const QString& text) {
   if (QAction* a = Action(id)) return a;
   auto* a = new QAction(text, this);
   a->setData(id);
-  const CommandSpec* spec = FindCommand(id);
-  a->setCheckable(spec && spec->checked);
+  const CommandEntry* entry = FindCommand(id);
+  a->setCheckable(entry && entry->checked);
   connect(a, &QAction::triggered, this, [this, id] {
     view_->RunCommandId(id);
     UpdateCommandUi();

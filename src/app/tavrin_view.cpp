@@ -150,7 +150,7 @@ bool CTavrinView::RunCommandId(int id) {
 void CTavrinView::RunKeyCommand(int id) { RunHandler(id); }
 
 bool CTavrinView::RunHandler(int id) {
-  const CommandSpec* c = FindCommand(id);
+  const CommandEntry* c = FindCommand(id);
   if (!c || !c->run || !shell_ || running_) return false;
   running_ = true;
   CommandContext ctx{s_, *host_, *shell_};
