@@ -109,8 +109,10 @@ void CTavrinView::paintEvent(QPaintEvent*) {
   const QPointF origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
   // While a command runs, the page is not painted again: the paint routine loads curves into
   // the analysis state the command is working on. The last page stays, with the progress texts.
-  if (!running_ || page_.size() != viewport()->size()) {
-    page_ = QPixmap(viewport()->size());
+  const qreal ratio = viewport()->devicePixelRatioF();
+  if (!running_ || page_.deviceIndependentSize().toSize() != viewport()->size()) {
+    page_ = QPixmap(viewport()->size() * ratio);
+    page_.setDevicePixelRatio(ratio);
     page_.fill(Qt::white);
     if (!running_) {
       QPainter p(&page_);
