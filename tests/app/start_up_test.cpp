@@ -55,3 +55,31 @@ TEST(FileDialogs, FiltersAndInitialNames) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(StartArguments, AnAnalysisResultOpensWithItsModel) {
+  test::TempDir dir;
+  const auto rst = dir.Write("site.rst",
+                             " 2 \n"
+                             " 200.000000 210.000000 5.000000 1.000000\n"
+                             " 180.000000 185.000000 10.000000 0.500000\n"
+                             " 2 \n"
+                             " 1 0.200000 0.005000 0.600000 1.800000\n"
+                             " 2 0.300000 99.000000 0.800000 1.900000\n"
+                             " 0 \n"
+                             " 0 \n");
+  auto s = MakeSession();
+  test::ScriptedHost host;
+  EXPECT_GT(OpenDataFileOnStart(*s, host, rst), 0);
+  EXPECT_EQ(s->data.pointCount, 2);
+  EXPECT_FLOAT_EQ(s->data.frequency[1], 10.0f);
+  EXPECT_FLOAT_EQ(s->data.weight[1], 0.5f);
+  EXPECT_EQ(s->data.layerCount, 2);
+  EXPECT_FLOAT_EQ(s->data.vs[1], 0.3f);
+  EXPECT_EQ(s->view.displayMode, 4);  // the model is shown
+}
+
+}  // namespace
+}  // namespace tavrin
