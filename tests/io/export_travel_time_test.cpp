@@ -47,8 +47,7 @@ TEST_F(TravelTime, FiveMetresAtOneHundredThenTwoHundredMetresPerSecond) {
   const auto rows = test::NumberPairs(text);
   EXPECT_EQ(lines, static_cast<int>(rows.size()));
   // Steps of 1 m down to 10 m below the half-space's top at 5 m.
-  ASSERT_GE(rows.size(), 15u);
-  ASSERT_LE(rows.size(), 16u);
+  ASSERT_EQ(rows.size(), 15u);
   for (size_t k = 0; k < rows.size(); ++k) {
     const double z = static_cast<double>(k + 1);
     EXPECT_NEAR(rows[k].first, z, 1e-3);
