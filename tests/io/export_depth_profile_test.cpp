@@ -103,5 +103,17 @@ TEST_F(DepthProfile, LayerCountsBeyondTheSolverFormAreCut) {
   EXPECT_EQ(FormatDepthProfile(s->data), " 0 \n");
 }
 
+TEST_F(DepthProfile, ACurrentCurveOutsideTheSectionKeepsTheModelInHand) {
+  for (const int k : {-1, 202, 100000}) {
+    test::SetProfileModel(s->data, {0.002f}, {0.1f, 0.2f});
+    s->data.dataKind = 2;
+    s->data.currentCurve = k;
+    test::ScriptedHost h;
+    h.Save(dir / "p.txt");
+    EXPECT_EQ(SaveDepthProfileCommand(*s, h), 2) << k;
+    EXPECT_EQ(test::NumberPairs(test::TempDir::Read(dir / "p.txt")).size(), 2u) << k;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin
