@@ -12,7 +12,9 @@ namespace {
 constexpr int kFallBack = -2;  // an exact zero was met: only the reference scan counts it right
 constexpr int kNoChange = -3;  // no sign change up to the last step
 constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its prediction
+constexpr double kNewtonLimit = 0.05;  // km/s a Newton step may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
+constexpr double kRegularStride = 0.02;  // the same where no slow layer is buried
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
@@ -121,7 +123,7 @@ bool TrackedRootSearch::ContinuesTheCurve(double f, const RootResult& root) cons
   // The step in c must agree with the trapezoid of the slopes at both ends (exact for a
   // quadratic curve); a jump to another mode adds the distance between the modes.
   const double mismatch = std::fabs(root.c - c1 - 0.5 * (s1 + s2) * df);
-  return mismatch <= std::max(0.002, 0.25 * std::fabs((s2 - s1) * df));
+  return mismatch <= std::max(0.002, std::fabs((s2 - s1) * df));
 }
 
 void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& root,
@@ -154,10 +156,10 @@ void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& ro
 // vertical wavenumbers m pi / h, that is at c_m = v sqrt(1 + (m pi / (k h))^2), spaced by
 // about (v^2 / c) pi sqrt(c^2/v^2 - 1) / (k h), and by v pi^2 / (k h)^2 near c = v.
 double TrackedRootSearch::Stride(double omega, double c) const {
-  const double reach = c + kCoarseStride;
+  const double reach = c + kRegularStride;
   const double k = omega / c;
   const double pi = 3.14159265358979323846;
-  double spacing = 3.0 * kCoarseStride;
+  double spacing = 3.0 * kRegularStride;
   for (int i = 1; i < model_.n; ++i) {
     const double kh = k * model_.thickness[i];
     for (const double v : {model_.beta[i], model_.alpha[i]}) {
@@ -177,7 +179,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
   if (sf == 0) return kFallBack;
   if (a == 0) c0Sign_ = sf;
   while (a < g.last) {
-    const double stride = std::min(kCoarseStride, Stride(g.omega, g.C(a)));
+    const double stride = std::min(regular_ ? kRegularStride : kCoarseStride, Stride(g.omega, g.C(a)));
     const int b = std::min(a + std::max(1, static_cast<int>(stride / g.h)), g.last);
     double nb, dnb;
     const double vb = g.VS(b, nb, dnb);
@@ -196,6 +198,18 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
       const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
                        (t3 - t2) * sb;
       if (p < 0.25 * least) suspect = true;
+    }
+    if (change && regular_ && !(sa < 0.0 && sb > 0.0)) {
+      // One sign change between ends that do not turn back: bisect (no slow layer is buried,
+      // so no root pair narrower than the interval hides beside it).
+      int l = a, r = b;
+      while (r - l > 1) {
+        const int m = (l + r) / 2;
+        const double vm = g.V(m);
+        if (vm == 0.0) return kFallBack;
+        (Sign(vm) != sf ? r : l) = m;
+      }
+      return r;
     }
     if (suspect) {
       for (int j = a + 1; j <= b; ++j) {
@@ -229,6 +243,26 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   if (Sign(vlo) == sf && Sign(vhi) != sf) {
     predicted = true;
     return hi;
+  }
+  // Missed: correct the prediction by Newton steps (D5 = c dF/dc) and look at the cell there.
+  double cN = cPred;
+  for (int k = 0; k < 3; ++k) {
+    SecularState st;
+    if (SecularFunction(model_, g.omega, cN, 1, st) != 0 || !(st.d[4] != 0.0)) break;
+    const double step = -st.x[4] / st.d[4] * cN;
+    if (!(std::fabs(step) <= kNewtonLimit)) break;
+    cN += step;
+    if (std::fabs(step) < g.h) break;
+  }
+  const double qN = std::ceil((cN - g.c0) / g.h);
+  if (cN != cPred && qN > floorStep + 1 && qN <= g.last) {
+    const int h2 = static_cast<int>(qN);
+    const double vl = g.V(h2 - 1), vh = g.V(h2);
+    if (vl == 0.0 || vh == 0.0) return kFallBack;
+    if (Sign(vl) == sf && Sign(vh) != sf) {
+      predicted = true;
+      return h2;
+    }
   }
   // Step point by point: where modes crowd (a slow layer at high frequency) roots lie about one
   // grid step apart, and any jump could pass over the first sign change.
@@ -313,6 +347,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
       return kNoChange;
     }
     if (k != j) r = RefineRoot(model_, omega, g.C(k - 1), g.V(k - 1), g.C(k), g.V(k), eps, out);
+    predicted = k == j;  // the prediction was right after all: keep following the curve
     j = k;
   }
   changeStep_[i] = j;
