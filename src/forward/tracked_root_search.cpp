@@ -1,5 +1,6 @@
 #include "forward/tracked_root_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,7 +12,9 @@ namespace {
 constexpr int kFallBack = -2;  // an exact zero was met: only the reference scan counts it right
 constexpr int kNoChange = -3;  // no sign change up to the last step
 constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its prediction
+constexpr double kNewtonLimit = 0.05;  // km/s a Newton step may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
+constexpr double kRegularStride = 0.02;  // the same where no slow layer is buried
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
@@ -76,9 +79,30 @@ struct TrackedRootSearch::Grid {
   }
 };
 
+TrackedRootSearch::TrackedRootSearch(const SolverModel& model, SolverMessageSink* messages)
+    : model_(model), messages_(messages) {
+  regular_ = true;
+  double fastestAbove = model.beta[1];
+  for (int i = 2; i <= model.n; ++i) {
+    if (model.beta[i] < model.beta[i - 1]) regular_ = false;
+    if (model.beta[i] < fastestAbove) {
+      shieldedLow_[shieldedCount_] = 0.75 * model.beta[i];
+      shieldedHigh_[shieldedCount_] = fastestAbove;
+      ++shieldedCount_;
+    }
+    fastestAbove = std::max(fastestAbove, model.beta[i]);
+  }
+}
+
+bool TrackedRootSearch::Shielded(double lo, double hi) const {
+  for (int k = 0; k < shieldedCount_; ++k)
+    if (hi >= shieldedLow_[k] && lo <= shieldedHigh_[k]) return true;
+  return false;
+}
+
 double TrackedRootSearch::Predict(double f) const {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  if (!history_.trusted || history_.count == 0) return nan;
+  if (!regular_ || !history_.trusted || history_.count == 0) return nan;
   const double c1 = history_.c[0], f1 = history_.f[0], u1 = history_.u[0];
   if (!(u1 > 0.0) || !std::isfinite(u1)) return nan;
   // dc/df from the group velocity: U = c / (1 - (f/c) dc/df).
@@ -88,6 +112,18 @@ double TrackedRootSearch::Predict(double f) const {
   const double d2 = history_.f[1] - f1;
   const double a = (history_.c[1] - c1 - s1 * d2) / (d2 * d2);
   return c1 + s1 * d + a * d * d;
+}
+
+bool TrackedRootSearch::ContinuesTheCurve(double f, const RootResult& root) const {
+  if (history_.count == 0 || !(root.groupVelocity > 0.0)) return false;
+  const double c1 = history_.c[0], f1 = history_.f[0], u1 = history_.u[0];
+  const double s1 = c1 / f1 * (1.0 - c1 / u1);
+  const double s2 = root.c / f * (1.0 - root.c / root.groupVelocity);
+  const double df = f - f1;
+  // The step in c must agree with the trapezoid of the slopes at both ends (exact for a
+  // quadratic curve); a jump to another mode adds the distance between the modes.
+  const double mismatch = std::fabs(root.c - c1 - 0.5 * (s1 + s2) * df);
+  return mismatch <= std::max(0.002, std::fabs((s2 - s1) * df));
 }
 
 void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& root,
@@ -115,33 +151,57 @@ void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& ro
   h.lastIndex = i;
 }
 
+// The coarse scan's stride at velocity c (km/s): a third of the smallest spacing between the
+// modes a layer can guide there. A layer whose S (or P) velocity v is below c guides modes at
+// vertical wavenumbers m pi / h, that is at c_m = v sqrt(1 + (m pi / (k h))^2), spaced by
+// about (v^2 / c) pi sqrt(c^2/v^2 - 1) / (k h), and by v pi^2 / (k h)^2 near c = v.
+double TrackedRootSearch::Stride(double omega, double c) const {
+  const double reach = c + kRegularStride;
+  const double k = omega / c;
+  const double pi = 3.14159265358979323846;
+  double spacing = 3.0 * kRegularStride;
+  for (int i = 1; i < model_.n; ++i) {
+    const double kh = k * model_.thickness[i];
+    for (const double v : {model_.beta[i], model_.alpha[i]}) {
+      if (v >= reach) continue;
+      const double q = c * c / (v * v) - 1.0;
+      const double s = std::max(v * pi * pi / (kh * kh), v * v / c * pi * std::sqrt(std::max(q, 0.0)) / kh);
+      spacing = std::min(spacing, s);
+    }
+  }
+  return spacing / 3.0;
+}
+
 int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
-  const int stride = std::max(1, static_cast<int>(kCoarseStride / g.h + 0.5));
   int a = floorStep;
   double na, dna;
   const int sf = Sign(g.VS(a, na, dna));
   if (sf == 0) return kFallBack;
   if (a == 0) c0Sign_ = sf;
   while (a < g.last) {
-    const int b = std::min(a + stride, g.last);
+    const double stride = std::min(regular_ ? kRegularStride : kCoarseStride, Stride(g.omega, g.C(a)));
+    const int b = std::min(a + std::max(1, static_cast<int>(stride / g.h)), g.last);
     double nb, dnb;
     const double vb = g.VS(b, nb, dnb);
     if (vb == 0.0) return kFallBack;
     const bool change = Sign(vb) != sf;
-    // An interval without a sign change at its ends may still hold a root pair: suspect one
-    // where the companion turns back towards zero inside (a minimum of |n|) or its Hermite
-    // interpolant comes close to zero.
+    // An interval whose ends have the same sign may still hold a root pair: suspect one where a
+    // linear step from either end reaches zero inside, where the companion turns back towards
+    // zero (a minimum of |n|), or where its Hermite interpolant comes close to zero.
     const double dc = g.C(b) - g.C(a);
     const double ga = sf * na, gb = sf * nb, sa = sf * dna * dc, sb = sf * dnb * dc;
-    bool suspect = sa < 0.0 && sb > 0.0;
-    double least = std::min(ga, gb);
+    bool suspect = change || (sa < 0.0 && sb > 0.0) || -sa > ga || sb > gb ||
+                   Shielded(g.C(a), g.C(b));
+    const double least = std::min(ga, gb);
     for (int k = 1; k < 10 && !suspect; ++k) {
       const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
       const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
                        (t3 - t2) * sb;
       if (p < 0.25 * least) suspect = true;
     }
-    if (change && !suspect) {
+    if (change && regular_ && !(sa < 0.0 && sb > 0.0)) {
+      // One sign change between ends that do not turn back: bisect (no slow layer is buried,
+      // so no root pair narrower than the interval hides beside it).
       int l = a, r = b;
       while (r - l > 1) {
         const int m = (l + r) / 2;
@@ -151,7 +211,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
       }
       return r;
     }
-    if (change || suspect) {
+    if (suspect) {
       for (int j = a + 1; j <= b; ++j) {
         const double v = g.V(j);
         if (v == 0.0) return kFallBack;
@@ -180,62 +240,50 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   const double vlo = lo == floorStep ? floorValue : g.V(lo);
   const double vhi = g.V(hi);
   if (vlo == 0.0 || vhi == 0.0) return kFallBack;
-  auto bisect = [&](int l, int r) {  // v(l) has the floor's sign, v(r) not
-    while (r - l > 1) {
-      const int m = (l + r) / 2;
-      const double vm = g.V(m);
-      if (vm == 0.0) return kFallBack;
-      (Sign(vm) != sf ? r : l) = m;
-    }
-    return r;
-  };
   if (Sign(vlo) == sf && Sign(vhi) != sf) {
     predicted = true;
     return hi;
   }
-  if (Sign(vhi) == sf) {
-    // The change lies above: secant steps on the grid values.
-    int p = lo, l = hi;
-    double vp = vlo, vl = vhi;
-    for (int probe = 0; probe < 4 && l < g.last; ++probe) {
-      const double perStep = (vl - vp) / (l - p);
-      const double n = -vl / perStep;
-      if (!(n > 0.0) || n > limit) break;
-      const int j = std::min(g.last, l + std::max(1, static_cast<int>(std::ceil(n))));
-      const double vj = g.V(j);
-      if (vj == 0.0) return kFallBack;
-      if (Sign(vj) != sf) {
-        const int r = bisect(l, j);
-        predicted = r != kFallBack;
-        return r;
-      }
-      p = l;
-      vp = vl;
-      l = j;
-      vl = vj;
-      if (l - hi > limit) break;
+  // Missed: correct the prediction by Newton steps (D5 = c dF/dc) and look at the cell there.
+  double cN = cPred;
+  for (int k = 0; k < 3; ++k) {
+    SecularState st;
+    if (SecularFunction(model_, g.omega, cN, 1, st) != 0 || !(st.d[4] != 0.0)) break;
+    const double step = -st.x[4] / st.d[4] * cN;
+    if (!(std::fabs(step) <= kNewtonLimit)) break;
+    cN += step;
+    if (std::fabs(step) < g.h) break;
+  }
+  const double qN = std::ceil((cN - g.c0) / g.h);
+  if (cN != cPred && qN > floorStep + 1 && qN <= g.last) {
+    const int h2 = static_cast<int>(qN);
+    const double vl = g.V(h2 - 1), vh = g.V(h2);
+    if (vl == 0.0 || vh == 0.0) return kFallBack;
+    if (Sign(vl) == sf && Sign(vh) != sf) {
+      predicted = true;
+      return h2;
     }
-  } else {
-    // The lower end already has the other sign: the change lies below.
-    int nx = hi, r = lo;
-    double vn = vhi, vr = vlo;
-    for (int probe = 0; probe < 4 && r > floorStep; ++probe) {
-      const double perStep = (vn - vr) / (nx - r);
-      const double n = vr / perStep;
-      if (!(n > 0.0) || n > limit) break;
-      const int j = std::max(floorStep, r - std::max(1, static_cast<int>(std::ceil(n))));
-      const double vj = j == floorStep ? floorValue : g.V(j);
-      if (vj == 0.0) return kFallBack;
-      if (Sign(vj) == sf) {
-        const int res = bisect(j, r);
-        predicted = res != kFallBack;
-        return res;
+  }
+  // Step point by point: where modes crowd (a slow layer at high frequency) roots lie about one
+  // grid step apart, and any jump could pass over the first sign change.
+  if (Sign(vhi) == sf) {
+    for (int j = hi + 1; j <= g.last && j - hi <= limit; ++j) {
+      const double v = g.V(j);
+      if (v == 0.0) return kFallBack;
+      if (Sign(v) != sf) {
+        predicted = true;
+        return j;
       }
-      nx = r;
-      vn = vr;
-      r = j;
-      vr = vj;
-      if (hi - r > limit) break;
+    }
+    if (hi + limit >= g.last) return kNoChange;
+  } else {
+    for (int j = lo - 1; j >= floorStep && lo - j <= limit; --j) {
+      const double v = j == floorStep ? floorValue : g.V(j);
+      if (v == 0.0) return kFallBack;
+      if (Sign(v) == sf) {
+        predicted = true;
+        return j + 1;
+      }
     }
   }
   return CoarseScan(g, floorStep);
@@ -275,7 +323,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
 
   const double cPred = history_.mode == mode ? Predict(f) : std::numeric_limits<double>::quiet_NaN();
   bool predicted = false;
-  const int j = FirstChange(g, floorStep, floorValue, cPred, predicted);
+  int j = FirstChange(g, floorStep, floorValue, cPred, predicted);
   if (j == kFallBack) return kFallBack;
   modeOf_[i] = mode;
   if (j == kNoChange) {
@@ -285,11 +333,25 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     history_.count = 0;
     return kNoChange;
   }
-  const double vPrev = g.V(j - 1);
-  const double v = g.V(j);
+  int r = RefineRoot(model_, omega, g.C(j - 1), g.V(j - 1), g.C(j), g.V(j), eps, out);
+  if (r == 0 && predicted && !ContinuesTheCurve(f, out)) {
+    // The root near the prediction does not continue the curve smoothly: the prediction may
+    // have landed on another mode. Scan from the start instead.
+    predicted = false;
+    const int k = CoarseScan(g, floorStep);
+    if (k == kFallBack) return kFallBack;
+    if (k == kNoChange) {
+      changeStep_[i] = -1;
+      history_.trusted = false;
+      history_.count = 0;
+      return kNoChange;
+    }
+    if (k != j) r = RefineRoot(model_, omega, g.C(k - 1), g.V(k - 1), g.C(k), g.V(k), eps, out);
+    predicted = k == j;  // the prediction was right after all: keep following the curve
+    j = k;
+  }
   changeStep_[i] = j;
-  changeValue_[i] = v;
-  const int r = RefineRoot(model_, omega, g.C(j - 1), vPrev, g.C(j), v, eps, out);
+  changeValue_[i] = g.V(j);
   if (r == 0) Remember(i, f, mode, out, predicted);
   return r;
 }
