@@ -13,10 +13,13 @@
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
 #include "io/borehole_files.h"
+#include "io/depth_profile_file.h"
+#include "io/korlasp_file.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"
 #include "io/topography_file.h"
+#include "io/travel_time_file.h"
 
 namespace tavrin {
 
@@ -90,7 +93,7 @@ std::vector<CommandEntry> BuildTable() {
       {32865},
       {32877},
       {32898, nullptr, L},
-      {32902, nullptr, L},
+      {32902, Run<TravelTimeCommand>, L},
       {cmd::kAmplification, nullptr, L},
       {32884, nullptr, L},
       {32874, Run<SmoothnessCommand>},
@@ -107,10 +110,10 @@ std::vector<CommandEntry> BuildTable() {
       {32837, [](C& c) { return OpenObservedCurveOldCommand(c.s, c.host); }},
       {32893, Run<OpenAnalysisResultCommand>},
       {32852, Run<OpenAnalysisResultOldCommand>},
-      {32854},
+      {32854, Run<SaveDepthProfileCommand>},
       {32857},
       {32855},
-      {32906, nullptr, L},
+      {32906, Run<SaveKorlaspCommand>, L},
       {32825},
       // MASW(2D)
       {32844, [](C& c) { return OpenSectionCommand(c.s, c.host, [](Session& s, Host& h) { Compare(s, h); }); }},
