@@ -18,7 +18,12 @@
 
 namespace tavrin {
 
-bool UserLanguageIsJapanese() { return QLocale::system().language() == QLocale::Japanese; }
+// The language of the user interface (LANGUAGE, LC_MESSAGES, LANG), not that of number formats.
+bool UserLanguageIsJapanese() {
+  const QStringList ui = QLocale::system().uiLanguages();
+  if (!ui.isEmpty()) return ui.first().startsWith(QStringLiteral("ja"), Qt::CaseInsensitive);
+  return QLocale::system().language() == QLocale::Japanese;
+}
 
 CMainFrame::CMainFrame(Session& s, SettingsStore& store, SystemShutdown& shutdown, bool japaneseMenus,
                        QWidget* parent)
