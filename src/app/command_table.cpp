@@ -5,11 +5,11 @@
 #include "app/setup_command.h"
 #include "core/point_table.h"
 #include "display/display_commands.h"
-#include "forward/theoretical_curve.h"
 #include "editing/curve_smoothing.h"
 #include "editing/frequency_band.h"
 #include "editing/model_smoothing.h"
 #include "editing/point_deletion.h"
+#include "forward/theoretical_curve.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
 #include "io/borehole_files.h"
@@ -51,7 +51,6 @@ template <int Id>
 int Scale(CommandContext& c) {
   return ScaleCommand(c.s, c.host, Id);
 }
-
 
 std::vector<CommandEntry> BuildTable() {
   using C = CommandContext;
