@@ -8,6 +8,7 @@
 #include "core/ps_log.h"
 #include "core/section_model.h"
 #include "core/view_state.h"
+#include "editing/band_editor_state.h"
 #include "editing/viewer_link.h"
 
 namespace tavrin {
@@ -22,6 +23,7 @@ struct Session {
   PsLog psLog;
   ViewState view;
   CommandLineCurve commandLine;
+  FrequencyBandEditor bandEditor;
   ViewerLinks viewers;  // hand-over of x-y plots to the data viewer
 
   int japaneseMessages = 1;  // 1: the program's own messages in Japanese
