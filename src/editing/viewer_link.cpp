@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editing/viewer_block.h"
+#include "editing/viewer_bytes.h"
 #include "editing/viewer_texts.h"
 #include "platform/process_start.h"
+#include "platform/shared_memory.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -17,12 +18,17 @@ namespace vb = viewer_block;
 bool ViewerLink::EnsureBlock(std::string* error) {
   if (block_) return true;
   std::string why;
-  std::unique_ptr<ViewerBlock> b = ViewerBlock::Create(blockName, vb::kSize, &why);
+  std::unique_ptr<SharedMemory> b = SharedMemory::OpenOrCreate(blockName, vb::kSize, &why);
   if (!b) {
     if (error) *error = why;
     return false;
   }
-  block_ = std::move(b);
+  // The block lives as long as its link: the last owner removes the name (a viewer that has
+  // it mapped keeps its mapping).
+  block_ = std::shared_ptr<SharedMemory>(b.release(), [name = blockName](SharedMemory* m) {
+    delete m;
+    SharedMemory::Unlink(name);
+  });
   created = 1;
   return true;
 }

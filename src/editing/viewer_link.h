@@ -10,7 +10,7 @@
 
 namespace tavrin {
 
-class ViewerBlock;
+class SharedMemory;
 
 // Layout of the block "DataCorrelation" that the data viewer reads (little-endian).
 namespace viewer_block {
@@ -58,7 +58,7 @@ class ViewerLink {
   bool Launch(Host& host);
 
  private:
-  std::shared_ptr<ViewerBlock> block_;
+  std::shared_ptr<SharedMemory> block_;
 };
 
 // The two links of a session: the one of the analysis (N-value comparison; its path is

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "editing/viewer_block.h"
+#include "editing/viewer_bytes.h"
+
 #include "platform/text_output.h"
 
 namespace tavrin {

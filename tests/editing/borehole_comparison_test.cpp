@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "core/point_table.h"
-#include "editing/viewer_block.h"
+#include "editing/viewer_bytes.h"
+#include "platform/shared_memory.h"
 #include "editing/viewer_stand_in.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -41,7 +42,7 @@ struct ComparisonTest : ::testing::Test {
   }
   // The count and the y values in the block, read by name as the viewer does.
   std::vector<float> SentY() {
-    auto block = ViewerBlock::Create(s->viewers.analysis.blockName, viewer_block::kSize);
+    auto block = SharedMemory::OpenOrCreate(s->viewers.analysis.blockName, viewer_block::kSize);
     std::vector<float> y(LoadI32LE(block->data()));
     for (size_t i = 0; i < y.size(); ++i) y[i] = LoadF32LE(block->data() + viewer_block::kY + 4 * i);
     return y;

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "editing/viewer_block.h"
+#include "editing/viewer_bytes.h"
+#include "platform/shared_memory.h"
 #include "editing/viewer_stand_in.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -17,7 +18,7 @@ namespace vb = viewer_block;
 
 // What the viewer sees: the block opened by name, independently of the link that wrote it.
 struct ViewerSide {
-  explicit ViewerSide(const std::string& name) : block(ViewerBlock::Create(name, vb::kSize)) {}
+  explicit ViewerSide(const std::string& name) : block(SharedMemory::OpenOrCreate(name, vb::kSize)) {}
   int Count() const { return LoadI32LE(block->data()); }
   float X(int i) const { return LoadF32LE(block->data() + 4 + 4 * i); }
   float Y(int i) const { return LoadF32LE(block->data() + 32772 + 4 * i); }
@@ -26,7 +27,7 @@ struct ViewerSide {
   std::string Label(std::size_t offset) const {
     return std::string(reinterpret_cast<const char*>(block->data() + offset));
   }
-  std::unique_ptr<ViewerBlock> block;
+  std::unique_ptr<SharedMemory> block;
 };
 
 TEST(ViewerLink, SendPlotFillsTheBlockAndTheTextFileAndStartsTheViewer) {

@@ -8,7 +8,8 @@
 #include <numbers>
 #include <sstream>
 
-#include "editing/viewer_block.h"
+#include "editing/viewer_bytes.h"
+#include "platform/shared_memory.h"
 #include "editing/viewer_stand_in.h"
 #include "interpretation/eight_header_file.h"
 #include "support/scripted_host.h"
@@ -87,7 +88,7 @@ TEST_F(AmplificationTest, FrequencyResponseOfALayerOverAHalfSpace) {
   EXPECT_NEAR(rows[150][2], 2.0 / a, 4e-3 / a);
 
   // The plot handed to the viewer.
-  auto block = ViewerBlock::Create(s->viewers.view.blockName, viewer_block::kSize);
+  auto block = SharedMemory::OpenOrCreate(s->viewers.view.blockName, viewer_block::kSize);
   const unsigned char* b = block->data();
   EXPECT_EQ(LoadI32LE(b), 201);
   EXPECT_FLOAT_EQ(LoadF32LE(b + viewer_block::kX + 4 * 50), 5.0f);
@@ -148,7 +149,7 @@ TEST_F(AmplificationTest, TheWaveformIsTheTrainOfReverberationsInTheLayer) {
   for (int m = 0; m < 1024; ++m) EXPECT_NEAR(c.traces[0].samples[m], series[m], 1e-6);
 
   // The viewer gets the time in milliseconds, as its axis label says.
-  auto block = ViewerBlock::Create(s->viewers.view.blockName, viewer_block::kSize);
+  auto block = SharedMemory::OpenOrCreate(s->viewers.view.blockName, viewer_block::kSize);
   const unsigned char* b = block->data();
   EXPECT_EQ(LoadI32LE(b), 1024);
   EXPECT_FLOAT_EQ(LoadF32LE(b + viewer_block::kX + 4 * 10), 100.0f);
