@@ -10,6 +10,7 @@
 
 #include "core/point_table.h"
 #include "editing/viewer_bytes.h"
+#include "io/borehole_files.h"
 #include "platform/shared_memory.h"
 #include "editing/viewer_stand_in.h"
 #include "support/scripted_host.h"
@@ -179,20 +180,10 @@ TEST(BoreholeComparison, KnetBoreholeAgainstItsOwnPsLog) {
     GTEST_SKIP() << "shared borehole data not present";
   auto s = MakeSession();
   {
-    std::ifstream in(psFile);
-    float z, vp, vs;
-    while (in >> z >> vp >> vs && s->psLog.rowCount < 100) {
-      const int r = s->psLog.rowCount++;
-      s->psLog.depth[r] = z * 0.001f;
-      s->psLog.velocity1[r] = vp * 0.001f;
-      s->psLog.velocity2[r] = vs * 0.001f;
-    }
-  }
-  {
-    std::ifstream in(nFile);
-    float z, n;
-    NValueProfile& p = s->view.nValueOverlay;
-    while (in >> z >> n && p.pointCount < p.capacity) p.points[p.pointCount++] = {z, n};
+    test::ScriptedHost opening;
+    opening.Open(psFile).Open(nFile);
+    ASSERT_EQ(OpenPsResultFileCommand(*s, opening), 5);
+    ASSERT_EQ(OpenNValueFileCommand(*s, opening), 20);
   }
   ASSERT_EQ(s->psLog.rowCount, 5);
   ASSERT_EQ(s->view.nValueOverlay.pointCount, 20);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/point_table.h"
+#include "io/borehole_files.h"
 #include "support/scripted_host.h"
 
 namespace tavrin {
@@ -109,13 +110,15 @@ TEST(GroundClass, KnetPsLogsAsModels) {
     const auto file = data / site.file;
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "shared borehole data not present";
     auto s = MakeSession();
-    std::ifstream in(file);
-    float bottom, vp, vs;
+    test::ScriptedHost opening;
+    opening.Open(file);
+    ASSERT_GT(OpenPsResultFileCommand(*s, opening), 0) << site.file;
+    // The log's intervals as layers, the last one as the half-space.
     AnalysisData& d = s->data;
-    while (in >> bottom >> vp >> vs && d.layerCount < 100) {
-      d.vs[d.layerCount] = vs * 0.001f;
-      d.depth[d.layerCount + 1] = bottom * 0.001f;
-      ++d.layerCount;
+    d.layerCount = s->psLog.rowCount;
+    for (int i = 0; i < d.layerCount; ++i) {
+      d.vs[i] = s->psLog.velocity2[i];
+      d.depth[i + 1] = s->psLog.depth[i];
     }
     test::ScriptedHost host;
     GroundClassCommand(*s, host);
