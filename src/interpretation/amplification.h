@@ -45,7 +45,9 @@ std::vector<double> TimeSeries(std::vector<std::complex<double>> fullSpectrum);
 std::string FormatTimeDomainFile(std::span<const std::complex<double>> fullSpectrum,
                                  std::span<const double> series);
 
+// Both amplification commands need a model.
 bool AmplificationEnabled(const Session& s);
+inline bool AmplificationWaveformEnabled(const Session& s) { return AmplificationEnabled(s); }
 
 // "1D amplification": writes "model.txt" and "Frequency.dat" into the working folder and plots
 // amplification against frequency in the data viewer. Returns the number of frequencies, 0

@@ -71,6 +71,17 @@ TEST_F(ComparisonTest, NValuesInsideATwoLayerModelAreWrittenAndCrossPlotted) {
   EXPECT_EQ(viewer.ReceivedArguments(), "-Tavrin\n");
 }
 
+TEST_F(ComparisonTest, AViewerLocatedByTheUserBecomesTheViewerPath) {
+  SetSolverModel(s->data, {{0.15, 0.005}, {0.3, 99.0}});
+  SetOverlay(s->view.nValueOverlay, {{2.0f, 4.0f}, {8.0f, 20.0f}});
+  s->data.viewerPath = (dir / "moved-away" / "Ombrascope").string();
+  host.Save(dir / "n.txt").Open(viewer.program());
+  EXPECT_EQ(NValueComparisonCommand(*s, host), 2);
+  EXPECT_EQ(host.messages, std::vector<std::string>{"Can not launch Ombrascope. "});
+  EXPECT_EQ(s->data.viewerPath, viewer.program().string());
+  EXPECT_EQ(viewer.ReceivedArguments(), "-Tavrin\n");
+}
+
 TEST_F(ComparisonTest, BelowTheLoadedColumnTheHalfSpaceIsWrittenButNotSent) {
   SectionModel& sec = s->section;
   sec.curveCount = 1;
