@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "editing/viewer_bytes.h"
-
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -41,44 +39,53 @@ int ReadEightHeaderFile(const std::filesystem::path& file, int maxTraces, int ma
                         EightHeaderContents& out) {
   out = EightHeaderContents{};
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!in || ec) {
     out.error = file.string() + ": cannot open the file";
     return -1;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t size = bytes.size();
-  std::size_t at = 0;
+  // The file is read trace by trace; a count is checked against what is left of the file
+  // before anything is allocated for it.
+  std::uintmax_t at = 0;
+  std::vector<unsigned char> buffer;
   while (at < size) {
     if (static_cast<int>(out.traces.size()) >= std::max(maxTraces, 0)) {
       out.tracesCut = true;
       break;
     }
     const int index = static_cast<int>(out.traces.size()) + 1;
-    if (size - at < kEightHeaderBytes) {
+    unsigned char h[kEightHeaderBytes];
+    if (size - at < kEightHeaderBytes || !in.read(reinterpret_cast<char*>(h), sizeof h)) {
       out.error = Printf("%s: trace %d: the header is cut off", file.c_str(), index);
       break;
     }
-    EightHeaderTrace t;
-    t.traceNumber = LoadI32LE(p + at);
-    t.offsetCm = LoadI32LE(p + at + 4);
-    t.reserved2 = LoadI32LE(p + at + 8);
-    t.reserved3 = LoadI32LE(p + at + 12);
-    t.recordNumber = LoadI32LE(p + at + 16);
-    t.reserved5 = LoadI32LE(p + at + 20);
-    t.sampleIntervalUs = LoadF32LE(p + at + 24);
-    const std::int32_t count = LoadI32LE(p + at + 28);
     at += kEightHeaderBytes;
-    if (count < 0 || static_cast<std::uint64_t>(count) * 4 > size - at) {
+    EightHeaderTrace t;
+    t.traceNumber = LoadI32LE(h);
+    t.offsetCm = LoadI32LE(h + 4);
+    t.reserved2 = LoadI32LE(h + 8);
+    t.reserved3 = LoadI32LE(h + 12);
+    t.recordNumber = LoadI32LE(h + 16);
+    t.reserved5 = LoadI32LE(h + 20);
+    t.sampleIntervalUs = LoadF32LE(h + 24);
+    const std::int32_t count = LoadI32LE(h + 28);
+    if (count < 0 || static_cast<std::uintmax_t>(count) * 4 > size - at) {
       out.error = Printf("%s: trace %d: %d samples do not fit in the file", file.c_str(), index,
                          static_cast<int>(count));
       break;
     }
-    const int kept = std::min<std::int32_t>(count, std::max(maxSamples, 0));
-    if (kept < count) out.samplesCut = true;
-    t.samples.resize(static_cast<std::size_t>(kept));
-    for (int i = 0; i < kept; ++i) t.samples[static_cast<std::size_t>(i)] = LoadF32LE(p + at + 4 * static_cast<std::size_t>(i));
-    at += static_cast<std::size_t>(count) * 4;
+    const std::size_t kept = static_cast<std::size_t>(std::min<std::int32_t>(count, std::max(maxSamples, 0)));
+    if (kept < static_cast<std::size_t>(count)) out.samplesCut = true;
+    buffer.resize(kept * 4);
+    if (!in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()))) {
+      out.error = Printf("%s: trace %d: the samples cannot be read", file.c_str(), index);
+      break;
+    }
+    t.samples.resize(kept);
+    for (std::size_t i = 0; i < kept; ++i) t.samples[i] = LoadF32LE(buffer.data() + 4 * i);
+    at += static_cast<std::uintmax_t>(count) * 4;
+    in.seekg(static_cast<std::streamoff>(at));
     out.recordCount = std::max(out.recordCount, static_cast<int>(t.recordNumber));
     out.traces.push_back(std::move(t));
   }
