@@ -100,6 +100,57 @@ TEST(SurfaceResponse, AHalfSpaceAloneDoublesTheIncidentWave) {
   }
 }
 
+// Free-surface displacement of a half-space (alpha, beta; km/s) for an upgoing plane P or SV
+// wave of unit displacement at angle theta, from the two stress-free conditions on the
+// incident, reflected P and reflected SV waves written out directly in displacements.
+std::pair<double, double> FreeSurfaceMotion(double alpha, double beta, double thetaDeg, bool sWave) {
+  using Cd = std::complex<double>;
+  const double th = thetaDeg * std::numbers::pi / 180.0;
+  const double p = std::sin(th) / (sWave ? beta : alpha);
+  // Vertical slownesses, decaying with depth when evanescent.
+  auto eta = [p](double v) {
+    Cd e = std::sqrt(Cd(1.0 / (v * v) - p * p));
+    return e.imag() < 0 ? -e : e;
+  };
+  const Cd ea = eta(alpha), eb = eta(beta);
+  const double mu = beta * beta, lambda = alpha * alpha - 2.0 * mu;  // per unit density
+  struct Wave {
+    Cd q, dx, dz;
+  };
+  auto stresses = [&](const Wave& w) {
+    return std::pair<Cd, Cd>{mu * (w.q * w.dx + p * w.dz), lambda * (p * w.dx + w.q * w.dz) + 2.0 * mu * w.q * w.dz};
+  };
+  const Wave incident = sWave ? Wave{-eb, beta * eb, beta * p} : Wave{-ea, alpha * p, -alpha * ea};
+  const Wave reflectedP{ea, alpha * p, alpha * ea};
+  const Wave reflectedS{eb, beta * eb, -beta * p};
+  const auto [i1, i2] = stresses(incident);
+  const auto [p1, p2] = stresses(reflectedP);
+  const auto [s1, s2] = stresses(reflectedS);
+  const Cd det = p1 * s2 - s1 * p2;
+  const Cd aP = (-i1 * s2 + s1 * i2) / det;
+  const Cd aS = (-p1 * i2 + i1 * p2) / det;
+  const Cd ux = incident.dx + aP * reflectedP.dx + aS * reflectedS.dx;
+  const Cd uz = incident.dz + aP * reflectedP.dz + aS * reflectedS.dz;
+  return {std::abs(ux), std::abs(uz)};
+}
+
+TEST(SurfaceResponse, ObliqueWavesOnAHalfSpaceMatchTheFreeSurfaceSolution) {
+  const auto stack = ResponseStack({Layer(0.0f, 300.0f)});
+  const double alpha = stack[1].vp, beta = stack[1].vs;
+  struct Case {
+    IncidentWave wave;
+    double theta;
+  };
+  // SV below and beyond the critical angle of about 10.6 degrees, and P.
+  for (const Case c : {Case{IncidentWave::S, 5.0}, Case{IncidentWave::S, 25.0}, Case{IncidentWave::P, 30.0},
+                       Case{IncidentWave::P, 60.0}}) {
+    const auto [ux, uz] = FreeSurfaceMotion(alpha, beta, c.theta, c.wave == IncidentWave::S);
+    const SurfaceMotion m = SurfaceResponse(stack, 4.0f, 10.0f, static_cast<float>(c.theta), c.wave);
+    EXPECT_NEAR(std::abs(m.horizontal), ux, 2e-3 * std::max(ux, 1.0)) << c.theta;
+    EXPECT_NEAR(std::abs(m.vertical), uz, 2e-3 * std::max(uz, 1.0)) << c.theta;
+  }
+}
+
 TEST(SurfaceResponse, AStackWithoutAHalfSpaceHasNoResponse) {
   const std::vector<ResponseLayer> airOnly = ResponseStack({});
   EXPECT_EQ(airOnly.size(), 1u);
