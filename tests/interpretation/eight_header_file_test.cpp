@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "support/temp_dir.h"
 
@@ -97,6 +98,31 @@ TEST(EightHeaderFile, CountsThatDoNotFitAreErrorsAndCapacitiesCut) {
   EXPECT_TRUE(out.samplesCut);
   EXPECT_EQ(out.traces[1].samples, (std::vector<float>{1, 2}));
   EXPECT_EQ(ReadEightHeaderFile(dir / "missing.8hd", 2, 2, out), -1);
+}
+
+TEST(EightHeaderFile, ArbitraryBytesStayInsideTheCapacities) {
+  test::TempDir dir;
+  std::mt19937 random(20261218);
+  for (int round = 0; round < 300; ++round) {
+    // Plausible headers with random counts, mixed with plain noise.
+    std::string bytes;
+    const int pieces = static_cast<int>(random() % 6);
+    for (int i = 0; i < pieces; ++i) {
+      if (random() % 3 == 0) {
+        bytes += std::string(random() % 40, static_cast<char>(random()));
+      } else {
+        const std::int32_t count = static_cast<std::int32_t>(random() % 3 == 0 ? random() : random() % 50);
+        bytes += Int32(i + 1) + Int32(0) + Int32(0) + Int32(0) + Int32(static_cast<std::int32_t>(random())) +
+                 Int32(0) + Float32(1000.0f) + Int32(count) + std::string(4 * (random() % 60), '\x01');
+      }
+    }
+    dir.Write("noise.8hd", bytes);
+    EightHeaderContents out;
+    const int n = ReadEightHeaderFile(dir / "noise.8hd", 3, 16, out);
+    ASSERT_GE(n, 0);
+    ASSERT_LE(n, 3);
+    for (const auto& t : out.traces) ASSERT_LE(t.samples.size(), 16u);
+  }
 }
 
 }  // namespace
