@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "editing/viewer_bytes.h"
 #include "editing/viewer_texts.h"
@@ -15,20 +17,40 @@ namespace tavrin {
 
 namespace vb = viewer_block;
 
+namespace {
+
+// The links of this process that name the same block share one mapping; the name is removed
+// when the last of them goes (a viewer that has the block mapped keeps its mapping).
+std::mutex blocksMutex;
+std::map<std::string, std::weak_ptr<SharedMemory>> openBlocks;
+
+std::shared_ptr<SharedMemory> SharedBlock(const std::string& name, std::string* error) {
+  std::lock_guard<std::mutex> lock(blocksMutex);
+  if (auto existing = openBlocks[name].lock()) return existing;
+  std::unique_ptr<SharedMemory> b = SharedMemory::OpenOrCreate(name, vb::kSize, error);
+  if (!b) {
+    openBlocks.erase(name);
+    return nullptr;
+  }
+  std::shared_ptr<SharedMemory> block(b.release(), [name](SharedMemory* m) {
+    delete m;
+    std::lock_guard<std::mutex> lock(blocksMutex);
+    auto it = openBlocks.find(name);
+    if (it != openBlocks.end() && it->second.expired()) {
+      openBlocks.erase(it);
+      SharedMemory::Unlink(name);
+    }
+  });
+  openBlocks[name] = block;
+  return block;
+}
+
+}  // namespace
+
 bool ViewerLink::EnsureBlock(std::string* error) {
   if (block_) return true;
-  std::string why;
-  std::unique_ptr<SharedMemory> b = SharedMemory::OpenOrCreate(blockName, vb::kSize, &why);
-  if (!b) {
-    if (error) *error = why;
-    return false;
-  }
-  // The block lives as long as its link: the last owner removes the name (a viewer that has
-  // it mapped keeps its mapping).
-  block_ = std::shared_ptr<SharedMemory>(b.release(), [name = blockName](SharedMemory* m) {
-    delete m;
-    SharedMemory::Unlink(name);
-  });
+  block_ = SharedBlock(blockName, error);
+  if (!block_) return false;
   created = 1;
   return true;
 }

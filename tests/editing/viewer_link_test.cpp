@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
@@ -127,6 +131,35 @@ TEST(ViewerLink, TheLocateLoopEndsOnCancelOrOnTheSameFailingProgram) {
     host.Open(missing);
     EXPECT_FALSE(link.Launch(host));
   }
+}
+
+bool BlockNameExists(const std::string& name) {
+  const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+TEST(ViewerLink, TwoLinksShareTheBlockUntilTheLastOneGoes) {
+  const std::string name = test::UniqueBlockName("shared");
+  auto first = std::make_unique<ViewerLink>();
+  ViewerLink second;
+  first->blockName = second.blockName = name;
+  ASSERT_TRUE(first->EnsureBlock());
+  ASSERT_TRUE(second.EnsureBlock());
+  first->SetCount(5);
+  EXPECT_EQ(LoadI32LE(second.BlockBytes()), 5);
+  first.reset();
+  EXPECT_TRUE(BlockNameExists(name));  // still there for the viewer
+  second.SetCount(7);
+  {
+    ViewerSide side(name);
+    EXPECT_EQ(side.Count(), 7);
+  }
+  {
+    ViewerLink last = std::move(second);
+  }
+  EXPECT_FALSE(BlockNameExists(name));
 }
 
 TEST(ViewerLink, AnUnusableBlockNameIsReportedAndNothingIsStarted) {
