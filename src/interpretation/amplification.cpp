@@ -18,6 +18,11 @@ std::vector<SurfaceMotion> ResponsesAt(std::span<const ResponseLayer> stack,
   return out;
 }
 
+float ReferenceFrequency(std::span<const float> frequencies) {
+  if (frequencies.empty()) return 1.0f;
+  return frequencies.size() < 2 ? frequencies[0] : frequencies[frequencies.size() / 2];
+}
+
 std::vector<float> AmplificationFrequencies() {
   std::vector<float> f(201);
   for (int j = 0; j <= 200; ++j) {
@@ -101,8 +106,7 @@ int AmplificationCommand(Session& s, Host& host) {
   const std::vector<ResponseLayer> stack = PrepareStack(s, host, failed);
   if (stack.empty()) return failed ? -1 : 0;
   const std::vector<float> f = AmplificationFrequencies();
-  const float fRef = f[f.size() / 2];
-  const std::vector<SurfaceMotion> motions = ResponsesAt(stack, f, fRef);
+  const std::vector<SurfaceMotion> motions = ResponsesAt(stack, f, ReferenceFrequency(f));
   if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(f, motions))) return -1;
   std::vector<float> amplification(f.size());
   for (std::size_t i = 0; i < f.size(); ++i) amplification[i] = std::abs(motions[i].horizontal);
@@ -121,8 +125,7 @@ int AmplificationWaveformCommand(Session& s, Host& host) {
   spectrum.df = kWaveformFrequencyStep;
   std::vector<float> f(static_cast<std::size_t>(spectrum.count));
   for (int k = 1; k <= spectrum.count; ++k) f[k - 1] = static_cast<float>(k * spectrum.df);
-  const float fRef = f[f.size() / 2];  // 257 df
-  const std::vector<SurfaceMotion> motions = ResponsesAt(stack, f, fRef);
+  const std::vector<SurfaceMotion> motions = ResponsesAt(stack, f, ReferenceFrequency(f));  // 257 df
   for (const auto& m : motions) {
     spectrum.horizontal.push_back(m.horizontal);
     spectrum.vertical.push_back(m.vertical);

@@ -15,6 +15,10 @@ namespace tavrin {
 std::vector<SurfaceMotion> ResponsesAt(std::span<const ResponseLayer> stack,
                                        std::span<const float> frequencies, float fRef);
 
+// The reference frequency of the Q dispersion for a grid: its middle entry (count / 2), or the
+// first one for a grid of fewer than two entries.
+float ReferenceFrequency(std::span<const float> frequencies);
+
 // The 201 frequencies 0 .. 20 Hz in steps of 0.1 Hz; 0 Hz is taken as 0.0001 Hz.
 std::vector<float> AmplificationFrequencies();
 

@@ -159,6 +159,16 @@ TEST_F(AmplificationTest, TheWaveformIsTheTrainOfReverberationsInTheLayer) {
   EXPECT_EQ(viewer.ReceivedArguments(), "-Tavrin\n");
 }
 
+TEST(AmplificationGrid, ReferenceFrequencyIsTheMiddleEntry) {
+  const std::vector<float> f = AmplificationFrequencies();
+  EXPECT_FLOAT_EQ(ReferenceFrequency(f), 10.0f);
+  std::vector<float> waveform(512);
+  for (int k = 1; k <= 512; ++k) waveform[k - 1] = static_cast<float>(k * kWaveformFrequencyStep);
+  EXPECT_FLOAT_EQ(ReferenceFrequency(waveform), static_cast<float>(257 * kWaveformFrequencyStep));
+  const float one[] = {3.0f};
+  EXPECT_EQ(ReferenceFrequency(one), 3.0f);
+}
+
 TEST_F(AmplificationTest, WithoutAModelNothingIsComputed) {
   s->data.layerCount = 0;
   EXPECT_FALSE(AmplificationEnabled(*s));
