@@ -172,55 +172,105 @@ double TrackedRootSearch::Stride(double omega, double c) const {
   return spacing / 3.0;
 }
 
+namespace {
+
+// A coarse-scan sample: step j, the companion n and its derivative.
+struct Sample {
+  int j;
+  double n;
+  double dn;
+};
+
+// Whether the interval between samples a and b (both of sign sf, or b of the other sign) may
+// hold more sign changes than its ends show: a linear step from either end reaches zero inside,
+// the companion turns back towards zero (a minimum of |n|), or its Hermite interpolant comes
+// close to zero.
+bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool& turnsBack) {
+  const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
+  turnsBack = sa < 0.0 && sb > 0.0;
+  if (turnsBack || -sa > ga || sb > gb) return true;
+  const double least = std::min(ga, gb);
+  for (int k = 1; k < 10; ++k) {
+    const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
+    const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
+                     (t3 - t2) * sb;
+    if (p < 0.25 * least) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
-  int a = floorStep;
-  double na, dna;
-  const int sf = Sign(g.VS(a, na, dna));
+  Sample a{floorStep, 0.0, 0.0};
+  const int sf = Sign(g.VS(a.j, a.n, a.dn));
   if (sf == 0) return kFallBack;
-  if (a == 0) c0Sign_ = sf;
-  while (a < g.last) {
-    const double stride = std::min(regular_ ? kRegularStride : kCoarseStride, Stride(g.omega, g.C(a)));
-    const int b = std::min(a + std::max(1, static_cast<int>(stride / g.h)), g.last);
-    double nb, dnb;
-    const double vb = g.VS(b, nb, dnb);
+  if (a.j == 0) c0Sign_ = sf;
+  auto pointScan = [&](int from, int to) {
+    for (int j = from + 1; j <= to; ++j) {
+      const double v = g.V(j);
+      if (v == 0.0) return kFallBack;
+      if (Sign(v) != sf) return j;
+    }
+    return kNoChange;
+  };
+  while (a.j < g.last) {
+    const double stride =
+        std::min(regular_ ? kRegularStride : kCoarseStride, Stride(g.omega, g.C(a.j)));
+    Sample b{std::min(a.j + std::max(1, static_cast<int>(stride / g.h)), g.last), 0.0, 0.0};
+    const double vb = g.VS(b.j, b.n, b.dn);
     if (vb == 0.0) return kFallBack;
-    const bool change = Sign(vb) != sf;
-    // An interval whose ends have the same sign may still hold a root pair: suspect one where a
-    // linear step from either end reaches zero inside, where the companion turns back towards
-    // zero (a minimum of |n|), or where its Hermite interpolant comes close to zero.
-    const double dc = g.C(b) - g.C(a);
-    const double ga = sf * na, gb = sf * nb, sa = sf * dna * dc, sb = sf * dnb * dc;
-    bool suspect = change || (sa < 0.0 && sb > 0.0) || -sa > ga || sb > gb ||
-                   Shielded(g.C(a), g.C(b));
-    const double least = std::min(ga, gb);
-    for (int k = 1; k < 10 && !suspect; ++k) {
-      const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
-      const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
-                       (t3 - t2) * sb;
-      if (p < 0.25 * least) suspect = true;
-    }
-    if (change && regular_ && !(sa < 0.0 && sb > 0.0)) {
-      // One sign change between ends that do not turn back: bisect (no slow layer is buried,
-      // so no root pair narrower than the interval hides beside it).
-      int l = a, r = b;
-      while (r - l > 1) {
-        const int m = (l + r) / 2;
-        const double vm = g.V(m);
-        if (vm == 0.0) return kFallBack;
-        (Sign(vm) != sf ? r : l) = m;
+    if (!regular_) {
+      bool turnsBack;
+      const bool change = Sign(vb) != sf;
+      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, turnsBack) ||
+          Shielded(g.C(a.j), g.C(b.j))) {
+        const int r = pointScan(a.j, b.j);
+        if (r != kNoChange) return r;
       }
-      return r;
+      a = b;
+      continue;
     }
-    if (suspect) {
-      for (int j = a + 1; j <= b; ++j) {
-        const double v = g.V(j);
-        if (v == 0.0) return kFallBack;
-        if (Sign(v) != sf) return j;
+    // Without buried slow layers: halve suspicious intervals (left half first) until they are
+    // clear or a few steps wide, and bisect one that holds a single change.
+    Sample left[64], right[64];
+    int top = 0;
+    left[top] = a;
+    right[top] = b;
+    ++top;
+    while (top > 0) {
+      --top;
+      const Sample l = left[top], r = right[top];
+      const bool change = Sign(g.V(r.j)) != sf;
+      bool turnsBack = false;
+      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, turnsBack);
+      if (!change && !suspect) continue;
+      if (r.j - l.j <= 4) {
+        const int k = pointScan(l.j, r.j);
+        if (k != kNoChange) return k;
+        continue;
       }
+      if (change && !turnsBack) {
+        int lo = l.j, hi = r.j;
+        while (hi - lo > 1) {
+          const int m = (lo + hi) / 2;
+          const double vm = g.V(m);
+          if (vm == 0.0) return kFallBack;
+          (Sign(vm) != sf ? hi : lo) = m;
+        }
+        return hi;
+      }
+      Sample m{(l.j + r.j) / 2, 0.0, 0.0};
+      if (g.VS(m.j, m.n, m.dn) == 0.0) return kFallBack;
+      if (top + 2 > 64) return kFallBack;
+      left[top] = m;
+      right[top] = r;
+      ++top;
+      left[top] = l;
+      right[top] = m;
+      ++top;
     }
     a = b;
-    na = nb;
-    dna = dnb;
   }
   return kNoChange;
 }
