@@ -71,7 +71,8 @@ class TrackedRootSearch {
   std::array<double, kSolverLayerCapacity> shieldedLow_{};
   std::array<double, kSolverLayerCapacity> shieldedHigh_{};
   History history_;
-  int c0Sign_ = 0;  // sign of the scanned value at c0, once known
+  int c0Sign_ = 0;
+  bool newtonFirst_ = false;  // the latest prediction missed its cell  // sign of the scanned value at c0, once known
   // Per frequency: the sign-change step and the value there of the latest mode searched.
   std::array<int, kMaxSolverFrequencies> modeOf_{};
   std::array<int, kMaxSolverFrequencies> changeStep_{};
