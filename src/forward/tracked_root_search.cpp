@@ -348,7 +348,6 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
         return j;
       }
     }
-    if (hi + limit >= g.last) return kNoChange;
   } else {
     for (int j = lo - 1; j >= floorStep && lo - j <= limit; --j) {
       const double v = j == floorStep ? floorValue : g.V(j);
@@ -381,6 +380,9 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
   } else {
     if (modeOf_[i] != mode - 1) return kFallBack;
     if (changeStep_[i] < 0) {
+      // The mode below was not found up to step noChangeUpTo_: a scan that ends there or
+      // earlier finds no more; one that reaches further must count from the start.
+      if (last > noChangeUpTo_[i]) return kFallBack;
       modeOf_[i] = mode;
       return kNoChange;
     }
@@ -389,6 +391,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     if (floorStep >= last) {
       modeOf_[i] = mode;
       changeStep_[i] = -1;
+      noChangeUpTo_[i] = last;
       return kNoChange;
     }
     g.Put(floorStep, floorValue);
@@ -401,6 +404,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
   modeOf_[i] = mode;
   if (j == kNoChange) {
     changeStep_[i] = -1;
+    noChangeUpTo_[i] = last;
     history_.mode = mode;
     history_.trusted = false;
     history_.count = 0;
@@ -415,6 +419,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     if (k == kFallBack) return kFallBack;
     if (k == kNoChange) {
       changeStep_[i] = -1;
+      noChangeUpTo_[i] = last;
       history_.trusted = false;
       history_.count = 0;
       return kNoChange;

@@ -77,6 +77,7 @@ class TrackedRootSearch {
   std::array<int, kMaxSolverFrequencies> modeOf_{};
   std::array<int, kMaxSolverFrequencies> changeStep_{};
   std::array<double, kMaxSolverFrequencies> changeValue_{};
+  std::array<int, kMaxSolverFrequencies> noChangeUpTo_{};  // when changeStep_ is -1
 };
 
 }  // namespace tavrin
