@@ -14,7 +14,7 @@ constexpr int kNoChange = -3;  // no sign change up to the last step
 constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its prediction
 constexpr double kNewtonLimit = 0.05;  // km/s a Newton step may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
-constexpr double kRegularStride = 0.02;  // the same where no slow layer is buried
+constexpr double kRegularStride = 0.05;  // the same where no slow layer is buried
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
@@ -172,55 +172,105 @@ double TrackedRootSearch::Stride(double omega, double c) const {
   return spacing / 3.0;
 }
 
+namespace {
+
+// A coarse-scan sample: step j, the companion n and its derivative.
+struct Sample {
+  int j;
+  double n;
+  double dn;
+};
+
+// Whether the interval between samples a and b (both of sign sf, or b of the other sign) may
+// hold more sign changes than its ends show: a linear step from either end reaches zero inside,
+// the companion turns back towards zero (a minimum of |n|), or its Hermite interpolant comes
+// close to zero.
+bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool& turnsBack) {
+  const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
+  turnsBack = sa < 0.0 && sb > 0.0;
+  if (turnsBack || -sa > ga || sb > gb) return true;
+  const double least = std::min(ga, gb);
+  for (int k = 1; k < 10; ++k) {
+    const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
+    const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
+                     (t3 - t2) * sb;
+    if (p < 0.25 * least) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
-  int a = floorStep;
-  double na, dna;
-  const int sf = Sign(g.VS(a, na, dna));
+  Sample a{floorStep, 0.0, 0.0};
+  const int sf = Sign(g.VS(a.j, a.n, a.dn));
   if (sf == 0) return kFallBack;
-  if (a == 0) c0Sign_ = sf;
-  while (a < g.last) {
-    const double stride = std::min(regular_ ? kRegularStride : kCoarseStride, Stride(g.omega, g.C(a)));
-    const int b = std::min(a + std::max(1, static_cast<int>(stride / g.h)), g.last);
-    double nb, dnb;
-    const double vb = g.VS(b, nb, dnb);
+  if (a.j == 0) c0Sign_ = sf;
+  auto pointScan = [&](int from, int to) {
+    for (int j = from + 1; j <= to; ++j) {
+      const double v = g.V(j);
+      if (v == 0.0) return kFallBack;
+      if (Sign(v) != sf) return j;
+    }
+    return kNoChange;
+  };
+  while (a.j < g.last) {
+    const double stride =
+        std::min(regular_ ? kRegularStride : kCoarseStride, Stride(g.omega, g.C(a.j)));
+    Sample b{std::min(a.j + std::max(1, static_cast<int>(stride / g.h)), g.last), 0.0, 0.0};
+    const double vb = g.VS(b.j, b.n, b.dn);
     if (vb == 0.0) return kFallBack;
-    const bool change = Sign(vb) != sf;
-    // An interval whose ends have the same sign may still hold a root pair: suspect one where a
-    // linear step from either end reaches zero inside, where the companion turns back towards
-    // zero (a minimum of |n|), or where its Hermite interpolant comes close to zero.
-    const double dc = g.C(b) - g.C(a);
-    const double ga = sf * na, gb = sf * nb, sa = sf * dna * dc, sb = sf * dnb * dc;
-    bool suspect = change || (sa < 0.0 && sb > 0.0) || -sa > ga || sb > gb ||
-                   Shielded(g.C(a), g.C(b));
-    const double least = std::min(ga, gb);
-    for (int k = 1; k < 10 && !suspect; ++k) {
-      const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
-      const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
-                       (t3 - t2) * sb;
-      if (p < 0.25 * least) suspect = true;
-    }
-    if (change && regular_ && !(sa < 0.0 && sb > 0.0)) {
-      // One sign change between ends that do not turn back: bisect (no slow layer is buried,
-      // so no root pair narrower than the interval hides beside it).
-      int l = a, r = b;
-      while (r - l > 1) {
-        const int m = (l + r) / 2;
-        const double vm = g.V(m);
-        if (vm == 0.0) return kFallBack;
-        (Sign(vm) != sf ? r : l) = m;
+    if (!regular_) {
+      bool turnsBack;
+      const bool change = Sign(vb) != sf;
+      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, turnsBack) ||
+          Shielded(g.C(a.j), g.C(b.j))) {
+        const int r = pointScan(a.j, b.j);
+        if (r != kNoChange) return r;
       }
-      return r;
+      a = b;
+      continue;
     }
-    if (suspect) {
-      for (int j = a + 1; j <= b; ++j) {
-        const double v = g.V(j);
-        if (v == 0.0) return kFallBack;
-        if (Sign(v) != sf) return j;
+    // Without buried slow layers: halve suspicious intervals (left half first) until they are
+    // clear or a few steps wide, and bisect one that holds a single change.
+    Sample left[64], right[64];
+    int top = 0;
+    left[top] = a;
+    right[top] = b;
+    ++top;
+    while (top > 0) {
+      --top;
+      const Sample l = left[top], r = right[top];
+      const bool change = Sign(g.V(r.j)) != sf;
+      bool turnsBack = false;
+      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, turnsBack);
+      if (!change && !suspect) continue;
+      if (r.j - l.j <= 4) {
+        const int k = pointScan(l.j, r.j);
+        if (k != kNoChange) return k;
+        continue;
       }
+      if (change && !turnsBack) {
+        int lo = l.j, hi = r.j;
+        while (hi - lo > 1) {
+          const int m = (lo + hi) / 2;
+          const double vm = g.V(m);
+          if (vm == 0.0) return kFallBack;
+          (Sign(vm) != sf ? hi : lo) = m;
+        }
+        return hi;
+      }
+      Sample m{(l.j + r.j) / 2, 0.0, 0.0};
+      if (g.VS(m.j, m.n, m.dn) == 0.0) return kFallBack;
+      if (top + 2 > 64) return kFallBack;
+      left[top] = m;
+      right[top] = r;
+      ++top;
+      left[top] = l;
+      right[top] = m;
+      ++top;
     }
     a = b;
-    na = nb;
-    dna = dnb;
   }
   return kNoChange;
 }
@@ -234,34 +284,57 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   if (!std::isfinite(cPred)) return CoarseScan(g, floorStep);
 
   const int limit = static_cast<int>(kWalkLimit / g.h + 0.5);
-  const double q = std::ceil((cPred - g.c0) / g.h);
-  int hi = q < floorStep + 1 ? floorStep + 1 : (q > g.last ? g.last : static_cast<int>(q));
+  auto cellOf = [&](double c) {
+    const double q = std::ceil((c - g.c0) / g.h);
+    return q < floorStep + 1 ? floorStep + 1 : (q > g.last ? g.last : static_cast<int>(q));
+  };
+  // The cell's ends: 1 when the first change lies there, 0 when not, kFallBack on a zero.
+  auto holdsChange = [&](int hi) {
+    const double vl = hi - 1 == floorStep ? floorValue : g.V(hi - 1), vh = g.V(hi);
+    if (vl == 0.0 || vh == 0.0) return kFallBack;
+    return Sign(vl) == sf && Sign(vh) != sf ? 1 : 0;
+  };
+  // Newton steps from the prediction (D5 = c dF/dc) at this frequency.
+  auto newton = [&](double c) {
+    for (int k = 0; k < 3; ++k) {
+      SecularState st;
+      if (SecularFunction(model_, g.omega, c, 1, st) != 0 || !(st.d[4] != 0.0)) break;
+      const double step = -st.x[4] / st.d[4] * c;
+      if (!(std::fabs(step) <= kNewtonLimit)) break;
+      c += step;
+      if (std::fabs(step) < g.h) break;
+    }
+    return c;
+  };
+  // Where the curve bends, predictions from the frequencies before miss by more than a cell:
+  // after one miss the next prediction is corrected by Newton before its cell is looked at.
+  if (newtonFirst_) {
+    const double cN = newton(cPred);
+    newtonFirst_ = std::fabs(cN - cPred) >= g.h;
+    const int r = holdsChange(cellOf(cN));
+    if (r != 0) {
+      predicted = r == 1;
+      return r == 1 ? cellOf(cN) : kFallBack;
+    }
+  }
+  int hi = cellOf(cPred);
   int lo = hi - 1;
-  const double vlo = lo == floorStep ? floorValue : g.V(lo);
-  const double vhi = g.V(hi);
-  if (vlo == 0.0 || vhi == 0.0) return kFallBack;
-  if (Sign(vlo) == sf && Sign(vhi) != sf) {
+  const int atPrediction = holdsChange(hi);
+  if (atPrediction == kFallBack) return kFallBack;
+  if (atPrediction == 1) {
     predicted = true;
     return hi;
   }
-  // Missed: correct the prediction by Newton steps (D5 = c dF/dc) and look at the cell there.
-  double cN = cPred;
-  for (int k = 0; k < 3; ++k) {
-    SecularState st;
-    if (SecularFunction(model_, g.omega, cN, 1, st) != 0 || !(st.d[4] != 0.0)) break;
-    const double step = -st.x[4] / st.d[4] * cN;
-    if (!(std::fabs(step) <= kNewtonLimit)) break;
-    cN += step;
-    if (std::fabs(step) < g.h) break;
-  }
-  const double qN = std::ceil((cN - g.c0) / g.h);
-  if (cN != cPred && qN > floorStep + 1 && qN <= g.last) {
-    const int h2 = static_cast<int>(qN);
-    const double vl = g.V(h2 - 1), vh = g.V(h2);
-    if (vl == 0.0 || vh == 0.0) return kFallBack;
-    if (Sign(vl) == sf && Sign(vh) != sf) {
-      predicted = true;
-      return h2;
+  const double vhi = g.V(hi);
+  if (!newtonFirst_) {
+    const double cN = newton(cPred);
+    newtonFirst_ = true;
+    if (cN != cPred && cellOf(cN) != hi) {
+      const int r = holdsChange(cellOf(cN));
+      if (r != 0) {
+        predicted = r == 1;
+        return r == 1 ? cellOf(cN) : kFallBack;
+      }
     }
   }
   // Step point by point: where modes crowd (a slow layer at high frequency) roots lie about one
@@ -275,7 +348,6 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
         return j;
       }
     }
-    if (hi + limit >= g.last) return kNoChange;
   } else {
     for (int j = lo - 1; j >= floorStep && lo - j <= limit; --j) {
       const double v = j == floorStep ? floorValue : g.V(j);
@@ -308,6 +380,9 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
   } else {
     if (modeOf_[i] != mode - 1) return kFallBack;
     if (changeStep_[i] < 0) {
+      // The mode below was not found up to step noChangeUpTo_: a scan that ends there or
+      // earlier finds no more; one that reaches further must count from the start.
+      if (last > noChangeUpTo_[i]) return kFallBack;
       modeOf_[i] = mode;
       return kNoChange;
     }
@@ -316,6 +391,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     if (floorStep >= last) {
       modeOf_[i] = mode;
       changeStep_[i] = -1;
+      noChangeUpTo_[i] = last;
       return kNoChange;
     }
     g.Put(floorStep, floorValue);
@@ -328,6 +404,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
   modeOf_[i] = mode;
   if (j == kNoChange) {
     changeStep_[i] = -1;
+    noChangeUpTo_[i] = last;
     history_.mode = mode;
     history_.trusted = false;
     history_.count = 0;
@@ -342,6 +419,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     if (k == kFallBack) return kFallBack;
     if (k == kNoChange) {
       changeStep_[i] = -1;
+      noChangeUpTo_[i] = last;
       history_.trusted = false;
       history_.count = 0;
       return kNoChange;
