@@ -5,11 +5,15 @@
 #include "app/setup_command.h"
 #include "core/point_table.h"
 #include "display/display_commands.h"
+#include "editing/borehole_comparison.h"
 #include "editing/curve_smoothing.h"
 #include "editing/frequency_band.h"
 #include "editing/model_smoothing.h"
 #include "editing/point_deletion.h"
+#include "editing/velocity_relations.h"
 #include "forward/theoretical_curve.h"
+#include "interpretation/amplification.h"
+#include "interpretation/ground_class.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
 #include "io/borehole_files.h"
@@ -89,12 +93,12 @@ std::vector<CommandEntry> BuildTable() {
       {32894, Run<HorizontalAveragingCommand>, S},
       {32904, Run<VerticalSmoothingCommand>, S},
       {32903, Run<ShowAllModelsCommand>, S, [](const Session& s) { return s.view.displayMode == 5; }},
-      {32865},
-      {32877},
-      {32898, nullptr, L},
+      {32865, Run<VpRelationCommand>},
+      {32877, Run<NvRelationCommand>},
+      {32898, Run<GroundClassCommand>, L},
       {32902, Run<TravelTimeCommand>, L},
-      {cmd::kAmplification, nullptr, L},
-      {32884, nullptr, L},
+      {cmd::kAmplification, Run<AmplificationCommand>, L},
+      {32884, Run<AmplificationWaveformCommand>, L},
       {32874, Run<SmoothnessCommand>},
       // MASW(1D)
       {cmd::kOpenCurve, [](C& c) { return OpenObservedCurveCommand(c.s, c.host); }},
@@ -104,8 +108,8 @@ std::vector<CommandEntry> BuildTable() {
       {32878, nullptr, NValueModel},
       {cmd::kComparison, Run<Compare>, L},
       {cmd::kShowModel, Run<ShowVelocityModelCommand>},
-      {32859, nullptr, NValueOverlay},
-      {32864, nullptr, PsRows},
+      {32859, Run<NValueComparisonCommand>, NValueOverlay},
+      {32864, Run<PsComparisonCommand>, PsRows},
       {32837, [](C& c) { return OpenObservedCurveOldCommand(c.s, c.host); }},
       {32893, Run<OpenAnalysisResultCommand>},
       {32852, Run<OpenAnalysisResultOldCommand>},
