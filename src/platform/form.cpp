@@ -4,68 +4,50 @@
 
 namespace tavrin {
 
-Form& Form::Number(std::string label, double& v, double lo, double hi) {
+namespace {
+
+template <typename T>
+FormField MakeField(FormField::Kind kind, std::string label, T* target, double lo, double hi) {
   FormField f;
-  f.kind = FormField::Kind::Number;
+  f.kind = kind;
   f.label = std::move(label);
   f.min = lo;
   f.max = hi;
-  f.target = &v;
-  fields.push_back(std::move(f));
+  f.target = target;
+  return f;
+}
+
+}  // namespace
+
+Form& Form::Number(std::string label, double& v, double lo, double hi) {
+  fields.push_back(MakeField(FormField::Kind::Number, std::move(label), &v, lo, hi));
   return *this;
 }
 
 Form& Form::Number(std::string label, float& v, double lo, double hi) {
-  FormField f;
-  f.kind = FormField::Kind::Number;
-  f.label = std::move(label);
-  f.min = lo;
-  f.max = hi;
-  f.target = &v;
-  fields.push_back(std::move(f));
+  fields.push_back(MakeField(FormField::Kind::Number, std::move(label), &v, lo, hi));
   return *this;
 }
 
 Form& Form::Integer(std::string label, int& v, int lo, int hi) {
-  FormField f;
-  f.kind = FormField::Kind::Integer;
-  f.label = std::move(label);
-  f.min = lo;
-  f.max = hi;
-  f.target = &v;
-  fields.push_back(std::move(f));
+  fields.push_back(MakeField(FormField::Kind::Integer, std::move(label), &v, lo, hi));
   return *this;
 }
 
 Form& Form::Text(std::string label, std::string& v) {
-  FormField f;
-  f.kind = FormField::Kind::Text;
-  f.label = std::move(label);
-  f.target = &v;
-  fields.push_back(std::move(f));
+  fields.push_back(MakeField(FormField::Kind::Text, std::move(label), &v, 0, 0));
   return *this;
 }
 
 Form& Form::Check(std::string label, int& v) {
-  FormField f;
-  f.kind = FormField::Kind::Check;
-  f.label = std::move(label);
-  f.min = 0;
-  f.max = 1;
-  f.target = &v;
-  fields.push_back(std::move(f));
+  fields.push_back(MakeField(FormField::Kind::Check, std::move(label), &v, 0, 1));
   return *this;
 }
 
 Form& Form::Radio(std::string label, int& v, std::vector<std::string> options) {
-  FormField f;
-  f.kind = FormField::Kind::Radio;
-  f.label = std::move(label);
-  f.min = 0;
-  f.max = static_cast<double>(options.size()) - 1;
-  f.options = std::move(options);
-  f.target = &v;
-  fields.push_back(std::move(f));
+  const double last = static_cast<double>(options.size()) - 1;
+  fields.push_back(MakeField(FormField::Kind::Radio, std::move(label), &v, 0, last));
+  fields.back().options = std::move(options);
   return *this;
 }
 
@@ -83,6 +65,12 @@ Form& Form::Button(std::string label, int id) {
   f.label = std::move(label);
   f.id = id;
   fields.push_back(std::move(f));
+  return *this;
+}
+
+Form& Form::Button(std::string label, std::function<void()> onPress, int id) {
+  Button(std::move(label), id);
+  fields.back().onPress = std::move(onPress);
   return *this;
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/form.h"
 
@@ -23,6 +25,7 @@ struct FileChoice {
   std::string initialName;
   std::string filterLabel;
   std::string filterPattern;  // "*.pv"; derived from initialName when empty
+  std::vector<std::pair<std::string, std::string>> moreFilters;  // further (label, pattern) entries
 };
 
 // What a command needs from the desktop: dialogs, messages, progress and redraw. The Qt window,
@@ -43,6 +46,8 @@ class Host {
   // The modeless "Now calculating!" window of long joint computations.
   virtual void ProgressWindowOpen() {}
   virtual void ProgressWindowText(std::string_view /*text*/) {}
+  virtual void ProgressWindowRange(int /*steps*/) {}  // bar range 0..steps, step 1
+  virtual void ProgressWindowStep() {}
   virtual void ProgressWindowClose() {}
 };
 
