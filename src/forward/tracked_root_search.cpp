@@ -121,9 +121,10 @@ bool TrackedRootSearch::ContinuesTheCurve(double f, const RootResult& root) cons
   const double s2 = root.c / f * (1.0 - root.c / root.groupVelocity);
   const double df = f - f1;
   // The step in c must agree with the trapezoid of the slopes at both ends (exact for a
-  // quadratic curve); a jump to another mode adds the distance between the modes.
+  // quadratic curve) within the change of slope, or a tenth of the step where the curve turns
+  // (steep low-frequency branches); a jump to another mode adds the distance between modes.
   const double mismatch = std::fabs(root.c - c1 - 0.5 * (s1 + s2) * df);
-  return mismatch <= std::max(0.002, std::fabs((s2 - s1) * df));
+  return mismatch <= std::max({0.002, std::fabs((s2 - s1) * df), 0.1 * std::fabs(root.c - c1)});
 }
 
 void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& root,
