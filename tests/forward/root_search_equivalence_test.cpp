@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +180,33 @@ TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) 
 }  // namespace tavrin
 namespace tavrin {
 namespace {
+
+// Degenerate and unphysical models: both searches agree (and neither crashes).
+TEST(RootSearchEquivalence, OddModelsGiveTheSameResultsOnBothPaths) {
+  std::vector<test::LayeredModel> models;
+  auto add = [&](std::initializer_list<std::array<double, 4>> rows) {
+    test::LayeredModel m;
+    for (const auto& r : rows) m.Add(r[0], r[1], r[2], r[3]);
+    models.push_back(m);
+  };
+  add({{1e-9, 0.2, 0.5, 1.8}, {99, 0.4, 1.0, 2.0}});             // a vanishing layer
+  add({{1e3, 0.2, 0.5, 1.8}, {99, 0.4, 1.0, 2.0}});              // a layer thicker than any wave
+  add({{0.005, 0.3, 0.2, 1.8}, {99, 0.5, 0.4, 2.0}});            // P slower than S
+  add({{0.005, 0.3, 0.3, 1.8}, {0.01, 0.2, 0.2, 1.8}, {99, 0.5, 0.5, 2.0}});  // P equal to S
+  add({{0.005, 0.2, 0.5, 1.8}, {99, 0.2, 0.5, 1.8}});            // homogeneous
+  add({{0.005, 0.2, 0.5, 1.8}, {99, 5.0, 9.0, 3.0}});            // a very stiff half-space
+  add({{-0.005, 0.2, 0.5, 1.8}, {99, 0.4, 1.0, 2.0}});           // a negative thickness
+  for (size_t k = 0; k < models.size(); ++k) {
+    const test::LayeredModel& m = models[k];
+    const std::vector<float> f = {2, 5, 10, 20, 40, 80};
+    for (int modes : {1, 3}) {
+      const Outcome a = Compute(m, f, modes, 1, RootSearch::kFast);
+      const Outcome b = Compute(m, f, modes, 1, RootSearch::kReferenceScan);
+      EXPECT_EQ(Compare(a, b, modes), "") << "model " << k << ", " << modes << " modes";
+    }
+  }
+}
+
 // Prints one random model of the equivalence test (for investigating a difference).
 TEST(RootSearchEquivalence, DISABLED_PrintModel) {
   const char* env = std::getenv("TAVRIN_MODEL");
