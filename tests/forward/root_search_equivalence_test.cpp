@@ -24,14 +24,14 @@ struct Log : SolverMessageSink {
   void Message(std::string_view text) override { messages.emplace_back(text); }
 };
 
-enum class Kind { Increasing, Reversals, LowVelocityLayer, StiffOverSlowerHalfSpace, Crustal };
+enum class Kind { Increasing, Reversals, LowVelocityLayer, StiffOverSlowerHalfSpace, Crustal, Thick };
 
 test::LayeredModel RandomModel(std::mt19937_64& rng, Kind kind) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   const int n = 2 + static_cast<int>(u(rng) * 7);  // 2..8 layers with the half-space
   std::vector<double> vs(n);
   for (int i = 0; i < n; ++i) vs[i] = 0.08 + 0.72 * u(rng);
-  if (kind == Kind::Increasing) std::sort(vs.begin(), vs.end());
+  if (kind == Kind::Increasing || kind == Kind::Thick) std::sort(vs.begin(), vs.end());
   if (kind == Kind::LowVelocityLayer && n >= 3) {
     std::sort(vs.begin(), vs.end());
     std::swap(vs[0], vs[1 + static_cast<int>(u(rng) * (n - 2))]);
@@ -54,7 +54,9 @@ test::LayeredModel RandomModel(std::mt19937_64& rng, Kind kind) {
   for (int i = 0; i < n; ++i) {
     const double ratio = u(rng) < 0.5 ? std::max(1.11 * vs[i] + 1.29, 1.8 * vs[i]) / vs[i]
                                       : 1.5 + 3.0 * u(rng);
-    m.Add(0.001 + 0.019 * u(rng), vs[i], vs[i] * ratio, 1.6 + 0.6 * u(rng));
+    // Thick layers guide many closely spaced modes at high frequency.
+    const double h = kind == Kind::Thick ? 0.01 + 0.19 * u(rng) : 0.001 + 0.019 * u(rng);
+    m.Add(h, vs[i], vs[i] * ratio, 1.6 + 0.6 * u(rng));
   }
   return m;
 }
@@ -139,7 +141,7 @@ TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) 
         id = next++;
       }
       std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
-      const Kind kind = static_cast<Kind>(id % 5);
+      const Kind kind = static_cast<Kind>(id % 6);
       const test::LayeredModel m = RandomModel(rng, kind);
       const bool modeRun = id >= kFundamentalModels;
       const int modes = modeRun ? 2 + id % 4 : 1;
@@ -212,7 +214,7 @@ TEST(RootSearchEquivalence, DISABLED_PrintModel) {
   const char* env = std::getenv("TAVRIN_MODEL");
   const int id = env ? std::atoi(env) : 0;
   std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
-  const Kind kind = static_cast<Kind>(id % 5);
+  const Kind kind = static_cast<Kind>(id % 6);
   const test::LayeredModel m = RandomModel(rng, kind);
   const int count = kind == Kind::Crustal ? (id >= 2400 ? 5 : 8) : (id >= 2400 ? 8 : 14);
   const std::vector<float> f = RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0);
