@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QPainter>
+#include <QApplication>
 #include <QTest>
 
 #include "app/qt_canvas.h"
@@ -226,6 +227,54 @@ TEST(Keys, CtrlXStartsTheBandEditorWhichTheArrowsAndReturnDrive) {
   EXPECT_FLOAT_EQ(s.data.frequency[2], 25.0f);
   QTest::keyClick(target, Qt::Key_Right);  // the editor has ended: Right widens again
   EXPECT_FLOAT_EQ(s.scales.pvHScale, hScale * 1.5f);
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(Pointer, APickedPointIsHighlightedUntilTheRightButtonRedraws) {
+  test::AppWindow w;
+  w.frame->show();
+  Session& s = w.s();
+  s.data.pointCount = 1;
+  s.data.frequency[0] = 10.0f;
+  s.data.observedVelocity[0] = 0.2f;
+  s.data.dataLoaded = 1;
+  s.view.displayMode = 3;
+  s.view.inputMode = 1;
+  const double k = w.view().PixelsPerUnitOnScreen();
+  const QPoint at(static_cast<int>(750 * k + 0.5), static_cast<int>(600 * k + 0.5));
+  QWidget* vp = w.view().viewport();
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(vp->grab().toImage().pixelColor(at), QColor(255, 0, 0));
+  QTest::mousePress(vp, Qt::RightButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  EXPECT_NE(vp->grab().toImage().pixelColor(at), QColor(255, 0, 0));
+  EXPECT_FLOAT_EQ(s.data.observedVelocity[0], 0.2f);  // no button up: nothing moved
+}
+
+TEST(Pointer, DraggingAPointSetsItsVelocityOnRelease) {
+  test::AppWindow w;
+  w.frame->show();
+  Session& s = w.s();
+  s.data.pointCount = 1;
+  s.data.frequency[0] = 10.0f;
+  s.data.observedVelocity[0] = 0.2f;
+  s.data.dataLoaded = 1;
+  s.view.displayMode = 3;
+  s.view.inputMode = 1;
+  const double k = w.view().PixelsPerUnitOnScreen();
+  QWidget* vp = w.view().viewport();
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(static_cast<int>(750 * k + 0.5), static_cast<int>(600 * k + 0.5)));
+  // Released 100 page units higher: 50 m/s faster at the dispersion plot's 2 units per m/s.
+  QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(750 * k + 0.5), static_cast<int>(500 * k + 0.5)));
+  EXPECT_NEAR(s.data.observedVelocity[0], 0.25f, 0.002f);
+  EXPECT_FLOAT_EQ(s.data.frequency[0], 10.0f);
 }
 
 }  // namespace
