@@ -9,6 +9,7 @@
 #include "core/section_model.h"
 #include "core/view_state.h"
 #include "editing/band_editor_state.h"
+#include "inversion/inversion_settings.h"
 
 namespace tavrin {
 
@@ -23,6 +24,7 @@ struct Session {
   ViewState view;
   CommandLineCurve commandLine;
   FrequencyBandEditor bandEditor;
+  InversionSettings inversion;
 
   int japaneseMessages = 1;  // 1: the program's own messages in Japanese
   std::filesystem::path workingFolder;  // diagnostic files go here

@@ -13,4 +13,57 @@ inline constexpr Text kCurvesCut{
     "%d curves would hold more than 201 points after the append; each keeps its 201 lowest frequencies.",
     "追加後に201点を超える曲線が %d 本あります。各曲線は周波数の低い201点を残します。"};
 
+// Reading and saving.
+inline constexpr Text kCapacityCut{
+    "%s holds more than the program can keep; the excess was skipped:",
+    "%s は保持できる上限を超えるデータを含むため、超過分を読み飛ばしました:"};
+inline constexpr Text kEndedEarly{
+    "%s ends early or holds text where a number belongs; what was read before that point is kept.",
+    "%s は途中で終わっているか、数値の位置に文字があります。そこまでに読んだ内容を使います。"};
+inline constexpr Text kNotAResultFile{"%s is not an analysis result file.",
+                                      "%s は解析結果ファイルではありません。"};
+inline constexpr Text kNotASectionFile{"%s is not a Kelvotar file.",
+                                       "%s は Kelvotar ファイルではありません。"};
+inline constexpr Text kCannotSave{"Cannot save the file. %s", "ファイルを保存できません。%s"};
+inline constexpr Text kNotANumber{
+    "%s holds text that is not a number after %d records; reading stopped there.",
+    "%s の %d 件目の後に数値でない文字があるため、そこで読み込みを終えました。"};
+
+// Capacity cut items.
+inline constexpr Text kItemCurves{"curves", "曲線"};
+inline constexpr Text kItemCurvePoints{"points of a curve", "曲線の点"};
+inline constexpr Text kItemColumns{"columns", "列"};
+inline constexpr Text kItemNodes{"layer nodes", "層境界"};
+inline constexpr Text kItemShots{"shots", "ショット"};
+inline constexpr Text kItemPicks{"picks of a shot", "ショットの読み取り点"};
+inline constexpr Text kItemAuxSets{"auxiliary sets", "補助データ組"};
+inline constexpr Text kItemAuxRows{"rows of an auxiliary set", "補助データ組の行"};
+inline constexpr Text kItemAuxTable{"auxiliary table rows", "補助テーブルの行"};
+inline constexpr Text kItemProfiles{"N-value profiles", "N値プロファイル"};
+inline constexpr Text kItemPairs{"N-value pairs", "N値の組"};
+inline constexpr Text kItemPoints{"points", "点"};
+inline constexpr Text kItemLayers{"layers", "層"};
+inline constexpr Text kItemPsRows{"PS-logging rows", "PS検層の行"};
+inline constexpr Text kItemTopography{"topography points", "地形データ点"};
+
+// Multi-curve file and exchange block.
+inline constexpr Text kCurveCount{"# of curves = %d \n", "# of curves = %d \n"};
+inline constexpr Text kKelvotarFilter{"Kelvotar file (*.pvs)", "Kelvotar file (*.pvs)"};
+inline constexpr Text kCannotMapBlock{"Cannot open the shared data block %s. %s",
+                                      "共有データ領域 %s を開けません。%s"};
+
+// Analysis result file.
+inline constexpr Text kResultSaveFilter{"Analysis result file(*.rst)", "Analysis result file(*.rst)"};
+inline constexpr Text kResultOpenFilter{"Analysis result file(*.*)", "Analysis result file(*.*)"};
+
+// Borehole and topography files.
+inline constexpr Text kNValueFilter{"N値ﾌｧｲﾙ(*.n)", "N値ﾌｧｲﾙ(*.n)"};
+inline constexpr Text kAllFilesFilter{"すべてのﾌｧｲﾙ(*.*)", "すべてのﾌｧｲﾙ(*.*)"};
+inline constexpr Text kPsFilter{"PS-result file(*.*)", "PS-result file(*.*)"};
+inline constexpr Text kTopographyFilter{"Topography file(*.*)", "Topography file(*.*)"};
+inline constexpr Text kTopographyCount{"n=%d", "n=%d"};
+inline constexpr Text kProfilesFull{
+    "The section already holds 50 N-value profiles; this profile is shown but not added to them.",
+    "N値プロファイルはすでに50本あります。このプロファイルは表示しますが、断面には追加しません。"};
+
 }  // namespace tavrin::texts

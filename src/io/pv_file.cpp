@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/point_table.h"
+#include "io/append_dialog.h"
 #include "io/io_texts.h"
 #include "io/result_file.h"
 #include "platform/c_locale.h"
@@ -36,12 +37,10 @@ int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path,
   bool cancelled = false;
   int start = 0;
   if (d.pointCount > 0) {
-    int choice = 0;
-    Form form("Append data");
-    form.Radio("", choice, {"New data", "Append to present data"});
-    if (!host.Edit(form))
+    const AppendChoice choice = AskAppendData(host);
+    if (choice == AppendChoice::kCancel)
       cancelled = true;
-    else if (choice == 1)
+    else if (choice == AppendChoice::kAppend)
       start = d.pointCount;
   }
 

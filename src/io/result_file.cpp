@@ -1,9 +1,246 @@
 #include "io/result_file.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/conversions.h"
+#include "core/point_table.h"
+#include "io/append_dialog.h"
+#include "io/field_reader.h"
+#include "io/file_choice.h"
+#include "io/io_texts.h"
+#include "io/read_notes.h"
+#include "io/units.h"
+#include "platform/c_locale.h"
+#include "platform/text_output.h"
+
 namespace tavrin {
 
-// The analysis-result reader is not built yet; the observed-curve command treats -1 as
-// "not a result file either".
-int ReadAnalysisResult(Session&, Host&, const std::filesystem::path&) { return -1; }
+namespace {
+
+// The first line of a file (its first 500 characters), "" at end of file.
+std::string FirstLine(std::FILE* f) {
+  std::string line;
+  for (int c = std::fgetc(f); c != EOF && c != '\n'; c = std::fgetc(f))
+    if (line.size() < 500) line.push_back(static_cast<char>(c));
+  return line;
+}
+
+// A count field: negative counts mean nothing to read.
+int CountOrZero(int n) { return n < 0 ? 0 : n; }
+
+}  // namespace
+
+std::string FormatAnalysisResult(const AnalysisData& d, const NValueProfile& nValues, const PsLog& ps) {
+  std::string out;
+  const int n = std::clamp(d.pointCount, 0, kMaxPoints);
+  AppendPrintf(out, " %d \n", n);
+  for (int i = 0; i < n; ++i)
+    AppendPrintf(out, " %f %f %f %f\n", MFromKm(d.observedVelocity[i]), MFromKm(d.calculatedVelocity[i]),
+                 d.frequency[i], d.weight[i]);
+  const int m = std::clamp(d.layerCount, 0, kMaxSolverLayers);
+  AppendPrintf(out, " %d \n", m);
+  for (int i = 0; i < m; ++i)
+    AppendPrintf(out, " %d %f %f %f %f \n", i, d.solverLayers[i].vs, d.solverLayers[i].thickness,
+                 d.solverVp[i], d.solverDensity[i]);
+  const int k = std::clamp(nValues.pointCount, 0, static_cast<int>(nValues.points.size()));
+  AppendPrintf(out, " %d \n", k);
+  for (int i = 0; i < k; ++i) AppendPrintf(out, " %f %f \n", nValues.points[i].depth, nValues.points[i].n);
+  const int r = std::clamp(ps.rowCount, 0, kMaxPsRows);
+  AppendPrintf(out, " %d \n", r);
+  for (int i = 0; i < r; ++i)
+    AppendPrintf(out, " %f %f %f \n", MFromKm(ps.depth[i]), MFromKm(ps.velocity1[i]),
+                 MFromKm(ps.velocity2[i]));
+  return out;
+}
+
+int WriteAnalysisResult(const AnalysisData& d, const NValueProfile& nValues, PsLog psCopy,
+                        const std::filesystem::path& path, std::string* error) {
+  return SaveFileAtomically(path, FormatAnalysisResult(d, nValues, psCopy), error) ? 0 : -1;
+}
+
+int WriteAnalysisResult(const Session& s, const std::filesystem::path& path, std::string* error) {
+  return WriteAnalysisResult(s.data, s.view.nValueOverlay, s.psLog, path, error);
+}
+
+int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path,
+                       NValueProfile& nValues, PsLog& ps) {
+  AnalysisData& d = s.data;
+  ScopedCLocale cLocale;
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) {
+    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    return 0;
+  }
+  // The first line must be the point count; the second (the first point line) tells whether
+  // the points carry a weight.
+  const std::string first = FirstLine(f);
+  const std::string second = FirstLine(f);
+  int count = 0;
+  float v[4];
+  if (std::sscanf(first.c_str(), "%d", &count) != 1 || count < 0) {
+    std::fclose(f);
+    host.Message(Printf(Pick(texts::kNotAResultFile, s.japaneseMessages).data(),
+                        path.filename().string().c_str()));
+    return -1;
+  }
+  const bool withWeights = std::sscanf(second.c_str(), "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]) == 4;
+
+  const AppendChoice choice = d.pointCount > 0 ? AskAppendData(host) : AppendChoice::kNew;
+  if (choice != AppendChoice::kCancel) {
+    std::rewind(f);
+    FieldReader in(f);
+    ReadNotes notes;
+    const bool appending = choice == AppendChoice::kAppend;
+    const bool collect = appending && d.dataKind == 2;
+    std::vector<PointRecord> kept;
+
+    // Points.
+    int n = 0;
+    in.Int(n);
+    n = CountOrZero(n);
+    if (n > kMaxPoints) notes.NoteCut(texts::kItemPoints, n, kMaxPoints);
+    int held = 0;
+    for (int i = 0; i < n; ++i) {
+      float w = i < kMaxPoints ? d.weight[i] : 1.0f;
+      if (!in.Float(v[0]) || !in.Float(v[1]) || !in.Float(v[2]) || (withWeights && !in.Float(w))) break;
+      if (i >= kMaxPoints) continue;
+      d.observedVelocity[i] = KmFromM(v[0]);
+      d.calculatedVelocity[i] = KmFromM(v[1]);
+      d.frequency[i] = v[2];
+      d.weight[i] = w;
+      if (appending) {
+        d.groupNo[i] = ++d.appendCounter;
+      } else {
+        d.appendCounter = 0;
+        d.groupNo[i] = 0;
+      }
+      if (collect)
+        kept.push_back(PointRecord{d.calculatedVelocity[i], d.observedVelocity[i], d.frequency[i], w, d.groupNo[i]});
+      held = i + 1;
+    }
+    d.pointCount = held;
+    if (held > 0) d.firstFrequency = d.frequency[0];
+    d.dataLoaded = 1;
+
+    // Layers: the profile depths are the running sum of the thicknesses, the half-space's
+    // 99 km included in depth[layerCount].
+    int m = 0;
+    in.Int(m);
+    m = CountOrZero(m);
+    if (m > kMaxSolverLayers) notes.NoteCut(texts::kItemLayers, m, kMaxSolverLayers);
+    int layers = 0;
+    float sum = 0.0f;
+    d.depth[0] = 0.0f;
+    for (int i = 0; i < m; ++i) {
+      int index = 0;
+      float vs = 0, h = 0, vp = 0, rho = 0;
+      if (!in.Int(index) || !in.Float(vs) || !in.Float(h) || !in.Float(vp) || !in.Float(rho)) break;
+      if (i >= kMaxSolverLayers) continue;
+      d.solverLayers[i].vs = vs;
+      d.solverLayers[i].thickness = h;
+      d.solverVp[i] = vp;
+      d.solverDensity[i] = rho;
+      d.vs[i] = vs;
+      sum += h;
+      d.depth[i + 1] = sum;
+      layers = i + 1;
+    }
+    d.layerCount = layers;
+    if (!in.ok()) notes.endedEarly = true;  // points or layers are never optional
+
+    // N-value pairs and PS rows: a file may end before them.
+    const bool modelComplete = in.ok();
+    int k = 0;
+    const bool haveK = in.Int(k);
+    k = CountOrZero(k);
+    if (k > kOverlayPairs) notes.NoteCut(texts::kItemPairs, k, kOverlayPairs);
+    const int room = std::min(k, kOverlayPairs);
+    if (nValues.capacity < room || static_cast<int>(nValues.points.size()) < room) nValues.Reallocate(room);
+    int pairs = 0;
+    for (int i = 0; i < k; ++i) {
+      float depth = 0, value = 0;
+      if (!in.Float(depth) || !in.Float(value)) break;
+      if (i >= room) continue;
+      nValues.points[i] = DepthN{depth, value};
+      pairs = i + 1;
+    }
+    nValues.pointCount = pairs;
+
+    int r = 0;
+    const bool haveR = in.Int(r);
+    r = CountOrZero(r);
+    if (r > kMaxPsRows) notes.NoteCut(texts::kItemPsRows, r, kMaxPsRows);
+    int rows = 0;
+    for (int i = 0; i < r; ++i) {
+      float z = 0, v1 = 0, v2 = 0;
+      if (!in.Float(z) || !in.Float(v1) || !in.Float(v2)) break;
+      if (i >= kMaxPsRows) continue;
+      ps.depth[i] = KmFromM(z);
+      ps.velocity1[i] = KmFromM(v1);
+      ps.velocity2[i] = KmFromM(v2);
+      rows = i + 1;
+    }
+    ps.rowCount = rows;
+    if (rows > 0) ps.loaded = 1;
+    // A missing N-value or PS section is an older or shorter file, not a fault; a section that
+    // stops inside its rows, or text where a number belongs, is.
+    if (modelComplete && !in.ok() && (in.garbled() || (haveK && pairs < std::min(k, room)) ||
+                                      (haveR && rows < std::min(r, kMaxPsRows))))
+      notes.endedEarly = true;
+    std::fclose(f);
+    f = nullptr;
+
+    if (!kept.empty()) {
+      int cut = 0;
+      AppendToSection(kept.data(), static_cast<int>(kept.size()), s.section, &cut);
+      if (cut > 0) host.Message(Printf(Pick(texts::kCurvesCut, s.japaneseMessages).data(), cut));
+    }
+    TellReadNotes(host, notes, path, s.japaneseMessages);
+  }
+  if (f) std::fclose(f);
+
+  d.initialModelState = 1;
+  d.theoryValid = 1;
+  d.dataKind = 1;
+  d.theoryPointCount = d.pointCount;
+  UpdateFrequencyStep(d);
+  return d.pointCount;
+}
+
+int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path) {
+  return ReadAnalysisResult(s, host, path, s.view.nValueOverlay, s.psLog);
+}
+
+int SaveAnalysisResultCommand(Session& s, Host& host) {
+  const auto path = host.SaveFile(
+      MakeFileChoice("*.rst", Pick(texts::kResultSaveFilter, s.japaneseMessages), "*.rst"));
+  if (!path) return 0;
+  if (s.data.dataKind == 2) {
+    LoadCurve(s.data, s.section, s.data.currentCurve);
+    ProfileToSolver(s.data);
+  }
+  std::string error;
+  if (WriteAnalysisResult(s, *path, &error) != 0) {
+    host.Message(Printf(Pick(texts::kCannotSave, s.japaneseMessages).data(), error.c_str()));
+    return -1;
+  }
+  return 1;
+}
+
+int OpenAnalysisResultCommand(Session& s, Host& host) {
+  const auto path =
+      host.OpenFile(MakeFileChoice("*.*", Pick(texts::kResultOpenFilter, s.japaneseMessages), "*.*"));
+  if (!path) return 0;
+  const int n = ReadAnalysisResult(s, host, *path);
+  if (n > 0) {
+    s.view.displayMode = 4;
+    host.Redraw();
+  }
+  return n;
+}
+
+int OpenAnalysisResultOldCommand(Session& s, Host& host) { return OpenAnalysisResultCommand(s, host); }
 
 }  // namespace tavrin

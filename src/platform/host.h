@@ -43,6 +43,8 @@ class Host {
   // The modeless "Now calculating!" window of long joint computations.
   virtual void ProgressWindowOpen() {}
   virtual void ProgressWindowText(std::string_view /*text*/) {}
+  virtual void ProgressWindowRange(int /*steps*/) {}  // bar range 0..steps, step 1
+  virtual void ProgressWindowStep() {}
   virtual void ProgressWindowClose() {}
 };
 

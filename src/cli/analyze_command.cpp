@@ -1,0 +1,250 @@
+// tavrin-cli analyze CURVE.pv: the 1D analysis an analyst runs in the window, answered from
+// options: open the curve, "Initial model", "Inversion", "Comparison", "Save analysis result".
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "cli/cli.h"
+#include "core/session.h"
+#include "forward/theoretical_curve.h"
+#include "inversion/initial_model.h"
+#include "inversion/inversion1d.h"
+#include "io/pv_file.h"
+#include "io/result_file.h"
+#include "platform/c_locale.h"
+#include "platform/text_output.h"
+
+namespace tavrin::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "analyze CURVE.pv [--old] [--layers N] [--depth M] [--thickness identical|variable]\n"
+    "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--iterations N] [--alpha A]\n"
+    "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
+    "          [--min-velocity V] [--max-velocity V] [--out DIR] [--verbose]\n"
+    "          invert an observed curve (velocities in m/s) and save CURVE.rst";
+
+// Shows the iteration lines of the inversion; every other progress text only with --verbose.
+class AnalyzeHost : public CliHost {
+ public:
+  bool verbose = false;
+  void Progress(int x, int y, std::string_view text) override {
+    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("RMSE has increased", 0) == 0)
+      CliHost::Progress(x, y, text);
+  }
+};
+
+// One layer of a true model: top, bottom (m; bottom < 0 for the half-space), Vs (m/s).
+struct TrueLayer {
+  double top, bottom, vs;
+};
+
+// "<curve>_model.txt" beside a synthetic curve: one layer per line, "thickness_m vs_m/s ..."
+// with the half-space's thickness 0; lines starting with '#' are comments.
+std::vector<TrueLayer> ReadTrueModel(const std::filesystem::path& path) {
+  std::vector<TrueLayer> layers;
+  std::ifstream in(path);
+  std::string line;
+  double top = 0.0;
+  ScopedCLocale c;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    double h = 0, vs = 0;
+    if (std::sscanf(line.c_str(), "%lf%lf", &h, &vs) != 2) continue;
+    layers.push_back({top, h > 0 ? top + h : -1.0, vs});
+    top += h > 0 ? h : 0.0;
+    if (layers.size() > 200) break;
+  }
+  return layers;
+}
+
+double TrueVsAt(const std::vector<TrueLayer>& t, double depthM) {
+  for (const auto& l : t)
+    if (depthM >= l.top && (l.bottom < 0 || depthM < l.bottom)) return l.vs;
+  return t.empty() ? 0.0 : t.back().vs;
+}
+
+bool Positive(const char* name, double v, bool allowZero = false) {
+  if (std::isfinite(v) && (v > 0 || (allowZero && v == 0))) return true;
+  std::cerr << "error: --" << name << " must be " << (allowZero ? "0 or more" : "above 0") << "\n";
+  return false;
+}
+
+// Fills the dialog answers from the options; false on a bad option.
+bool SetAnswers(const Args& a, AnalyzeHost& host) {
+  static const std::string kOn = "1";  // a checked box or a chosen radio option
+  auto& f = host.formValues;
+  int layers = 0;
+  if (a.Has("layers")) {
+    if (!a.GetInt("layers", layers)) return false;
+    if (layers < 2 || layers > kMaxSolverLayers) {
+      std::cerr << "error: --layers must lie between 2 and " << kMaxSolverLayers << "\n";
+      return false;
+    }
+    f["# of layer ="] = std::to_string(layers);
+  }
+  double v = 0;
+  if (a.Has("depth")) {
+    if (!a.GetNumber("depth", v) || !Positive("depth", v)) return false;
+    f["Depth ="] = a.Get("depth").value();
+  }
+  if (auto t = a.Get("thickness")) {
+    if (*t == "identical") f["Identical"] = kOn;
+    else if (*t == "variable") f["Variable"] = kOn;
+    else {
+      std::cerr << "error: --thickness must be identical or variable\n";
+      return false;
+    }
+  }
+  if (auto m = a.Get("model")) {
+    static const std::map<std::string, std::string> models = {{"linear", "Linear model"},
+                                                              {"homogeneous", "Homogeneous model"},
+                                                              {"depth", "Based on depth conversion reslt"},
+                                                              {"nvalue", "Use N-value"}};
+    auto it = models.find(*m);
+    if (it == models.end()) {
+      std::cerr << "error: --model must be linear, homogeneous, depth or nvalue\n";
+      return false;
+    }
+    f[it->second] = kOn;
+  }
+  if (a.Has("increasing")) f["Use assumtion that velocity is increasing with depth"] = kOn;
+  int iterations = 0;
+  if (a.Has("iterations")) {
+    if (!a.GetInt("iterations", iterations)) return false;
+    if (iterations < 0 || iterations > 1000) {
+      std::cerr << "error: --iterations must lie between 0 and 1000\n";
+      return false;
+    }
+    f["Iteration = "] = std::to_string(iterations);
+  }
+  const std::pair<const char*, const char*> numbers[] = {
+      {"alpha", "Alpha = "}, {"beta", "Beta = "}, {"epsilon", "ε = "}, {"regularization", "Regularization = "}};
+  for (const auto& [name, label] : numbers) {
+    if (!a.Has(name)) continue;
+    if (!a.GetNumber(name, v) || !Positive(name, v, std::string(name) != "beta")) return false;
+    f[label] = a.Get(name).value();
+  }
+  if (a.Has("robust")) f["Robust estimation"] = kOn;
+  if (a.Has("quality")) f["Weighting for quality"] = kOn;
+  // The velocity range bounds the initial model and, as the constraint, the inversion (km/s).
+  const std::pair<const char*, std::pair<const char*, const char*>> bounds[] = {
+      {"min-velocity", {"Min. vel. =", "Min. vel.="}}, {"max-velocity", {"Max. vel. =", "Max. vel.="}}};
+  for (const auto& [name, labels] : bounds) {
+    if (!a.Has(name)) continue;
+    if (!a.GetNumber(name, v) || !Positive(name, v)) return false;
+    const std::string kms = Printf("%.9g", v * 0.001);
+    f.insert_or_assign(labels.first, kms);
+    f.insert_or_assign(labels.second, kms);
+    f["Yes"] = kOn;
+  }
+  return true;
+}
+
+void PrintModel(const Session& s, const std::vector<TrueLayer>& truth) {
+  const AnalysisData& d = s.data;
+  std::printf("# recovered model (%d layers)%s\n", d.layerCount, truth.empty() ? "" : " beside the true one");
+  std::printf("# top_m  bottom_m     Vs_m/s   Vp_m/s  density%s\n", truth.empty() ? "" : "   true_Vs_m/s");
+  for (int i = 0; i < d.layerCount; ++i) {
+    const bool half = i == d.layerCount - 1;
+    const double top = d.depth[i] * 1000.0, bottom = d.depth[i + 1] * 1000.0;
+    char bottomText[32];
+    if (half) std::snprintf(bottomText, sizeof bottomText, "%8s", "-");
+    else std::snprintf(bottomText, sizeof bottomText, "%8.2f", bottom);
+    std::printf("%7.2f  %s  %9.1f %8.1f  %7.3f", top, bottomText, d.vs[i] * 1000.0, d.solverVp[i] * 1000.0,
+                d.solverDensity[i]);
+    if (!truth.empty()) {
+      // The true velocity at the middle of the layer (at its top for the half-space).
+      std::printf("   %11.1f", TrueVsAt(truth, half ? top : 0.5 * (top + bottom)));
+    }
+    std::printf("\n");
+  }
+  if (!truth.empty()) {
+    std::printf("# true model\n# top_m  bottom_m     Vs_m/s\n");
+    for (const auto& l : truth) {
+      if (l.bottom < 0) std::printf("%7.2f  %8s  %9.1f\n", l.top, "-", l.vs);
+      else std::printf("%7.2f  %8.2f  %9.1f\n", l.top, l.bottom, l.vs);
+    }
+  }
+}
+
+int RunAnalyze(const Args& a) {
+  if (a.positional.size() != 1) {
+    std::cerr << "usage: tavrin-cli " << kUsage << "\n";
+    return 2;
+  }
+  const std::filesystem::path curve = a.positional[0];
+  if (!std::filesystem::is_regular_file(curve)) {
+    std::cerr << "error: cannot open file " << curve.string() << "\n";
+    return 1;
+  }
+  AnalyzeHost host;
+  host.verbose = a.Has("verbose");
+  if (!SetAnswers(a, host)) return 2;
+  std::error_code ec;
+  std::filesystem::path out = a.Get("out").value_or(curve.parent_path().string());
+  if (out.empty()) out = ".";
+  std::filesystem::create_directories(out, ec);
+  if (!std::filesystem::is_directory(out)) {
+    std::cerr << "error: cannot create the output folder " << out.string() << "\n";
+    return 1;
+  }
+
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  s->workingFolder = out;
+  const int n = OpenObservedCurve(*s, host, curve, a.Has("old") ? 0 : 1);
+  if (n < 0) {
+    std::cerr << "error: " << curve.string() << " is not a phase velocity curve file "
+              << "(its first line does not hold two numbers)\n";
+    return 1;
+  }
+  if (n < 2) {
+    std::cerr << "error: " << curve.string() << " holds " << n << " point" << (n == 1 ? "" : "s")
+              << "; an inversion needs at least 2\n";
+    return 1;
+  }
+  std::printf("# %s: %d points, %.3f - %.3f Hz\n", curve.string().c_str(), n, s->data.frequency[0],
+              s->data.frequency[n - 1]);
+
+  InitialModelCommand(*s, host);
+  const int result = InversionCommand(*s, host);
+  if (result < 0) {
+    std::cerr << "error: the inversion failed (error=" << result
+              << "): the dispersion curve of a trial model could not be computed\n";
+    return 1;
+  }
+  const auto& history = s->inversion.lastRmsHistory;
+  Compare(*s, host);
+  const double finalRms = CurveRmse(s->data);
+
+  host.savePath = out / (curve.stem().string() + ".rst");
+  const bool saved = SaveAnalysisResultCommand(*s, host) > 0;
+
+  const auto truthPath = curve.parent_path() / (curve.stem().string() + "_model.txt");
+  PrintModel(*s, std::filesystem::is_regular_file(truthPath) ? ReadTrueModel(truthPath) : std::vector<TrueLayer>{});
+  std::printf("# RMSE history (m/s), one value per evaluated model\n");
+  for (size_t h = 0; h < history.size(); ++h) std::printf("%3zu %10.3f\n", h, history[h] * 1000.0);
+  std::printf("# final RMSE %.3f m/s\n", finalRms * 1000.0);
+  if (saved) std::printf("# saved %s\n", host.savePath->string().c_str());
+  bool gaussFailed = false;
+  for (const auto& m : host.messages) gaussFailed = gaussFailed || m == "Fatal error in Gauss Elimination";
+  if (gaussFailed) {
+    std::cerr << "error: the normal equations could not be solved (status " << result
+              << "); the model shown is the last one evaluated\n";
+    return 1;
+  }
+  if (history.size() == static_cast<size_t>(result) + 1)
+    std::printf("# stopped at iteration %d: the RMSE increased\n", result);
+  if (!saved) return 1;
+  return 0;
+}
+
+const Register reg({"analyze", kUsage,
+                    {"old", "increasing", "robust", "quality", "verbose"}, RunAnalyze});
+
+}  // namespace
+}  // namespace tavrin::cli

@@ -1,0 +1,332 @@
+#include "forward/secular.h"
+
+#include <cmath>
+#include <type_traits>
+
+namespace tavrin {
+namespace {
+
+// A value with its first derivatives: d[0] = c d/dc, d[1] = omega d/domega. Propagating jets
+// through the layer matrix gives L D + (c dL/dc) X (and the same for W) without writing the
+// derivative of every entry by hand.
+template <int N>
+struct Jet {
+  double v;
+  double d[N];
+};
+
+template <int N>
+inline Jet<N> operator+(const Jet<N>& a, const Jet<N>& b) {
+  Jet<N> r{a.v + b.v, {}};
+  for (int i = 0; i < N; ++i) r.d[i] = a.d[i] + b.d[i];
+  return r;
+}
+template <int N>
+inline Jet<N> operator-(const Jet<N>& a, const Jet<N>& b) {
+  Jet<N> r{a.v - b.v, {}};
+  for (int i = 0; i < N; ++i) r.d[i] = a.d[i] - b.d[i];
+  return r;
+}
+template <int N>
+inline Jet<N> operator-(const Jet<N>& a) {
+  Jet<N> r{-a.v, {}};
+  for (int i = 0; i < N; ++i) r.d[i] = -a.d[i];
+  return r;
+}
+template <int N>
+inline Jet<N> operator*(const Jet<N>& a, const Jet<N>& b) {
+  Jet<N> r{a.v * b.v, {}};
+  for (int i = 0; i < N; ++i) r.d[i] = a.v * b.d[i] + a.d[i] * b.v;
+  return r;
+}
+template <int N>
+inline Jet<N> operator*(double a, const Jet<N>& b) {
+  Jet<N> r{a * b.v, {}};
+  for (int i = 0; i < N; ++i) r.d[i] = a * b.d[i];
+  return r;
+}
+template <int N>
+inline Jet<N> operator*(const Jet<N>& a, double b) {
+  return b * a;
+}
+template <int N>
+inline Jet<N> operator-(double a, const Jet<N>& b) {
+  Jet<N> r{a - b.v, {}};
+  for (int i = 0; i < N; ++i) r.d[i] = -b.d[i];
+  return r;
+}
+template <int N>
+inline Jet<N> operator+(double a, const Jet<N>& b) {
+  Jet<N> r = b;
+  r.v += a;
+  return r;
+}
+template <int N>
+inline Jet<N> operator-(const Jet<N>& a, double b) {
+  Jet<N> r = a;
+  r.v -= b;
+  return r;
+}
+
+inline double Value(double x) { return x; }
+template <int N>
+inline double Value(const Jet<N>& x) {
+  return x.v;
+}
+
+// Series of sinh(sqrt y)/sqrt y and of (sqrt y cosh sqrt y - sinh sqrt y)/(sqrt y)^3, valid for
+// |y| <= 1 and for negative y (then the circular functions).
+inline double Ser(double y) { return 0.9999997 + y * (0.1666667 + y * (0.0083361 + 0.0001984 * y)); }
+inline double Tser(double y) { return 0.3333333 + y * (0.0333333 + y * (0.0011907 + 0.000022 * y)); }
+
+// The hyperbolic or circular terms of one wave type from x2 = (k h)^2 r2. c is cosh x (cos x),
+// sh = sinh(x)/x (sin(x)/x), t = (x cosh x - sinh x)/x^3 (and its circular form, used by the
+// derivatives), each multiplied by the factor f that keeps an evanescent wave from overflowing.
+struct Wave {
+  double c;
+  double sh;
+  double f;
+  double t;
+};
+
+template <bool kDerivatives>
+inline Wave WaveTerms(double x2) {
+  Wave w{};
+  if (x2 > 1.0) {
+    const double x = std::sqrt(x2);
+    w.c = 1.0;
+    if (x > 100.0) {
+      w.f = 0.0;
+      w.sh = 1.0 / x;
+      if constexpr (kDerivatives) w.t = (x - 1.0) / (x * x2);
+    } else {
+      // One exponential gives tanh x and 1/cosh x.
+      const double e = std::exp(-x);
+      const double e2 = e * e;
+      const double inv = 1.0 / (1.0 + e2);
+      const double th = (1.0 - e2) * inv;
+      w.f = 2.0 * e * inv;
+      w.sh = th / x;
+      if constexpr (kDerivatives) w.t = (x - th) / (x * x2);
+    }
+  } else if (x2 < -1.0) {
+    const double x = std::sqrt(-x2);
+    const double sn = std::sin(x);
+    const double cs = std::cos(x);
+    w.c = cs;
+    w.sh = sn / x;
+    w.f = 1.0;
+    if constexpr (kDerivatives) w.t = (sn - x * cs) / (x * -x2);
+  } else {
+    const double h = Ser(0.25 * x2);
+    w.c = 1.0 + 0.5 * x2 * h * h;
+    w.sh = Ser(x2);
+    w.f = 1.0;
+    if constexpr (kDerivatives) w.t = Tser(x2);
+  }
+  return w;
+}
+
+// x becomes L x for one layer (the layer matrix of the compound vector).
+template <class T>
+inline void ApplyLayer(const T& ca, const T& sa, const T& cb, const T& sb, double s, const T& ra2,
+                       const T& rb2, const T& g, double rho, double invRho, T* x) {
+  const T cc = ca * cb;
+  const T ss = sa * sb;
+  const T cs = cb * sa;
+  const T sc = sb * ca;
+  const T iI = rho * g;
+  const T jJ = iI - rho;
+  const T p1 = cc - s - ss;
+  const T m = ss + g * p1;
+  const T av = -((cc - s - ra2 * rb2 * ss) + p1) * (invRho * invRho);
+  const T aw = p1 * invRho + iI * av;
+  const T df2 = -(iI * aw) - m;
+  const T ay = iI * df2 - jJ * m;
+  const T az = iI * m + jJ * ss;
+  const T e5 = jJ * az - iI * ay;
+  const T aA = (cs - rb2 * sc) * invRho;
+  const T b3 = iI * aA - cs;
+  const T b4 = jJ * cs - iI * b3;
+  const T dD = (sc - ra2 * cs) * invRho;
+  const T c3 = iI * dD - sc;
+  const T c4 = jJ * sc - iI * c3;
+  const T b5 = cc - iI * aw - m;
+  const T ra2ss = ra2 * ss;
+  const T rb2ss = rb2 * ss;
+  const T x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3], x4 = x[4];
+  const T x0d = 2.0 * x0;
+  x[0] = (s - 2.0 * df2) * x0 + ay * x1 + b3 * x2 + c3 * x3 + aw * x4;
+  x[1] = aw * x0d + b5 * x1 + aA * x2 + dD * x3 + av * x4;
+  x[2] = c3 * x0d + c4 * x1 + cc * x2 + ra2ss * x3 + dD * x4;
+  x[3] = b3 * x0d + b4 * x1 + rb2ss * x2 + cc * x3 + aA * x4;
+  x[4] = ay * x0d + e5 * x1 + b4 * x2 + c4 * x3 + b5 * x4;
+}
+
+inline void Scale(double& v, double f) { v *= f; }
+template <int N>
+inline void Scale(Jet<N>& v, double f) {
+  v.v *= f;
+  for (int i = 0; i < N; ++i) v.d[i] *= f;
+}
+
+// A wave type's C and S (= k h sinh(x)/x) with their c and omega derivatives. The derivatives
+// are those of the unscaled cosh/sinh forms times the factor f, the same factor as the values:
+// c d/dc (k h) = -k h, c d/dc x2 = -2 (k h)^2, omega d/domega x2 = 2 x2.
+template <int N>
+inline void WaveJets(const Wave& w, double kh, double kh2, double x2, Jet<N>& c, Jet<N>& s) {
+  c.v = w.c;
+  s.v = kh * w.sh;
+  c.d[0] = -kh2 * w.sh;
+  s.d[0] = -s.v - kh * kh2 * w.t;
+  if constexpr (N > 1) {
+    c.d[1] = x2 * w.sh;
+    s.d[1] = s.v + kh * x2 * w.t;
+  }
+}
+
+// N = 0: values only (T = double); N = 1: with D; N = 2: with D and W.
+template <int N>
+using Scalar = std::conditional_t<N == 0, double, Jet<N == 0 ? 1 : N>>;
+
+template <int N>
+inline Scalar<N> Constant(double v) {
+  if constexpr (N == 0) {
+    return v;
+  } else {
+    Scalar<N> r{v, {}};
+    return r;
+  }
+}
+
+// r2 = (1 - c/v)(1 + c/v); c d/dc r2 = 2 (r2 - 1).
+template <int N>
+inline Scalar<N> R2(double c, double invV) {
+  const double q = c * invV;
+  const double r2 = (1.0 - q) * (1.0 + q);
+  Scalar<N> r = Constant<N>(r2);
+  if constexpr (N > 0) r.d[0] = 2.0 * (r2 - 1.0);
+  return r;
+}
+
+template <int N>
+int Evaluate(const SolverModel& m, double omega, double c, SecularState& st) {
+  using T = Scalar<N>;
+  const int n = m.n;
+  const double k = omega / c;
+  const double invC = 1.0 / c;
+
+  // Half-space start.
+  const T ra2 = R2<N>(c, m.invAlpha[n]);
+  const T rb2 = R2<N>(c, m.invBeta[n]);
+  // At and above the half-space velocities no surface wave exists and the scan never asks for
+  // a value; the continuation may, so a finite stand-in is given there (sqrt of |r2|).
+  T ra = Constant<N>(std::sqrt(std::fmax(std::fabs(Value(ra2)), 1.0e-300)));
+  T rb = Constant<N>(std::sqrt(std::fmax(std::fabs(Value(rb2)), 1.0e-300)));
+  const double cbn = c * m.invBeta[n];
+  T g = Constant<N>(2.0 / (cbn * cbn));
+  if constexpr (N > 0) {
+    ra.d[0] = (Value(ra2) - 1.0) / ra.v;
+    rb.d[0] = (Value(rb2) - 1.0) / rb.v;
+    g.d[0] = -2.0 * g.v;
+  }
+  const double rho = m.density[n];
+  T x[5];
+  x[1] = ra * rb - 1.0;
+  x[0] = rho * (1.0 + g * x[1]);
+  x[2] = -rho * ra;
+  x[3] = -rho * rb;
+  x[4] = -rho * (rho * (g - 1.0) + g * x[0]);
+  for (auto& v : x) Scale(v, 1.0e-10);
+
+  for (int i = n - 1; i >= 1; --i) {
+    const double kh = k * m.thickness[i];
+    const double kh2 = kh * kh;
+    const T la2 = R2<N>(c, m.invAlpha[i]);
+    const T lb2 = R2<N>(c, m.invBeta[i]);
+    const double x2a = kh2 * Value(la2);
+    const double x2b = kh2 * Value(lb2);
+    const Wave wa = WaveTerms<(N > 0)>(x2a);
+    const Wave wb = WaveTerms<(N > 0)>(x2b);
+    const double bc = m.beta[i] * invC;
+    T gl = Constant<N>(2.0 * bc * bc);
+    T ca, sa, cb, sb;
+    if constexpr (N == 0) {
+      ca = wa.c;
+      sa = kh * wa.sh;
+      cb = wb.c;
+      sb = kh * wb.sh;
+    } else {
+      gl.d[0] = -2.0 * gl.v;
+      WaveJets(wa, kh, kh2, x2a, ca, sa);
+      WaveJets(wb, kh, kh2, x2b, cb, sb);
+    }
+    ApplyLayer(ca, sa, cb, sb, wa.f * wb.f, la2, lb2, gl, m.density[i], m.invDensity[i], x);
+    if (std::fabs(Value(x[4])) >= 1.0e10)
+      for (auto& v : x) Scale(v, 1.0e-10);
+  }
+
+  for (int j = 0; j < 5; ++j) {
+    st.x[j] = Value(x[j]);
+    if constexpr (N > 0) st.d[j] = x[j].d[0];
+    if constexpr (N > 1) st.w[j] = x[j].d[1];
+  }
+  if constexpr (N > 1) {
+    st.groupVelocity = c / (1.0 + st.w[4] / st.d[4]);
+    st.amplitude = -st.x[2] / (c * omega * st.d[4]);
+  }
+  return 0;
+}
+
+inline bool Positive(double v) { return std::isfinite(v) && v > 0.0; }
+
+}  // namespace
+
+bool BuildSolverModel(std::span<const SolverLayer> layers, std::span<const double> vp,
+                      std::span<const double> density, SolverCounters* counters,
+                      SolverModel& model) {
+  const int n = static_cast<int>(layers.size());
+  if (n < 1 || n > kSolverLayerCapacity || vp.size() < layers.size() ||
+      density.size() < layers.size())
+    return false;
+  model.n = n;
+  model.counters = counters;
+  model.layersValid = true;
+  for (int i = 1; i <= n; ++i) {
+    const SolverLayer& l = layers[i - 1];
+    // The model passes through m and m/s on its way in; the half-space is 10 km thick.
+    const double hM = i == n ? 10000.0 : l.thickness * 1000.0;
+    const double vsM = l.vs * 1000.0;
+    const double vpM = vp[i - 1] * 1000.0;
+    model.thickness[i] = hM * 0.001;
+    model.beta[i] = vsM * 0.001;
+    model.alpha[i] = vpM * 0.001;
+    model.density[i] = density[i - 1];
+    if (!Positive(model.beta[i]) || !Positive(model.alpha[i]) || !Positive(model.density[i]))
+      model.layersValid = false;
+    model.invBeta[i] = 1.0 / model.beta[i];
+    model.invAlpha[i] = 1.0 / model.alpha[i];
+    model.invDensity[i] = 1.0 / model.density[i];
+  }
+  model.minBeta = model.maxBeta = model.beta[1];
+  for (int i = 2; i <= n; ++i) {
+    if (model.beta[i] < model.minBeta) model.minBeta = model.beta[i];
+    if (model.beta[i] > model.maxBeta) model.maxBeta = model.beta[i];
+  }
+  return true;
+}
+
+int SecularFunction(const SolverModel& model, double omega, double c, int mode, SecularState& st) {
+  if (model.counters) ++model.counters->secularEvaluations;
+  if (!(omega > 0.0) || !(c > 0.0) || !model.layersValid || model.n < 1) return -1;
+  switch (mode) {
+    case 0:
+      return Evaluate<0>(model, omega, c, st);
+    case 1:
+      return Evaluate<1>(model, omega, c, st);
+    default:
+      return Evaluate<2>(model, omega, c, st);
+  }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,46 @@
+#include "forward/velocity_model_form.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tavrin {
+
+VelocityModelRows RowsFromSolver(const AnalysisData& d, int rowsFromModel) {
+  VelocityModelRows r;
+  r.layerCount = d.layerCount;
+  const int n = std::clamp(rowsFromModel, 0, kVelocityModelRows);
+  for (int i = 0; i < n; ++i) {
+    r.vp[i] = d.solverVp[i];
+    r.vs[i] = d.solverLayers[i].vs;
+    r.density[i] = d.solverDensity[i];
+    r.thickness[i] = d.solverLayers[i].thickness;
+  }
+  return r;
+}
+
+void RowsToSolver(const VelocityModelRows& r, AnalysisData& d, int rowsToModel) {
+  d.layerCount = r.layerCount;
+  const int n = std::clamp(rowsToModel, 0, kVelocityModelRows);
+  for (int i = 0; i < n; ++i) {
+    d.solverVp[i] = r.vp[i];
+    d.solverLayers[i].vs = r.vs[i];
+    d.solverDensity[i] = r.density[i];
+    d.solverLayers[i].thickness = r.thickness[i];
+  }
+}
+
+Form VelocityModelForm(VelocityModelRows& r, int maxLayers) {
+  Form f("Velocity model");
+  f.Integer("# of layers =", r.layerCount, 1, maxLayers);
+  for (int i = 0; i < kVelocityModelRows; ++i) {
+    const std::string n = std::to_string(i + 1);
+    f.Number("Vp " + n, r.vp[i], 0.0)
+        .Number("Vs " + n, r.vs[i], 0.0)
+        .Number("Density " + n, r.density[i], 0.0)
+        .Number("Thickness " + n, r.thickness[i], 0.0);
+  }
+  f.Check("Save calculation result", r.saveResult).Check("Fixed Vp and density", r.vpFixed);
+  return f;
+}
+
+}  // namespace tavrin

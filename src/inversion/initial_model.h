@@ -1,0 +1,44 @@
+#pragma once
+
+// The initial layered model from which the 1D inversion starts: layer bottoms from a total
+// depth, velocities from the observed curve, a homogeneous or linear profile, or N-values.
+#include <span>
+#include <string>
+
+#include "core/analysis_data.h"
+#include "core/nvalue_profile.h"
+#include "core/section_model.h"
+#include "core/session.h"
+#include "platform/host.h"
+
+namespace tavrin {
+
+enum ThicknessMode { kThicknessIdentical = 0, kThicknessVariable = 1, kThicknessFromNValues = 2 };
+enum InitialModelType { kModelLinear = 0, kModelHomogeneous = 1, kModelDepthConversion = 2, kModelNValue = 3 };
+
+// Conversion depth (km) of a point: a third of its wavelength, a quarter from 1 km on.
+float ConversionDepth(float frequencyHz, float velocityKmS);
+
+// Fills depth[1..N] (km, depth[j+1] = bottom of layer j) for total depth depthM (m) under the
+// thickness mode, and returns N. Mode 2 takes N and the spacing from the section's N-value
+// profiles (capped at maxLayers); without profiles of usable spacing it falls back to identical
+// layers of the given count. N is at most maxLayers and depth must hold N + 1 values.
+int LayerBottoms(float depthM, int layerCount, int thicknessMode, const SectionModel& section,
+                 int maxLayers, std::span<float> depth);
+
+// Layer velocities (km/s) from the depth-converted points. bottoms[j] is the bottom of layer j
+// (km); vsOut must hold layerCount + 1 values (one past the last layer is set too) and
+// countOut layerCount. Appends the diagnostic lines to *log when given.
+void DepthConversionVelocities(std::span<const float> frequency, std::span<const float> velocity,
+                               int layerCount, std::span<const float> bottoms, std::span<float> vsOut,
+                               std::span<int> countOut, std::string* log = nullptr);
+
+// Mean N-value of each layer of d's model and its velocity by the N-Vs relation; the half-space
+// becomes the fastest layer. Appends the diagnostic lines to *log when given.
+void NValueVelocities(const NValueProfile& profile, AnalysisData& d, std::string* log = nullptr);
+
+// "Initial model": dialog, velocity rule, clipping, the increasing option, the half-space rule,
+// the section column in multi-curve mode. Returns 0, or -1 when cancelled.
+int InitialModelCommand(Session& s, Host& host);
+
+}  // namespace tavrin

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+namespace tavrin {
+
+// Options shared by the 1D inversion and the joint 2D inversion (km/s where velocities).
+struct InversionOptions {
+  int optionIterations = 10;
+  double optionAlpha = 0.2;
+  double optionBeta = 1.0;
+  double optionEpsilon = 0.1;
+  double optionDifference = 1e-5;
+  double parameterStep = 1e-5;
+  double optionRegularization = 0.1;
+  int weightByQuality = 0;
+  int robust = 0;
+  float robustConstant = 10.0f;
+  int optionConstraint = 0;
+  float optionMinVelocity = 0.0f;
+  float optionMaxVelocity = 0.0f;
+  double horizontalRegularization = 0.1;
+};
+
+// Settings of the "Least Square Method" dialog of the 1D inversion, the shared options, and the
+// misfit history of the last 1D run. They live as long as the program runs.
+struct InversionSettings {
+  int lsmIterations = 10;
+  float lsmAlpha = 0.2f;
+  float lsmBeta = 1.0f;
+  float lsmEpsilon = 0.01f;
+  float lsmRegularization = 0.2f;
+  InversionOptions options;
+  std::vector<float> lastRmsHistory;  // km/s, one value per evaluated model of the last run
+};
+
+}  // namespace tavrin

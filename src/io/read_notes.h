@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/texts.h"
+
+namespace tavrin {
+
+// What a reader had to leave out of a file: counts cut to a capacity (the excess is skipped),
+// and whether the file ended early or held text where a number belongs. Told to the user once.
+struct ReadNotes {
+  struct Cut {
+    Text what;
+    long long inFile = 0;
+    int kept = 0;
+  };
+  std::vector<Cut> cuts;
+  bool endedEarly = false;
+
+  // Records one cut; the same kind of record is noted once, with the largest count seen.
+  void NoteCut(const Text& what, long long inFile, int kept);
+  bool empty() const { return cuts.empty() && !endedEarly; }
+  // One message for everything noted, or "" when there is nothing to say.
+  std::string Message(const std::filesystem::path& file, int japaneseMessages) const;
+};
+
+// Shows the notes as one message when there is something to say.
+void TellReadNotes(Host& host, const ReadNotes& notes, const std::filesystem::path& file,
+                   int japaneseMessages);
+
+}  // namespace tavrin
