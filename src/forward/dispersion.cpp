@@ -48,19 +48,6 @@ void Continue(const SolverModel& model, const SolverOptions& o, double f, double
   k = {cPred, cPred + 10.0 * dc, dc};
 }
 
-// The velocity of the dominant mode of one point: the largest amplitude among the modes taken
-// before the first jump by more than a factor 10 over the mode just before.
-float DominantVelocity(const ModeSet& m, int modeCount) {
-  int best = -1;
-  for (int j = 0; j < modeCount; ++j) {
-    const float a = m.amplitude[j];
-    if (!(a > 0.0f)) continue;
-    if (j > 0 && a > 10.0f * m.amplitude[j - 1]) break;
-    if (best < 0 || a > m.amplitude[best]) best = j;
-  }
-  return best < 0 ? 0.0f : m.velocity[best];
-}
-
 int SearchFundamental(const SolverModel& model, const SolverOptions&, double omega,
                       const Continuation& k, RootResult& out) {
   return FindRoot(model, omega, k.start, k.cap, k.increment, kEps, out);
@@ -72,6 +59,17 @@ int SearchMode(const SolverModel& model, const SolverOptions& o, double omega,
 }
 
 }  // namespace
+
+float DominantModeVelocity(const ModeSet& m, int modeCount) {
+  int best = -1;
+  for (int j = 0; j < modeCount && j < kMaxModes; ++j) {
+    const float a = m.amplitude[j];
+    if (!(a > 0.0f)) continue;
+    if (j > 0 && a > 10.0f * m.amplitude[j - 1]) break;
+    if (best < 0 || a > m.amplitude[best]) best = j;
+  }
+  return best < 0 ? 0.0f : m.velocity[best];
+}
 
 int DispersionOnGrid(std::span<const SolverLayer> layers, std::span<const double> vp,
                      std::span<const double> density, double df, double fmin, double fmax,
@@ -193,7 +191,7 @@ int DispersionAtFrequencies(std::span<const SolverLayer> layers, std::span<const
   for (size_t p = 0; p < velocityOut.size(); ++p) {
     const int src = std::min(static_cast<int>(p), count - 1);
     if (dominant)
-      velocityOut[p] = DominantVelocity(modeSets[src], modeCount);
+      velocityOut[p] = DominantModeVelocity(modeSets[src], modeCount);
     else if (found1[src])
       velocityOut[p] = static_cast<float>(velocity1[src]);
   }

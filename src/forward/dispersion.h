@@ -75,4 +75,10 @@ int DispersionAtFrequencies(std::span<const SolverLayer> layers, std::span<const
                             std::span<float> velocityOut, int modeCount, int showHigherModes,
                             std::span<ModeSet> modeSets, const SolverOptions& options = {});
 
+// The velocity (km/s) of the dominant mode of one point: scanning modes 1..modeCount, modes with
+// a non-positive amplitude are passed over, the first mode after mode 1 whose amplitude exceeds
+// ten times that of the mode just before ends the scan, and of the modes taken before the end
+// the one with the largest amplitude (the first of equals) wins; 0 when none was taken.
+float DominantModeVelocity(const ModeSet& modes, int modeCount);
+
 }  // namespace tavrin

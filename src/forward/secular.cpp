@@ -79,14 +79,18 @@ inline double Value(const Jet<N>& x) {
 inline double Ser(double y) { return 0.9999997 + y * (0.1666667 + y * (0.0083361 + 0.0001984 * y)); }
 inline double Tser(double y) { return 0.3333333 + y * (0.0333333 + y * (0.0011907 + 0.000022 * y)); }
 
-// The hyperbolic or circular terms of one wave type from x2 = (k h)^2 r2. c is cosh x (cos x),
-// sh = sinh(x)/x (sin(x)/x), t = (x cosh x - sinh x)/x^3 (and its circular form, used by the
-// derivatives), each multiplied by the factor f that keeps an evanescent wave from overflowing.
+// The hyperbolic or circular terms of one wave type as functions of y = x2 = (k h)^2 r2:
+// c = cosh x (cos x) and sh = sinh(x)/x (sin(x)/x), each multiplied by the factor f that keeps an
+// evanescent wave from overflowing (f = 1/cosh x, so c = 1 and sh = tanh(x)/x there), and for the
+// derivatives cp, shp, fp = their y-derivatives. The factor is differentiated too, so D and W are
+// the derivatives of the very X that is computed.
 struct Wave {
   double c;
   double sh;
   double f;
-  double t;
+  double cp;
+  double shp;
+  double fp;
 };
 
 template <bool kDerivatives>
@@ -98,7 +102,7 @@ inline Wave WaveTerms(double x2) {
     if (x > 100.0) {
       w.f = 0.0;
       w.sh = 1.0 / x;
-      if constexpr (kDerivatives) w.t = (x - 1.0) / (x * x2);
+      if constexpr (kDerivatives) w.shp = -0.5 / (x * x2);
     } else {
       // One exponential gives tanh x and 1/cosh x.
       const double e = std::exp(-x);
@@ -107,7 +111,10 @@ inline Wave WaveTerms(double x2) {
       const double th = (1.0 - e2) * inv;
       w.f = 2.0 * e * inv;
       w.sh = th / x;
-      if constexpr (kDerivatives) w.t = (x - th) / (x * x2);
+      if constexpr (kDerivatives) {
+        w.shp = 0.5 * (x * w.f * w.f - th) / (x * x2);
+        w.fp = -0.5 * w.f * w.sh;
+      }
     }
   } else if (x2 < -1.0) {
     const double x = std::sqrt(-x2);
@@ -116,20 +123,26 @@ inline Wave WaveTerms(double x2) {
     w.c = cs;
     w.sh = sn / x;
     w.f = 1.0;
-    if constexpr (kDerivatives) w.t = (sn - x * cs) / (x * -x2);
+    if constexpr (kDerivatives) {
+      w.cp = 0.5 * w.sh;
+      w.shp = 0.5 * (sn - x * cs) / (x * -x2);
+    }
   } else {
     const double h = Ser(0.25 * x2);
     w.c = 1.0 + 0.5 * x2 * h * h;
     w.sh = Ser(x2);
     w.f = 1.0;
-    if constexpr (kDerivatives) w.t = Tser(x2);
+    if constexpr (kDerivatives) {
+      w.cp = 0.5 * w.sh;
+      w.shp = 0.5 * Tser(x2);
+    }
   }
   return w;
 }
 
 // x becomes L x for one layer (the layer matrix of the compound vector).
 template <class T>
-inline void ApplyLayer(const T& ca, const T& sa, const T& cb, const T& sb, double s, const T& ra2,
+inline void ApplyLayer(const T& ca, const T& sa, const T& cb, const T& sb, const T& s, const T& ra2,
                        const T& rb2, const T& g, double rho, double invRho, T* x) {
   const T cc = ca * cb;
   const T ss = sa * sb;
@@ -170,18 +183,23 @@ inline void Scale(Jet<N>& v, double f) {
   for (int i = 0; i < N; ++i) v.d[i] *= f;
 }
 
-// A wave type's C and S (= k h sinh(x)/x) with their c and omega derivatives. The derivatives
-// are those of the unscaled cosh/sinh forms times the factor f, the same factor as the values:
-// c d/dc (k h) = -k h, c d/dc x2 = -2 (k h)^2, omega d/domega x2 = 2 x2.
+// A wave type's C, S (= k h sinh(x)/x) and factor with their c and omega derivatives:
+// c d/dc (k h) = -k h, c d/dc x2 = -2 (k h)^2, omega d/domega (k h) = k h, omega d/domega x2 = 2 x2.
 template <int N>
-inline void WaveJets(const Wave& w, double kh, double kh2, double x2, Jet<N>& c, Jet<N>& s) {
+inline void WaveJets(const Wave& w, double kh, double kh2, double x2, Jet<N>& c, Jet<N>& s,
+                     Jet<N>& f) {
   c.v = w.c;
   s.v = kh * w.sh;
-  c.d[0] = -kh2 * w.sh;
-  s.d[0] = -s.v - kh * kh2 * w.t;
+  f.v = w.f;
+  const double dy = -2.0 * kh2;
+  c.d[0] = w.cp * dy;
+  s.d[0] = -s.v + kh * w.shp * dy;
+  f.d[0] = w.fp * dy;
   if constexpr (N > 1) {
-    c.d[1] = x2 * w.sh;
-    s.d[1] = s.v + kh * x2 * w.t;
+    const double wy = 2.0 * x2;
+    c.d[1] = w.cp * wy;
+    s.d[1] = s.v + kh * w.shp * wy;
+    f.d[1] = w.fp * wy;
   }
 }
 
@@ -250,18 +268,20 @@ int Evaluate(const SolverModel& m, double omega, double c, SecularState& st) {
     const Wave wb = WaveTerms<(N > 0)>(x2b);
     const double bc = m.beta[i] * invC;
     T gl = Constant<N>(2.0 * bc * bc);
-    T ca, sa, cb, sb;
+    T ca, sa, cb, sb, fa, fb;
     if constexpr (N == 0) {
       ca = wa.c;
       sa = kh * wa.sh;
+      fa = wa.f;
       cb = wb.c;
       sb = kh * wb.sh;
+      fb = wb.f;
     } else {
       gl.d[0] = -2.0 * gl.v;
-      WaveJets(wa, kh, kh2, x2a, ca, sa);
-      WaveJets(wb, kh, kh2, x2b, cb, sb);
+      WaveJets(wa, kh, kh2, x2a, ca, sa, fa);
+      WaveJets(wb, kh, kh2, x2b, cb, sb, fb);
     }
-    ApplyLayer(ca, sa, cb, sb, wa.f * wb.f, la2, lb2, gl, m.density[i], m.invDensity[i], x);
+    ApplyLayer(ca, sa, cb, sb, fa * fb, la2, lb2, gl, m.density[i], m.invDensity[i], x);
     if (std::fabs(Value(x[4])) >= 1.0e10)
       for (auto& v : x) Scale(v, 1.0e-10);
   }

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "forward/root_search.h"
+#include "forward/secular.h"
+#include "forward/solver_models.h"
+
+namespace tavrin {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+SolverModel Build(const test::LayeredModel& lm) {
+  SolverModel m;
+  EXPECT_TRUE(BuildSolverModel(lm.layers, lm.vp, lm.density, nullptr, m));
+  return m;
+}
+
+// A model in which every layer is slower than c = 0.5 km/s in both P and S, so that every
+// layer's waves propagate (series and circular forms). With the validation model the layers turn
+// evanescent and the vectors carry the factors 1/cosh x; D and W are the derivatives of the
+// scaled X all the same, component by component.
+test::LayeredModel PropagatingModel() {
+  test::LayeredModel m;
+  m.Add(0.010, 0.2, 0.4, 1.7);
+  m.Add(0.006, 0.25, 0.45, 1.8);
+  m.Add(99.0, 0.6, 1.8, 2.0);
+  return m;
+}
+
+std::array<double, 5> X(const SolverModel& m, double omega, double c) {
+  SecularState st;
+  EXPECT_EQ(SecularFunction(m, omega, c, 0, st), 0);
+  return st.x;
+}
+
+struct DerivativeCase {
+  const char* what;
+  bool propagatingModel;  // else the validation model, whose layers turn evanescent
+  double frequency;       // Hz
+  double c;               // km/s
+};
+
+class SecularDerivatives : public ::testing::TestWithParam<DerivativeCase> {};
+
+TEST_P(SecularDerivatives, MatchCentralDifferencesComponentByComponent) {
+  const DerivativeCase& k = GetParam();
+  const SolverModel m = Build(k.propagatingModel ? PropagatingModel() : test::ValidationModel());
+  const double omega = kTwoPi * k.frequency;
+  SecularState st;
+  ASSERT_EQ(SecularFunction(m, omega, k.c, 2, st), 0);
+  const double h = 1e-6;
+  const auto xcp = X(m, omega, k.c * (1 + h)), xcm = X(m, omega, k.c * (1 - h));
+  const auto xwp = X(m, omega * (1 + h), k.c), xwm = X(m, omega * (1 - h), k.c);
+  // The series branch differentiates with its own (more exact) series, which differs from the
+  // derivative of the value series by up to 3e-5 near |x2| = 1.
+  for (int j = 0; j < 5; ++j) {
+    const double scale = std::fabs(st.x[j]) + std::fabs(st.d[j]) + std::fabs(st.w[j]);
+    EXPECT_NEAR(st.d[j], (xcp[j] - xcm[j]) / (2 * h), 1e-4 * scale) << k.what << " D" << j + 1;
+    EXPECT_NEAR(st.w[j], (xwp[j] - xwm[j]) / (2 * h), 1e-4 * scale) << k.what << " W" << j + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Branches, SecularDerivatives,
+    ::testing::Values(DerivativeCase{"series forms", true, 1.0, 0.5},
+                      DerivativeCase{"circular forms", true, 20.0, 0.5},
+                      DerivativeCase{"mixed", true, 6.0, 0.45},
+                      DerivativeCase{"evanescent, scaled", false, 40.0, 0.18},
+                      DerivativeCase{"evanescent and circular", false, 20.0, 0.3}));
+
+// At a root the Newton step, the group velocity and the amplitude use D5 and W5.
+TEST(SecularDerivatives, D5AndW5AreTheDerivativesOfFAtARoot) {
+  const test::LayeredModel lm = test::ValidationModel();
+  const SolverModel m = Build(lm);
+  for (double f : {5.0, 20.0, 40.0}) {
+    const double omega = kTwoPi * f;
+    RootResult root;
+    ASSERT_EQ(FindRoot(m, omega, 0.19, 0.61, 0.01, 1e-4, root), 0);
+    SecularState st;
+    ASSERT_EQ(SecularFunction(m, omega, root.c, 2, st), 0);
+    const double h = 1e-6;
+    const double dF = (X(m, omega, root.c * (1 + h))[4] - X(m, omega, root.c * (1 - h))[4]) / (2 * h);
+    const double wF = (X(m, omega * (1 + h), root.c)[4] - X(m, omega * (1 - h), root.c)[4]) / (2 * h);
+    EXPECT_NEAR(st.d[4], dF, 1e-5 * std::fabs(dF)) << f << " Hz";
+    EXPECT_NEAR(st.w[4], wF, 1e-5 * std::fabs(wF)) << f << " Hz";
+  }
+}
+
+TEST(SecularFunction, RefusesNonPositiveInput) {
+  const SolverModel m = Build(test::ValidationModel());
+  SecularState st;
+  EXPECT_EQ(SecularFunction(m, 0.0, 0.3, 0, st), -1);
+  EXPECT_EQ(SecularFunction(m, 10.0, 0.0, 1, st), -1);
+  EXPECT_EQ(SecularFunction(m, 10.0, -0.2, 2, st), -1);
+  test::LayeredModel bad = test::ValidationModel();
+  bad.density[1] = 0.0;
+  EXPECT_EQ(SecularFunction(Build(bad), 10.0, 0.3, 0, st), -1);
+  bad = test::ValidationModel();
+  bad.vp[2] = -1.8;
+  EXPECT_EQ(SecularFunction(Build(bad), 10.0, 0.3, 0, st), -1);
+}
+
+// A homogeneous half-space cut into many layers has no dispersion: its secular function must
+// vanish at the Rayleigh velocity of the material at every frequency, however many layers and
+// rescalings lie in between. For a Poisson solid (vp = sqrt 3 vs) that velocity is
+// vs sqrt(2 - 2/sqrt 3).
+TEST(SecularFunction, HomogeneousStackVanishesAtTheRayleighVelocity) {
+  const double vs = 0.3, vp = vs * std::sqrt(3.0);
+  const double cR = vs * std::sqrt(2.0 - 2.0 / std::sqrt(3.0));
+  test::LayeredModel lm;
+  for (int i = 0; i < 40; ++i) lm.Add(0.025, vs, vp, 1.9);
+  lm.Add(99.0, vs, vp, 1.9);
+  const SolverModel m = Build(lm);
+  for (double f : {0.5, 5.0, 50.0, 200.0}) {
+    RootResult root;
+    ASSERT_EQ(FindRoot(m, kTwoPi * f, 0.29, 0.31, 0.01, 1e-4, root), 0) << f;
+    EXPECT_NEAR(root.c, cR, 1e-6) << f << " Hz";
+    // No dispersion: the group velocity equals the phase velocity.
+    EXPECT_NEAR(root.groupVelocity, cR, 1e-5) << f << " Hz";
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
