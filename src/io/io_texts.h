@@ -25,9 +25,6 @@ inline constexpr Text kNotAResultFile{"%s is not an analysis result file.",
 inline constexpr Text kNotASectionFile{"%s is not a Kelvotar file.",
                                        "%s は Kelvotar ファイルではありません。"};
 inline constexpr Text kCannotSave{"Cannot save the file. %s", "ファイルを保存できません。%s"};
-inline constexpr Text kNotANumber{
-    "%s holds text that is not a number after %d records; reading stopped there.",
-    "%s の %d 件目の後に数値でない文字があるため、そこで読み込みを終えました。"};
 
 // Capacity cut items.
 inline constexpr Text kItemCurves{"curves", "曲線"};

@@ -77,9 +77,12 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
   // the points carry a weight.
   const std::string first = FirstLine(f);
   const std::string second = FirstLine(f);
-  int count = 0;
+  // The writer puts the count alone on the first line; a line of several numbers is some other
+  // file (a curve, a borehole log) and is not read as a result.
+  int count = 0, end = 0;
   float v[4];
-  if (std::sscanf(first.c_str(), "%d", &count) != 1 || count < 0) {
+  if (std::sscanf(first.c_str(), "%d %n", &count, &end) != 1 || count < 0 ||
+      static_cast<std::size_t>(end) != first.size()) {
     std::fclose(f);
     host.Message(Printf(Pick(texts::kNotAResultFile, s.japaneseMessages).data(),
                         path.filename().string().c_str()));

@@ -9,7 +9,8 @@
 //    index vs thickness vp density         (km/s, km, km/s, g/cm3; half-space 99 km)  x m
 //    k, then k pairs of depth (m) and N-value
 //    r, then r rows of depth (m) and the two PS velocities (m/s)
-// Files whose point lines carry three numbers (no weight) are read too. "dispersion_out.txt"
+// Files whose point lines carry three numbers (no weight) are read too. The first line holds the
+// point count alone; a file whose first line is anything else is not a result file. "dispersion_out.txt"
 // of the comparison is the same format.
 #include <filesystem>
 #include <string>

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/form.h"
 
@@ -23,6 +25,7 @@ struct FileChoice {
   std::string initialName;
   std::string filterLabel;
   std::string filterPattern;  // "*.pv"; derived from initialName when empty
+  std::vector<std::pair<std::string, std::string>> moreFilters;  // further (label, pattern) entries
 };
 
 // What a command needs from the desktop: dialogs, messages, progress and redraw. The Qt window,

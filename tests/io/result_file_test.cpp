@@ -197,6 +197,11 @@ TEST_F(ResultFile, AFileThatIsNoResultChangesNothing) {
   EXPECT_EQ(ReadAnalysisResult(*s, host, dir.Write("x.txt", "Frequency Velocity\n10 200\n")), -1);
   EXPECT_EQ(s->data.pointCount, 4);
   EXPECT_TRUE(host.Said("x.txt is not an analysis result file."));
+  // Other plain files of the program start with several numbers on the first line.
+  for (const char* other : {"8.00 1500 95\n20.00 1500 150\n", "1.30 3.0\n", "12.5 \n 1 2 3 4\n", ""}) {
+    EXPECT_EQ(ReadAnalysisResult(*s, host, dir.Write("o.txt", other)), -1) << other;
+    EXPECT_EQ(s->data.pointCount, 4);
+  }
   EXPECT_EQ(ReadAnalysisResult(*s, host, dir / "none.rst"), 0);
   EXPECT_TRUE(host.Said("Cannot open file"));
 }

@@ -1,0 +1,66 @@
+// tavrin-cli section FILE.pvs [--save OUT.pvs]: reads a multi-curve file as "Open phase velocity
+// curves as a Kelvotar file" does, prints what it holds, and writes it back with the save
+// command's writer when asked.
+#include <cstdio>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "core/session.h"
+#include "io/section_file.h"
+
+namespace tavrin::cli {
+namespace {
+
+int RunSection(const Args& a) {
+  if (a.positional.size() != 1) {
+    std::cerr << "usage: tavrin-cli section FILE.pvs [--save OUT.pvs]\n";
+    return 2;
+  }
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  CliHost host;
+  host.quiet = true;
+  const std::filesystem::path path = a.positional[0];
+  if (!std::filesystem::is_regular_file(path)) {
+    std::cerr << "error: cannot open file " << path.string() << "\n";
+    return 1;
+  }
+  host.openPath = path;
+  const int r = OpenSectionCommand(*s, host);
+  // Everything the command said except the curve count, which is printed below.
+  for (const auto& m : host.messages)
+    if (m.rfind("# of curves", 0) != 0) std::cerr << m << "\n";
+  if (r < 0) {
+    std::cerr << "error: " << path.string() << " cannot be read as a multi-curve file\n";
+    return 1;
+  }
+  const SectionModel& m = s->section;
+  std::printf("# of curves = %d\n", m.curveCount);
+  std::printf("# index position spread points\n");
+  for (int k = 0; k < m.curveCount; ++k)
+    std::printf("%d %.3f %.3f %d\n", k, m.curvePosition[k], m.curveSpread[k], m.curvePointCount[k]);
+  std::printf("boundary columns = %d, layer nodes = %d\n", m.boundaryColumnCount, m.layerNodes);
+  std::printf("velocity columns = %d, layers = %d\n", m.velocityColumnCount, m.velocityLayerCount);
+  std::printf("shots = %d\n", m.shotCount);
+  std::printf("N-value profiles = %d\n", m.nProfileCount);
+  if (auto out = a.Get("save")) {
+    if (out->empty()) {
+      std::cerr << "error: --save needs a file name\n";
+      return 2;
+    }
+    host.messages.clear();
+    host.savePath = std::filesystem::path(*out);
+    if (SaveSectionCommand(*s, host) != 1) {
+      for (const auto& msg : host.messages) std::cerr << msg << "\n";
+      return 1;
+    }
+    std::printf("saved %s\n", out->c_str());
+  }
+  return 0;
+}
+
+const Register reg({"section", "section FILE.pvs [--save OUT.pvs]   print (and rewrite) a multi-curve file",
+                    {}, RunSection});
+
+}  // namespace
+}  // namespace tavrin::cli

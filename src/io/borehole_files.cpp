@@ -1,0 +1,163 @@
+#include "io/borehole_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "io/file_choice.h"
+#include "io/io_texts.h"
+#include "io/plain_records.h"
+#include "io/units.h"
+#include "platform/c_locale.h"
+#include "platform/text_output.h"
+
+namespace tavrin {
+
+namespace {
+
+// Opens a plain file and reads its records; -1 when it cannot be opened.
+int ReadPlainFile(const std::filesystem::path& path, int values, int capacity, const Text& what,
+                  ReadNotes* notes, PlainRecords& r, const std::function<void(int, const float*)>& store) {
+  ScopedCLocale cLocale;
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return -1;
+  r = ReadPlainRecords(f, values, capacity, store);
+  std::fclose(f);
+  if (notes) {
+    if (r.inFile > capacity) notes->NoteCut(what, r.inFile, capacity);
+    if (r.notANumber) notes->endedEarly = true;
+  }
+  return r.stored;
+}
+
+int NearestTo(float position, int count, const std::function<float(int)>& positionOf, float start) {
+  float best = start;
+  int nearest = -1;
+  for (int i = 0; i < count; ++i) {
+    const float d = std::fabs(positionOf(i) - position);
+    if (d < best) {
+      best = d;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+int ProfileCount(const SectionModel& m) {
+  return std::clamp(m.nProfileCount, 0, static_cast<int>(m.nProfiles.size()));
+}
+
+int CurveCount(const SectionGrid& m) {
+  return std::clamp(m.curveCount, 0, static_cast<int>(m.curvePosition.size()) - 1);
+}
+
+}  // namespace
+
+int ReadNValueFile(const std::filesystem::path& path, NValueProfile& profile, ReadNotes* notes) {
+  {
+    std::FILE* probe = std::fopen(path.c_str(), "r");
+    if (!probe) return -1;
+    std::fclose(probe);
+  }
+  if (profile.capacity < kOverlayPairs || static_cast<int>(profile.points.size()) < kOverlayPairs) {
+    const float position = profile.position;
+    profile.Reallocate(kOverlayPairs);
+    profile.position = position;
+  }
+  PlainRecords r;
+  const int n = ReadPlainFile(path, 2, kOverlayPairs, texts::kItemPairs, notes, r,
+                              [&](int i, const float* v) { profile.points[i] = DepthN{v[0], v[1]}; });
+  if (n < 0) return -1;
+  profile.pointCount = n;
+  return n;
+}
+
+int ReadPsLogFile(const std::filesystem::path& path, PsLog& ps, ReadNotes* notes) {
+  PsLog read = ps;
+  PlainRecords r;
+  const int n = ReadPlainFile(path, 3, kMaxPsRows, texts::kItemPsRows, notes, r, [&](int i, const float* v) {
+    read.depth[i] = KmFromM(v[0]);
+    read.velocity1[i] = KmFromM(v[1]);
+    read.velocity2[i] = KmFromM(v[2]);
+  });
+  if (n < 0) return -1;
+  read.rowCount = n;
+  ps = read;
+  return n;
+}
+
+int NearestCurve(const SectionGrid& m, float position) {
+  return NearestTo(position, CurveCount(m), [&](int c) { return m.curvePosition[c]; }, 1.0e9f);
+}
+
+int AssociateNValueProfile(const SectionModel& m, int k, NValueProfile& out) {
+  if (k < 0 || k >= CurveCount(m)) return 0;
+  const int i = NearestTo(m.curvePosition[k], ProfileCount(m), [&](int p) { return m.nProfiles[p].position; }, 1.0e10f);
+  if (i < 0) return 0;
+  const int j = NearestTo(m.nProfiles[i].position, CurveCount(m), [&](int c) { return m.curvePosition[c]; }, 1.0e10f);
+  if (j != k) return 0;
+  out.CopyFrom(m.nProfiles[i]);
+  return 1;
+}
+
+int CopyNValueProfile(const SectionModel& m, int i, NValueProfile& out) {
+  if (i < 0 || i >= ProfileCount(m)) return 0;
+  out.CopyFrom(m.nProfiles[i]);
+  return out.pointCount;
+}
+
+int OpenNValueFileCommand(Session& s, Host& host) {
+  FileChoice choice = MakeFileChoice("*.n", texts::kNValueFilter.ja, "*.n *.dat");
+  choice.moreFilters.emplace_back(std::string(texts::kAllFilesFilter.ja), "*.*");
+  const auto path = host.OpenFile(choice);
+  if (!path) return 0;
+  NValueProfile& overlay = s.view.nValueOverlay;
+  if (s.data.dataKind == 2) {
+    float distance = 0.0f;
+    Form form("Distance");
+    form.Number("Distance = ", distance).ReadOnly("m");
+    if (!host.Edit(form)) return 0;
+    overlay.position = distance;
+  }
+  ReadNotes notes;
+  const int n = ReadNValueFile(*path, overlay, &notes);
+  if (n < 0) {
+    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    return -1;
+  }
+  TellReadNotes(host, notes, *path, s.japaneseMessages);
+  if (n == 0) return 0;
+  SectionModel& m = s.section;
+  if (m.nProfileCount >= 0 && m.nProfileCount < static_cast<int>(m.nProfiles.size()))
+    m.nProfiles[m.nProfileCount++].CopyFrom(overlay);
+  else
+    host.Message(Pick(texts::kProfilesFull, s.japaneseMessages));
+  s.view.showNValue = 1;
+  if (s.data.dataKind == 2) {
+    const int nearest = NearestCurve(m, overlay.position);
+    if (nearest >= 0) s.data.currentCurve = nearest;
+  }
+  host.Redraw();
+  return n;
+}
+
+int OpenPsResultFileCommand(Session& s, Host& host) {
+  const auto path =
+      host.OpenFile(MakeFileChoice("*.*", Pick(texts::kPsFilter, s.japaneseMessages), "*.*"));
+  if (!path) return 0;
+  ReadNotes notes;
+  const int n = ReadPsLogFile(*path, s.psLog, &notes);
+  if (n < 0) {
+    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    return -1;
+  }
+  TellReadNotes(host, notes, *path, s.japaneseMessages);
+  if (n > 0) {
+    s.psLog.loaded = 1;
+    if (s.view.displayMode < 4) s.view.displayMode = 4;
+    host.Redraw();
+  }
+  return n;
+}
+
+}  // namespace tavrin

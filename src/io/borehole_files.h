@@ -1,0 +1,39 @@
+#pragma once
+
+// SPT N-value files (depth m, N per record) and PS-logging files (depth m, Vp m/s, Vs m/s per
+// record; the depth is the bottom of the row's interval), read by the plain record rule of
+// io/plain_records.h. N-value profiles are also associated with the curves of a section.
+#include <filesystem>
+
+#include "core/session.h"
+#include "io/read_notes.h"
+#include "platform/host.h"
+
+namespace tavrin {
+
+// Reads at most 200 pairs into the profile (its storage grows to 200 pairs when smaller); the
+// previous content is replaced, also by nothing. Returns the pairs read, -1 when the file cannot
+// be opened (profile unchanged).
+int ReadNValueFile(const std::filesystem::path& path, NValueProfile& profile, ReadNotes* notes = nullptr);
+// Reads at most 100 rows into the PsLog in km and km/s (rowCount = rows read; `loaded` is the
+// caller's). Returns the rows read, -1 when the file cannot be opened (PsLog unchanged).
+int ReadPsLogFile(const std::filesystem::path& path, PsLog& ps, ReadNotes* notes = nullptr);
+
+// The section curve whose start position is nearest to `position` (the first of equal
+// distances); -1 without curves.
+int NearestCurve(const SectionGrid& m, float position);
+// Copies the profile nearest to curve k into `out` when that curve is also the one nearest to
+// the profile (each profile belongs to at most one curve). Returns 1, or 0 with `out` unchanged.
+int AssociateNValueProfile(const SectionModel& m, int k, NValueProfile& out);
+// Copies profile i of the section into `out`; returns the pairs copied (0 for no such profile).
+int CopyNValueProfile(const SectionModel& m, int i, NValueProfile& out);
+
+// "Open N-value file": in a multi-curve analysis the borehole's "Distance" along the line is
+// asked first; a non-empty profile is added to the section's profiles, shown, and in a
+// multi-curve analysis the nearest curve becomes the current one. Returns the pairs read
+// (0 when cancelled, -1 when the file cannot be opened).
+int OpenNValueFileCommand(Session& s, Host& host);
+// "Open PS result file". Returns the rows read (0 when cancelled, -1 when it cannot be opened).
+int OpenPsResultFileCommand(Session& s, Host& host);
+
+}  // namespace tavrin

@@ -1,0 +1,69 @@
+#include "io/topography_file.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "io/file_choice.h"
+#include "io/io_texts.h"
+#include "io/plain_records.h"
+#include "platform/c_locale.h"
+#include "platform/text_output.h"
+
+namespace tavrin {
+
+int ReadTopographyFile(const std::filesystem::path& path, std::vector<TopographyPoint>& points,
+                       ReadNotes* notes) {
+  ScopedCLocale cLocale;
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return -1;
+  points.assign(kMaxTopographyPoints, TopographyPoint{});
+  const PlainRecords r = ReadPlainRecords(f, 2, kMaxTopographyPoints, [&](int i, const float* v) {
+    points[i] = TopographyPoint{v[0], v[1]};
+  });
+  std::fclose(f);
+  points.resize(static_cast<std::size_t>(r.stored));
+  if (notes) {
+    if (r.inFile > kMaxTopographyPoints) notes->NoteCut(texts::kItemTopography, r.inFile, kMaxTopographyPoints);
+    if (r.notANumber) notes->endedEarly = true;
+  }
+  return r.stored;
+}
+
+float InterpolateElevation(const TopographyPoint* p, int n, float x) {
+  for (int k = 0; k + 1 < n; ++k)
+    if (p[k].x <= x && x < p[k + 1].x)
+      return p[k].elevation + (p[k + 1].elevation - p[k].elevation) * (x - p[k].x) / (p[k + 1].x - p[k].x);
+  return x >= p[0].x ? p[n - 1].elevation : p[0].elevation;
+}
+
+bool TopographyEnabled(const Session& s) {
+  return s.data.dataKind == 2 && s.section.boundaryColumnCount > 0 && s.section.modelKind >= 7;
+}
+
+int OpenTopographyCommand(Session& s, Host& host) {
+  if (!TopographyEnabled(s)) return 0;
+  const auto path =
+      host.OpenFile(MakeFileChoice("*.*", Pick(texts::kTopographyFilter, s.japaneseMessages), "*.*"));
+  if (!path) return 0;
+  std::vector<TopographyPoint> points;
+  ReadNotes notes;
+  const int n = ReadTopographyFile(*path, points, &notes);
+  if (n < 0) {
+    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    return -1;
+  }
+  TellReadNotes(host, notes, *path, s.japaneseMessages);
+  host.Message(Printf(Pick(texts::kTopographyCount, s.japaneseMessages).data(), n));
+  if (n == 0) return 0;  // no ground elevation is defined by an empty file
+  SectionModel& m = s.section;
+  const int columns = std::clamp(m.boundaryColumnCount, 0, static_cast<int>(m.boundaryColumnX.size()) - 1);
+  const int nodes = std::clamp(m.layerNodes, 0, m.allocatedNodes());
+  for (int i = 0; i < columns; ++i) {
+    const float z = InterpolateElevation(points.data(), n, m.boundaryX[i][0]);
+    for (int j = 0; j < nodes; ++j) m.boundaryElevation[i][j] += z;
+  }
+  host.Redraw();
+  return n;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,36 @@
+#pragma once
+
+// Ground-surface topography: records of horizontal position and elevation (both m), read by the
+// plain record rule of io/plain_records.h. It is not kept: loading it raises the boundaries of
+// every column of the section by the ground elevation at the column, once per load.
+#include <filesystem>
+#include <vector>
+
+#include "core/session.h"
+#include "io/read_notes.h"
+#include "platform/host.h"
+
+namespace tavrin {
+
+struct TopographyPoint {
+  float x = 0.0f;          // m along the line
+  float elevation = 0.0f;  // m
+};
+
+// Reads at most 1000 points. Returns the points read, -1 when the file cannot be opened.
+int ReadTopographyFile(const std::filesystem::path& path, std::vector<TopographyPoint>& points,
+                       ReadNotes* notes = nullptr);
+
+// Linear interpolation between points given in ascending x; beyond the last point its
+// elevation, before the first the first one's. n must be at least 1.
+float InterpolateElevation(const TopographyPoint* points, int n, float x);
+
+// "Open topography data" is enabled in a multi-curve analysis with boundary columns and a
+// model kind of at least 7.
+bool TopographyEnabled(const Session& s);
+// "Open topography data": shows "n=%d" with the number of points read and adds the ground
+// elevation at each boundary column to its nodes. Returns the points read (0 when cancelled or
+// not enabled, -1 when the file cannot be opened).
+int OpenTopographyCommand(Session& s, Host& host);
+
+}  // namespace tavrin

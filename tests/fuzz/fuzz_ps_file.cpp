@@ -1,0 +1,12 @@
+#include "core/session.h"
+#include "fuzz_support.h"
+#include "io/borehole_files.h"
+
+using namespace tavrin;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  PsLog ps;
+  ReadNotes notes;
+  ReadPsLogFile(fuzz::InputFile("ps", data, size), ps, &notes);
+  return 0;
+}

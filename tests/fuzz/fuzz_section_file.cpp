@@ -1,0 +1,26 @@
+// Any bytes as a multi-curve file; what is read must write out and read back to the same text.
+#include <cstdlib>
+
+#include "core/session.h"
+#include "fuzz_support.h"
+#include "io/exchange_block.h"
+#include "io/section_file.h"
+
+using namespace tavrin;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto a = MakeSession();
+  ReadNotes notes;
+  if (ReadSection(a->section, fuzz::InputFile("section", data, size), &notes) != 0) return 0;
+  SectionStats stats;
+  SectionStatistics(a->section, stats);
+  RecomputeSectionExtents(a->section);
+  notes.Message("x", 0);
+  const std::string first = FormatSection(a->section, a->section.dataType);
+  const std::string copy = "tavrin_fuzz_section_copy";
+  auto b = MakeSession();
+  const auto path = fuzz::InputFile("section_copy", reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
+  if (ReadSection(b->section, path) != 0) std::abort();
+  if (FormatSection(b->section, b->section.dataType) != first) std::abort();
+  return 0;
+}
