@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "core/session.h"
+#include "display/svg_export.h"
 #include "forward/theoretical_curve.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
@@ -43,7 +44,7 @@ struct TrueLayer {
 };
 
 // "<curve>_model.txt" beside a synthetic curve: one layer per line, "thickness_m vs_m/s ..."
-// with the half-space's thickness 0; lines starting with '#' are comments.
+// (further columns ignored), the last line the half-space; lines starting with '#' are comments.
 std::vector<TrueLayer> ReadTrueModel(const std::filesystem::path& path) {
   std::vector<TrueLayer> layers;
   std::ifstream in(path);
@@ -54,10 +55,11 @@ std::vector<TrueLayer> ReadTrueModel(const std::filesystem::path& path) {
     if (line.empty() || line[0] == '#') continue;
     double h = 0, vs = 0;
     if (std::sscanf(line.c_str(), "%lf%lf", &h, &vs) != 2) continue;
-    layers.push_back({top, h > 0 ? top + h : -1.0, vs});
-    top += h > 0 ? h : 0.0;
+    layers.push_back({top, top + std::max(h, 0.0), vs});
+    top += std::max(h, 0.0);
     if (layers.size() > 200) break;
   }
+  if (!layers.empty()) layers.back().bottom = -1.0;
   return layers;
 }
 
@@ -230,6 +232,10 @@ int RunAnalyze(const Args& a) {
   for (size_t h = 0; h < history.size(); ++h) std::printf("%3zu %10.3f\n", h, history[h] * 1000.0);
   std::printf("# final RMSE %.3f m/s\n", finalRms * 1000.0);
   if (saved) std::printf("# saved %s\n", host.savePath->string().c_str());
+  std::string pictureError;
+  for (const auto& picture : WriteAnalysisPictures(*s, out, curve.stem().string(), &pictureError))
+    std::printf("# picture %s\n", picture.string().c_str());
+  if (!pictureError.empty()) std::cerr << "warning: cannot write " << pictureError << "\n";
   bool gaussFailed = false;
   for (const auto& m : host.messages) gaussFailed = gaussFailed || m == "Fatal error in Gauss Elimination";
   if (gaussFailed) {

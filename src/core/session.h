@@ -8,6 +8,7 @@
 #include "core/ps_log.h"
 #include "core/section_model.h"
 #include "core/view_state.h"
+#include "display/plot_settings.h"
 #include "editing/band_editor_state.h"
 #include "inversion/inversion_settings.h"
 
@@ -23,6 +24,8 @@ struct Session {
   PsLog psLog;
   ViewState view;
   CommandLineCurve commandLine;
+  PlotScales scales;
+  AxisSettings axes;
   FrequencyBandEditor bandEditor;
   InversionSettings inversion;
 

@@ -9,6 +9,7 @@
 #include "core/point_table.h"
 #include "forward/theoretical_curve_texts.h"
 #include "forward/velocity_model_form.h"
+#include "io/file_choice.h"
 #include "io/result_file.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
@@ -222,7 +223,7 @@ int GridCurve(AnalysisData& d, int frequencies, int outputs, double df, double f
 int TheoreticalCurveCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   if (d.theoryValid == 0) {
-    const auto path = host.OpenFile({"", "*.pv", "Observation data(*.pv)", "*.pv"});
+    const auto path = host.OpenFile(MakeFileChoice("*.pv", "Observation data(*.pv)", "*.pv"));
     if (!path) return -1;
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path->c_str(), "r"));
     if (!f) {

@@ -81,7 +81,9 @@ void DepthConversionVelocities(std::span<const float> frequency, std::span<const
                                std::span<int> countOut, std::string* log) {
   const int m = static_cast<int>(std::min(frequency.size(), velocity.size()));
   const int n = layerCount;
-  if (m == 0 || n < 1) return;
+  if (m == 0 || n < 1 || bottoms.size() < static_cast<std::size_t>(n) ||
+      vsOut.size() < static_cast<std::size_t>(n) + 1 || countOut.size() < static_cast<std::size_t>(n))
+    return;
   std::vector<float> d(static_cast<std::size_t>(m));
   for (int i = 0; i < m; ++i) {
     d[i] = ConversionDepth(frequency[i], velocity[i]);

@@ -21,30 +21,19 @@ void LsqWorkspace::clear() {
   }
 }
 
-void normal_matrix(const DMatrix& jacobian, DMatrix& normal, int n, int m) {
-  for (int i = 0; i < n; ++i) {
-    const double* ji = jacobian.RowData(i);
-    double* out = normal.RowData(i);
-    for (int j = 0; j < n; ++j) {
-      const double* jj = jacobian.RowData(j);
-      double sum = 0.0;
-      for (int k = 0; k < m; ++k) sum += ji[k] * jj[k];
-      out[j] = sum;
-    }
-  }
-}
+namespace {
 
-void normal_rhs(const DMatrix& jacobian, std::span<const double> r, std::span<double> y, int n, int m) {
-  for (int i = 0; i < n; ++i) {
-    const double* ji = jacobian.RowData(i);
-    double sum = 0.0;
-    for (int k = 0; k < m; ++k) sum += ji[k] * r[k];
-    y[i] = sum;
-  }
-}
+// The normal products with a row weight: Unit for the plain forms, Weights for the weighted.
+struct Unit {
+  double operator[](int) const { return 1.0; }
+};
+struct Weights {
+  std::span<const double> w;
+  double operator[](int k) const { return w[k]; }
+};
 
-void weighted_normal_matrix(const DMatrix& jacobian, DMatrix& normal, std::span<const double> w, int n,
-                            int m) {
+template <class W>
+void NormalMatrix(const DMatrix& jacobian, DMatrix& normal, const W& w, int n, int m) {
   for (int i = 0; i < n; ++i) {
     const double* ji = jacobian.RowData(i);
     double* out = normal.RowData(i);
@@ -57,14 +46,34 @@ void weighted_normal_matrix(const DMatrix& jacobian, DMatrix& normal, std::span<
   }
 }
 
-void weighted_normal_rhs(const DMatrix& jacobian, std::span<const double> r, std::span<double> y,
-                         std::span<const double> w, int n, int m) {
+template <class W>
+void NormalRhs(const DMatrix& jacobian, std::span<const double> r, std::span<double> y, const W& w, int n, int m) {
   for (int i = 0; i < n; ++i) {
     const double* ji = jacobian.RowData(i);
     double sum = 0.0;
     for (int k = 0; k < m; ++k) sum += w[k] * ji[k] * r[k];
     y[i] = sum;
   }
+}
+
+}  // namespace
+
+void normal_matrix(const DMatrix& jacobian, DMatrix& normal, int n, int m) {
+  NormalMatrix(jacobian, normal, Unit{}, n, m);
+}
+
+void normal_rhs(const DMatrix& jacobian, std::span<const double> r, std::span<double> y, int n, int m) {
+  NormalRhs(jacobian, r, y, Unit{}, n, m);
+}
+
+void weighted_normal_matrix(const DMatrix& jacobian, DMatrix& normal, std::span<const double> w, int n,
+                            int m) {
+  NormalMatrix(jacobian, normal, Weights{w}, n, m);
+}
+
+void weighted_normal_rhs(const DMatrix& jacobian, std::span<const double> r, std::span<double> y,
+                         std::span<const double> w, int n, int m) {
+  NormalRhs(jacobian, r, y, Weights{w}, n, m);
 }
 
 int gauss_eliminate(double* a, int stride, int rows, int columns, double eps) {

@@ -367,8 +367,9 @@ std::string FormatSection(const SectionModel& m, int dataType) {
   const int vLayers = std::clamp(m.velocityLayerCount, 0, m.allocatedNodes());
   AppendPrintf(out, " %d %d \n", vColumns, vLayers);
   for (int j = 0; j < vColumns; ++j) {
-    // The column position written is that of the boundary column of the same index.
-    AppendPrintf(out, " %f \n", m.boundaryX[j][0]);
+    // The column position written is that of the boundary column of the same index; a velocity
+    // column without one (or with no nodes to hold it) keeps its own position.
+    AppendPrintf(out, " %f \n", j < columns && nodes > 0 ? m.boundaryX[j][0] : m.velocityColumnX[j]);
     AppendRow(out, m.velocityBoundary[j], std::max(vLayers - 1, 0));
     AppendRow(out, m.columnVs[j], vLayers);
   }

@@ -174,6 +174,21 @@ TEST_F(TheoreticalCurve, TypedModelAgainstAStandardFile) {
   EXPECT_EQ(s->view.displayMode, 3);
 }
 
+TEST_F(TheoreticalCurve, FirstBreakFormatAndTheSelectedBestSolution) {
+  // Three columns, the third ignored; the default model of the first-break format is kept.
+  const auto p = dir.Write("obs.txt", "10 420 7\n20 222 7\n30 200 7\n");
+  s->data.best.bestSelected = 1;
+  s->data.best.selectedBest = 3;
+  host.Open(p).Form("Input file", {{"Tesmarkin firstbreak file", 1}}).Form("Velocity model");
+  ASSERT_EQ(TheoreticalCurveCommand(*s, host), 0);
+  const AnalysisData& d = s->data;
+  EXPECT_EQ(d.pointCount, 3);
+  EXPECT_FLOAT_EQ(d.observedVelocity[2], 0.2f);
+  EXPECT_DOUBLE_EQ(d.solverLayers[0].thickness, 0.25);
+  EXPECT_GT(d.best.bestRms[3], 0.0f);
+  EXPECT_FLOAT_EQ(d.best.bestRms[3], static_cast<float>(CurveRmse(d)));
+}
+
 TEST_F(TheoreticalCurve, AnalysisResultFormatCarriesItsModel) {
   const auto p = dir.Write("obs.txt",
                            "2\n420 0 10\n222 0 20\n"

@@ -9,8 +9,13 @@
 #include "forward/theoretical_curve.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
+#include "io/pv_file.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace tavrin {
 namespace {
@@ -75,10 +80,86 @@ TEST(SyntheticInversion, RecoversAFourLayerSiteFromTheDepthConversionModel) {
   }
   EXPECT_NEAR(0.006 / time, 0.2045, 0.03 * 0.2045);
   EXPECT_NEAR(v10, 0.40, 0.04);
-  for (int i = 0; i < d.layerCount; ++i)
-    std::printf("layer %2d  %7.2f - %7.2f m  %6.1f m/s\n", i, d.depth[i] * 1000.0, d.depth[i + 1] * 1000.0,
-                d.vs[i] * 1000.0);
-  std::printf("RMSE: first %.5f, final %.5f km/s (mean %.4f)\n", rms[0], final, mean);
+}
+
+// The README's main job: the bundled example with every dialog at its default.
+TEST(SyntheticInversion, BundledExampleWithTheDialogDefaults) {
+  TempDir dir;
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  s->workingFolder = dir.path();
+  ScriptedHost host;
+  const auto curve = std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "synthetic_4layer.pv";
+  ASSERT_EQ(OpenObservedCurve(*s, host, curve, 1), 30);
+  const AnalysisData& d = s->data;
+  const double mean = std::accumulate(d.observedVelocity.begin(), d.observedVelocity.begin() + 30, 0.0) / 30.0;
+  host.Form("Initial model for inversion").Form("Least Square Method");
+  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InversionCommand(*s, host), 10);
+  const auto& rms = s->inversion.lastRmsHistory;
+  for (size_t h = 1; h < rms.size(); ++h) EXPECT_LT(rms[h], rms[h - 1]) << h;
+  ASSERT_EQ(Compare(*s, host), 0);
+  EXPECT_LT(CurveRmse(d), 0.01 * mean);
+  // The top 2 m (true 150 m/s) by travel time.
+  double time = 0.0;
+  for (int i = 0; i < d.layerCount && d.depth[i] < 0.002f; ++i)
+    time += (std::min(d.depth[i + 1], 0.002f) - d.depth[i]) / d.vs[i];
+  EXPECT_NEAR(0.002 / time, 0.150, 0.010);
+  EXPECT_TRUE(std::filesystem::exists(dir / "initial_model.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "dispersion_out.txt"));
+}
+
+#ifdef _OPENMP
+// The model after `iterations` steps from the depth-conversion model of `layers` layers, computed
+// on each of the given thread counts; every run must give the first run's velocities exactly.
+void ExpectSameModelOnEveryThreadCount(int layers, int modeCount, int iterations, std::vector<int> threadCounts) {
+  TempDir dir;
+  auto start = MakeSession();
+  start->japaneseMessages = 0;
+  start->workingFolder = dir.path();
+  SyntheticCurve(*start);
+  ScriptedHost host;
+  host.Form("Initial model for inversion", {{"Depth =", 20}, {"# of layer =", layers}});
+  ASSERT_EQ(InitialModelCommand(*start, host), 0);
+  ProfileToSolver(start->data);
+  start->data.modeCount = modeCount;
+  std::vector<double> reference;
+  for (int threads : threadCounts) {
+    omp_set_num_threads(threads);
+    auto s = MakeSession();
+    s->data = start->data;
+    InversionRun run;
+    run.layerCount = s->data.layerCount;
+    run.iterations = iterations;
+    std::vector<float> rms(iterations);
+    ASSERT_EQ(InvertCurve(host, s->data, run, rms, InversionOptions{}), iterations);
+    EXPECT_LT(rms.back(), rms.front());
+    if (modeCount > 1) {
+      EXPECT_EQ(s->data.modeSets[0].modeCount, modeCount);  // the trial model's modes
+    }
+    std::vector<double> vs;
+    for (int j = 0; j < run.layerCount; ++j) vs.push_back(s->data.solverLayers[j].vs);
+    if (reference.empty()) reference = vs;
+    EXPECT_EQ(vs, reference) << threads << " threads";
+  }
+  omp_set_num_threads(omp_get_num_procs());
+}
+#endif
+
+TEST(SyntheticInversion, SameModelOnOneThreadAndOnSeveral) {
+#ifndef _OPENMP
+  GTEST_SKIP() << "built without OpenMP";
+#else
+  ExpectSameModelOnEveryThreadCount(12, 1, 3, {1, 2, 5, 16});
+#endif
+}
+
+TEST(SyntheticInversion, DominantModeRunsGiveTheSameModelOnAnyThreadCount) {
+#ifndef _OPENMP
+  GTEST_SKIP() << "built without OpenMP";
+#else
+  ExpectSameModelOnEveryThreadCount(6, 2, 2, {1, 4});
+#endif
 }
 
 }  // namespace

@@ -178,6 +178,17 @@ TEST_F(SectionFile, SaveAndReadBackGiveTheSameSection) {
   EXPECT_EQ(b.dataType, 20);
 }
 
+TEST_F(SectionFile, VelocityColumnsBeyondTheBoundaryColumnsKeepTheirPositions) {
+  ASSERT_EQ(ReadSection(m, dir.Write("a.pvs", kFull)), 0);
+  m.boundaryColumnCount = 1;
+  m.boundaryX[1][0] = 77.0f;  // left from an earlier section, not part of this one
+  m.velocityColumnX[1] = 24.0f;
+  auto r = MakeSession();
+  ASSERT_EQ(ReadSection(r->section, dir.Write("b.pvs", FormatSection(m, 20))), 0);
+  EXPECT_FLOAT_EQ(r->section.velocityColumnX[0], 12.0f);
+  EXPECT_FLOAT_EQ(r->section.velocityColumnX[1], 24.0f);
+}
+
 TEST_F(SectionFile, DataType3IsWrittenWithItsCalculatedVelocities) {
   ASSERT_EQ(ReadSection(m, dir.Write("a.pvs", "3 1 1\n0 1 10\n 5 250 0 245\n")), 0);
   const auto path = dir / "b.pvs";

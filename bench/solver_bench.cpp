@@ -1,0 +1,95 @@
+// Dispersion solver: time per curve and secular-function evaluations per root, for the fast root
+// search (arg 0) and the reference scan (arg 1).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/analysis_data.h"
+#include "core/conversions.h"
+#include "forward/dispersion.h"
+
+namespace {
+
+using namespace tavrin;
+
+struct BenchModel {
+  std::vector<SolverLayer> layers;
+  std::vector<double> vp;
+  std::vector<double> density;
+};
+
+BenchModel ValidationModel() {
+  return {{{0.2, 0.005}, {0.35, 0.010}, {0.6, 99.0}}, {0.5, 1.2, 1.8}, {1.8, 1.9, 2.0}};
+}
+
+// n layers (the last the half-space) with Vs rising linearly from 120 to 600 m/s over depthM
+// metres; Vp and density from the default empirical relations.
+BenchModel Gradient(int n, double depthM) {
+  static const auto defaults = std::make_unique<AnalysisData>();
+  BenchModel m;
+  for (int i = 0; i < n; ++i) {
+    const float vs = static_cast<float>(0.120 + (0.600 - 0.120) * i / (n - 1));
+    const float vp = VpFromVs(*defaults, vs);
+    m.layers.push_back({vs, i + 1 < n ? depthM * 0.001 / (n - 1) : 99.0});
+    m.vp.push_back(vp);
+    m.density.push_back(static_cast<float>(DensityFromVp(vp)));
+  }
+  return m;
+}
+
+std::vector<float> Frequencies(float f1, float f2, int count) {
+  std::vector<float> f;
+  for (int i = 0; i < count; ++i) f.push_back(f1 + (f2 - f1) * i / (count - 1));
+  return f;
+}
+
+void RunCurve(benchmark::State& state, const BenchModel& m, const std::vector<float>& f,
+              int modes) {
+  SolverOptions o;
+  o.search = state.range(0) == 0 ? RootSearch::kFast : RootSearch::kReferenceScan;
+  SolverCounters counters;
+  o.counters = &counters;
+  std::vector<float> v(f.size());
+  std::vector<ModeSet> modeSets(f.size());
+  long long curves = 0;
+  for (auto _ : state) {
+    const int r = DispersionAtFrequencies(m.layers, m.vp, m.density, f, v, modes, 1, modeSets, o);
+    benchmark::DoNotOptimize(r);
+    benchmark::DoNotOptimize(v.data());
+    ++curves;
+  }
+  state.counters["evals_per_root"] =
+      counters.rootsFound ? static_cast<double>(counters.secularEvaluations) / counters.rootsFound : 0;
+  state.counters["evals_per_curve"] = static_cast<double>(counters.secularEvaluations) / curves;
+  state.counters["roots_per_curve"] = static_cast<double>(counters.rootsFound) / curves;
+  state.SetLabel(state.range(0) == 0 ? "fast" : "reference");
+}
+
+void BM_ValidationModel_5to40Hz(benchmark::State& state) {
+  static const BenchModel m = ValidationModel();
+  static const std::vector<float> f = Frequencies(5, 40, 8);
+  RunCurve(state, m, f, 1);
+}
+void BM_Gradient15_30freq_1mode(benchmark::State& state) {
+  static const BenchModel m = Gradient(15, 30.0);
+  static const std::vector<float> f = Frequencies(5, 50, 30);
+  RunCurve(state, m, f, 1);
+}
+void BM_Gradient15_30freq_4modes(benchmark::State& state) {
+  static const BenchModel m = Gradient(15, 30.0);
+  static const std::vector<float> f = Frequencies(5, 50, 30);
+  RunCurve(state, m, f, 4);
+}
+void BM_Gradient50_30freq_1mode(benchmark::State& state) {
+  static const BenchModel m = Gradient(50, 50.0);
+  static const std::vector<float> f = Frequencies(5, 50, 30);
+  RunCurve(state, m, f, 1);
+}
+
+BENCHMARK(BM_ValidationModel_5to40Hz)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Gradient15_30freq_1mode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Gradient15_30freq_4modes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Gradient50_30freq_1mode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
