@@ -183,14 +183,9 @@ int RunAnalyze2D(const Args& a) {
     std::cerr << "error: --every must be a whole number of 1 or more\n";
     return 2;
   }
-  std::error_code ec;
-  std::filesystem::path out = a.Get("out").value_or(line.parent_path().string());
-  if (out.empty()) out = ".";
-  std::filesystem::create_directories(out, ec);
-  if (!std::filesystem::is_directory(out)) {
-    std::cerr << "error: cannot create the output folder " << out.string() << "\n";
-    return 1;
-  }
+  const auto folder = OutputFolder(a, line);
+  if (!folder) return 1;
+  const std::filesystem::path out = *folder;
 
   auto s = MakeSession();
   s->japaneseMessages = 0;

@@ -205,19 +205,10 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
 
     const double* x = ws.history.RowData(h);
     double* next = ws.history.RowData(h + 1);
-    int corrected = 0;
-    for (int i = 0; i < n; ++i) {
-      next[i] = x[i] + s * dx[i];
-      if (!o.optionConstraint) continue;
-      if (next[i] < o.optionMinVelocity) {
-        next[i] = o.optionMinVelocity;
-        ++corrected;
-      }
-      if (next[i] > o.optionMaxVelocity) {
-        next[i] = o.optionMaxVelocity;
-        ++corrected;
-      }
-    }
+    for (int i = 0; i < n; ++i) next[i] = x[i] + s * dx[i];
+    const int corrected = o.optionConstraint ? ClipToRange(std::span<double>(next, n), o.optionMinVelocity,
+                                                           o.optionMaxVelocity)
+                                             : 0;
     surface.Progress(50, IterationLineY(h),
                      Printf(text(corrected > 0 ? texts::kJointIterationClipped : texts::kJointIteration), h, rms, e));
     StoreSectionModel(d, sec, columns, layers, next);
