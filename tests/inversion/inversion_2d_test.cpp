@@ -232,6 +232,34 @@ TEST_F(Inversion2D, SectionWithoutModelIsRefused) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(Inversion2D, AFrequencyTheSolverSkipsGivesAnEmptyRow) {
+  // The stand-in leaves point 1 of every computation unwritten, as the solver does for a
+  // frequency without a root: only point 0 steers, and nothing turns into NaN.
+  Column(0, {0.2f, 0.2f}, {0.3f, 0.9f});
+  forward = [](std::span<const SolverLayer> layers, std::span<const float>, std::span<float> v) {
+    v[0] = static_cast<float>(layers[0].vs);
+    return 0;
+  };
+  o.optionIterations = 2;
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(rms.size(), 2u);
+  EXPECT_NEAR(rms[0], 0.1, 1e-6);  // over the one point with a value
+  EXPECT_TRUE(std::isfinite(sec.columnVs[0][1]));
+  EXPECT_GT(sec.columnVs[0][0], 0.2f);
+  EXPECT_LT(sec.columnVs[0][0], 0.3f);
+}
+
+TEST_F(Inversion2D, PerCurveMisfitOfTheColumns) {
+  Column(0, {0.2f, 0.3f}, {0.23f, 0.34f});  // residuals 0.03 and 0.04: RMSE 0.03536
+  Column(1, {0.2f, 0.3f}, {0.2f, 0.3f});
+  SetCurve(sec, 2, {});
+  std::vector<double> rmse;
+  ASSERT_EQ(SectionCurveRmse(s->data, sec, rmse, &forward), 3);
+  EXPECT_NEAR(rmse[0], std::sqrt((0.03 * 0.03 + 0.04 * 0.04) / 2), 1e-6);
+  EXPECT_NEAR(rmse[1], 0.0, 1e-7);
+  EXPECT_EQ(rmse[2], -1.0);  // no points, no misfit
+}
+
 TEST(SparseNormalEquations, EqualTheDenseProductsBitForBit) {
   const int n = 12, m = 40;
   DMatrix jac = dmatrix(0, n, 0, m), dense = dmatrix(0, n, 0, n), sparse = dmatrix(0, n, 0, n);
