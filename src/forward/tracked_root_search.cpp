@@ -14,7 +14,7 @@ constexpr int kNoChange = -3;  // no sign change up to the last step
 constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its prediction
 constexpr double kNewtonLimit = 0.05;  // km/s a Newton step may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
-constexpr double kRegularStride = 0.02;  // the same where no slow layer is buried
+constexpr double kRegularStride = 0.05;  // the same where no slow layer is buried
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
@@ -284,34 +284,57 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   if (!std::isfinite(cPred)) return CoarseScan(g, floorStep);
 
   const int limit = static_cast<int>(kWalkLimit / g.h + 0.5);
-  const double q = std::ceil((cPred - g.c0) / g.h);
-  int hi = q < floorStep + 1 ? floorStep + 1 : (q > g.last ? g.last : static_cast<int>(q));
+  auto cellOf = [&](double c) {
+    const double q = std::ceil((c - g.c0) / g.h);
+    return q < floorStep + 1 ? floorStep + 1 : (q > g.last ? g.last : static_cast<int>(q));
+  };
+  // The cell's ends: 1 when the first change lies there, 0 when not, kFallBack on a zero.
+  auto holdsChange = [&](int hi) {
+    const double vl = hi - 1 == floorStep ? floorValue : g.V(hi - 1), vh = g.V(hi);
+    if (vl == 0.0 || vh == 0.0) return kFallBack;
+    return Sign(vl) == sf && Sign(vh) != sf ? 1 : 0;
+  };
+  // Newton steps from the prediction (D5 = c dF/dc) at this frequency.
+  auto newton = [&](double c) {
+    for (int k = 0; k < 3; ++k) {
+      SecularState st;
+      if (SecularFunction(model_, g.omega, c, 1, st) != 0 || !(st.d[4] != 0.0)) break;
+      const double step = -st.x[4] / st.d[4] * c;
+      if (!(std::fabs(step) <= kNewtonLimit)) break;
+      c += step;
+      if (std::fabs(step) < g.h) break;
+    }
+    return c;
+  };
+  // Where the curve bends, predictions from the frequencies before miss by more than a cell:
+  // after one miss the next prediction is corrected by Newton before its cell is looked at.
+  if (newtonFirst_) {
+    const double cN = newton(cPred);
+    newtonFirst_ = std::fabs(cN - cPred) >= g.h;
+    const int r = holdsChange(cellOf(cN));
+    if (r != 0) {
+      predicted = r == 1;
+      return r == 1 ? cellOf(cN) : kFallBack;
+    }
+  }
+  int hi = cellOf(cPred);
   int lo = hi - 1;
-  const double vlo = lo == floorStep ? floorValue : g.V(lo);
-  const double vhi = g.V(hi);
-  if (vlo == 0.0 || vhi == 0.0) return kFallBack;
-  if (Sign(vlo) == sf && Sign(vhi) != sf) {
+  const int atPrediction = holdsChange(hi);
+  if (atPrediction == kFallBack) return kFallBack;
+  if (atPrediction == 1) {
     predicted = true;
     return hi;
   }
-  // Missed: correct the prediction by Newton steps (D5 = c dF/dc) and look at the cell there.
-  double cN = cPred;
-  for (int k = 0; k < 3; ++k) {
-    SecularState st;
-    if (SecularFunction(model_, g.omega, cN, 1, st) != 0 || !(st.d[4] != 0.0)) break;
-    const double step = -st.x[4] / st.d[4] * cN;
-    if (!(std::fabs(step) <= kNewtonLimit)) break;
-    cN += step;
-    if (std::fabs(step) < g.h) break;
-  }
-  const double qN = std::ceil((cN - g.c0) / g.h);
-  if (cN != cPred && qN > floorStep + 1 && qN <= g.last) {
-    const int h2 = static_cast<int>(qN);
-    const double vl = g.V(h2 - 1), vh = g.V(h2);
-    if (vl == 0.0 || vh == 0.0) return kFallBack;
-    if (Sign(vl) == sf && Sign(vh) != sf) {
-      predicted = true;
-      return h2;
+  const double vhi = g.V(hi);
+  if (!newtonFirst_) {
+    const double cN = newton(cPred);
+    newtonFirst_ = true;
+    if (cN != cPred && cellOf(cN) != hi) {
+      const int r = holdsChange(cellOf(cN));
+      if (r != 0) {
+        predicted = r == 1;
+        return r == 1 ? cellOf(cN) : kFallBack;
+      }
     }
   }
   // Step point by point: where modes crowd (a slow layer at high frequency) roots lie about one
@@ -325,7 +348,6 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
         return j;
       }
     }
-    if (hi + limit >= g.last) return kNoChange;
   } else {
     for (int j = lo - 1; j >= floorStep && lo - j <= limit; --j) {
       const double v = j == floorStep ? floorValue : g.V(j);
@@ -358,6 +380,9 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
   } else {
     if (modeOf_[i] != mode - 1) return kFallBack;
     if (changeStep_[i] < 0) {
+      // The mode below was not found up to step noChangeUpTo_: a scan that ends there or
+      // earlier finds no more; one that reaches further must count from the start.
+      if (last > noChangeUpTo_[i]) return kFallBack;
       modeOf_[i] = mode;
       return kNoChange;
     }
@@ -366,6 +391,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     if (floorStep >= last) {
       modeOf_[i] = mode;
       changeStep_[i] = -1;
+      noChangeUpTo_[i] = last;
       return kNoChange;
     }
     g.Put(floorStep, floorValue);
@@ -378,6 +404,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
   modeOf_[i] = mode;
   if (j == kNoChange) {
     changeStep_[i] = -1;
+    noChangeUpTo_[i] = last;
     history_.mode = mode;
     history_.trusted = false;
     history_.count = 0;
@@ -392,6 +419,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     if (k == kFallBack) return kFallBack;
     if (k == kNoChange) {
       changeStep_[i] = -1;
+      noChangeUpTo_[i] = last;
       history_.trusted = false;
       history_.count = 0;
       return kNoChange;

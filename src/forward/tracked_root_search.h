@@ -1,21 +1,26 @@
 #pragma once
 
 // The root search that follows each mode over the frequencies of one computation. It returns
-// what the upward scan of FindRoot / FindModeRoot returns (the same grid cell, hence the same
-// refined root, codes and mode numbering) while evaluating the secular function only near the
-// root the continuation predicts:
-// - the sign-change cell is looked for around the prediction, on the scan's own grid points;
-// - its lower end must have the sign of the scan's start (c0, or the cell of the mode below),
-//   so an odd number of sign changes below it is excluded; an even number (a pair of roots
-//   appearing below the followed one) cannot happen while modes move continuously and is caught
-//   where they do not (see below);
-// - without a trusted prediction (first frequency of a mode, after a skipped frequency, when
-//   the root found was not where it was predicted, and always for models whose S velocity
-//   decreases somewhere with depth) the scan runs coarsely from its start with value and slope
-//   at every sample, and every interval whose ends, slopes or Hermite interpolant hint at a sign
-//   change is scanned point by point, as is every velocity range where a buried slow layer can
-//   trap a mode (whose root pairs may be narrower than a scan step).
-// The exact scans stay in root_search.h as the reference.
+// what the upward scans of FindRoot / FindModeRoot return - the same grid cell, refined by the
+// same RefineRoot, hence bit for bit the same roots, codes, skipped frequencies and mode
+// numbering - while evaluating the secular function mostly near the root:
+// - For models whose S velocity never decreases with depth, the cell is looked for at the
+//   root predicted from the frequencies before (slope from the group velocity, curvature from
+//   the root before), corrected by Newton steps after a miss, then point by point outwards. The
+//   cell's lower end must have the sign of the scan's start (c0, or the cell of the mode below),
+//   which excludes an odd number of sign changes below it; a root that does not continue the
+//   curve smoothly (it may belong to another mode) sends the search to the coarse scan.
+// - Otherwise (first frequency of a mode, after a skipped frequency or a jump, and always for
+//   models with a buried slow layer or a half-space under a stiffer layer, where modes crowd,
+//   osculate and trade places between frequencies) the coarse scan runs from the start: samples
+//   with value and slope, at most a third of the spacing of the modes a layer can guide; every
+//   interval whose ends, slopes or Hermite interpolant hint at a sign change is halved until
+//   clear or scanned point by point, and so is every velocity range where a buried slow layer
+//   can trap a mode (its root pairs may be narrower than one scan step).
+// - An exact zero of the scanned value, or a mode search whose lower mode was not found by a
+//   scan that ended lower, goes to the reference scan.
+// The exact scans stay in root_search.h as the reference; the equivalence test compares both on
+// thousands of random models.
 
 #include <array>
 
@@ -71,11 +76,13 @@ class TrackedRootSearch {
   std::array<double, kSolverLayerCapacity> shieldedLow_{};
   std::array<double, kSolverLayerCapacity> shieldedHigh_{};
   History history_;
-  int c0Sign_ = 0;  // sign of the scanned value at c0, once known
+  int c0Sign_ = 0;
+  bool newtonFirst_ = false;  // the latest prediction missed its cell  // sign of the scanned value at c0, once known
   // Per frequency: the sign-change step and the value there of the latest mode searched.
   std::array<int, kMaxSolverFrequencies> modeOf_{};
   std::array<int, kMaxSolverFrequencies> changeStep_{};
   std::array<double, kMaxSolverFrequencies> changeValue_{};
+  std::array<int, kMaxSolverFrequencies> noChangeUpTo_{};  // when changeStep_ is -1
 };
 
 }  // namespace tavrin

@@ -23,7 +23,7 @@ struct Log : SolverMessageSink {
   void Message(std::string_view text) override { messages.emplace_back(text); }
 };
 
-enum class Kind { Increasing, Reversals, LowVelocityLayer, StiffOverSlowerHalfSpace };
+enum class Kind { Increasing, Reversals, LowVelocityLayer, StiffOverSlowerHalfSpace, Crustal };
 
 test::LayeredModel RandomModel(std::mt19937_64& rng, Kind kind) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -42,6 +42,14 @@ test::LayeredModel RandomModel(std::mt19937_64& rng, Kind kind) {
     std::swap(vs[n - 1], vs[static_cast<int>(u(rng) * (n - 1))]);
   }
   test::LayeredModel m;
+  if (kind == Kind::Crustal) {
+    // km-scale: there the step bounds of the scans (the largest or smallest S velocity + 1 km/s,
+    // the predicted velocity + 1 km/s) end the scans before the half-space velocity.
+    for (int i = 0; i < n; ++i) vs[i] = 0.3 + 3.7 * u(rng);
+    if (u(rng) < 0.6) std::sort(vs.begin(), vs.end());
+    for (int i = 0; i < n; ++i) m.Add(0.05 + 1.5 * u(rng), vs[i], vs[i] * (1.6 + 0.6 * u(rng)), 2.0 + 0.8 * u(rng));
+    return m;
+  }
   for (int i = 0; i < n; ++i) {
     const double ratio = u(rng) < 0.5 ? std::max(1.11 * vs[i] + 1.29, 1.8 * vs[i]) / vs[i]
                                       : 1.5 + 3.0 * u(rng);
@@ -50,9 +58,9 @@ test::LayeredModel RandomModel(std::mt19937_64& rng, Kind kind) {
   return m;
 }
 
-std::vector<float> RandomFrequencies(std::mt19937_64& rng, int count) {
+std::vector<float> RandomFrequencies(std::mt19937_64& rng, int count, double scale) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  const double f1 = 1.0 + 9.0 * u(rng), f2 = f1 + 10.0 + 60.0 * u(rng);
+  const double f1 = scale * (1.0 + 9.0 * u(rng)), f2 = f1 + scale * (10.0 + 60.0 * u(rng));
   std::vector<float> f;
   for (int i = 0; i < count; ++i) f.push_back(static_cast<float>(f1 + (f2 - f1) * (i + 0.8 * u(rng)) / count));
   std::sort(f.begin(), f.end());
@@ -116,7 +124,7 @@ std::string Describe(const test::LayeredModel& m, const std::vector<float>& f, i
 // bit for bit: the tracked search refines the very cell the scan finds.
 TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) {
   constexpr int kFundamentalModels = 2400;
-  constexpr int kModeModels = 160;
+  constexpr int kModeModels = 200;
   const int total = kFundamentalModels + kModeModels;
   std::mutex mutex;
   std::vector<std::string> failures;
@@ -130,15 +138,29 @@ TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) 
         id = next++;
       }
       std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
-      const Kind kind = static_cast<Kind>(id % 4);
+      const Kind kind = static_cast<Kind>(id % 5);
       const test::LayeredModel m = RandomModel(rng, kind);
       const bool modeRun = id >= kFundamentalModels;
       const int modes = modeRun ? 2 + id % 4 : 1;
-      const std::vector<float> f = RandomFrequencies(rng, modeRun ? 8 : 14);
+      const int count = kind == Kind::Crustal ? (modeRun ? 5 : 8) : (modeRun ? 8 : 14);
+      const std::vector<float> f =
+          RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0);
       const int show = id % 2;
       const Outcome fast = Compute(m, f, modes, show, RootSearch::kFast);
       const Outcome ref = Compute(m, f, modes, show, RootSearch::kReferenceScan);
-      const std::string diff = Compare(fast, ref, modes);
+      std::string diff = Compare(fast, ref, modes);
+      if (!modeRun) {
+        // The grid driver over the same range.
+        const double df = (f.back() - f.front()) / (f.size() - 1);
+        std::vector<float> fa(f.size(), -1), va(f.size(), -1), fb(f.size(), -1), vb(f.size(), -1);
+        SolverOptions o;
+        const int ca = DispersionOnGrid(m.layers, m.vp, m.density, df, f.front(), f.back(),
+                                        static_cast<int>(f.size()), fa, va, o);
+        o.search = RootSearch::kReferenceScan;
+        const int cb = DispersionOnGrid(m.layers, m.vp, m.density, df, f.front(), f.back(),
+                                        static_cast<int>(f.size()), fb, vb, o);
+        if (ca != cb || va != vb || fa != fb) diff += "grid driver differs; ";
+      }
       if (!diff.empty()) {
         std::lock_guard<std::mutex> lock(mutex);
         failures.push_back("model " + std::to_string(id) + ": " + diff + "\n  " +
@@ -162,8 +184,10 @@ TEST(RootSearchEquivalence, DISABLED_PrintModel) {
   const char* env = std::getenv("TAVRIN_MODEL");
   const int id = env ? std::atoi(env) : 0;
   std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
-  const test::LayeredModel m = RandomModel(rng, static_cast<Kind>(id % 4));
-  const std::vector<float> f = RandomFrequencies(rng, id >= 2400 ? 8 : 14);
+  const Kind kind = static_cast<Kind>(id % 5);
+  const test::LayeredModel m = RandomModel(rng, kind);
+  const int count = kind == Kind::Crustal ? (id >= 2400 ? 5 : 8) : (id >= 2400 ? 8 : 14);
+  const std::vector<float> f = RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0);
   std::printf("%s\n", Describe(m, f, 1).c_str());
 }
 }  // namespace
