@@ -18,6 +18,10 @@ constexpr double kRegularStride = 0.05;  // the same where no slow layer is buri
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
+// The scan counts a sign change where the product of neighbours is not positive: an exact zero
+// counts twice and a NaN never. Only the reference scan follows those through.
+inline bool Unusable(double v) { return v == 0.0 || std::isnan(v); }
+
 // Largest scan step whose velocity does not exceed the half-space S velocity, at most `steps`.
 int LastStep(double c0, double h, int steps, double betaN) {
   const double q = (betaN - c0) / h;
@@ -121,9 +125,10 @@ bool TrackedRootSearch::ContinuesTheCurve(double f, const RootResult& root) cons
   const double s2 = root.c / f * (1.0 - root.c / root.groupVelocity);
   const double df = f - f1;
   // The step in c must agree with the trapezoid of the slopes at both ends (exact for a
-  // quadratic curve); a jump to another mode adds the distance between the modes.
+  // quadratic curve) within the change of slope, or a tenth of the step where the curve turns
+  // (steep low-frequency branches); a jump to another mode adds the distance between modes.
   const double mismatch = std::fabs(root.c - c1 - 0.5 * (s1 + s2) * df);
-  return mismatch <= std::max(0.002, std::fabs((s2 - s1) * df));
+  return mismatch <= std::max({0.002, std::fabs((s2 - s1) * df), 0.1 * std::fabs(root.c - c1)});
 }
 
 void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& root,
@@ -188,6 +193,7 @@ struct Sample {
 bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool& turnsBack) {
   const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
   turnsBack = sa < 0.0 && sb > 0.0;
+  if (!std::isfinite(ga + gb + sa + sb)) return true;
   if (turnsBack || -sa > ga || sb > gb) return true;
   const double least = std::min(ga, gb);
   for (int k = 1; k < 10; ++k) {
@@ -203,13 +209,14 @@ bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool& turns
 
 int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
   Sample a{floorStep, 0.0, 0.0};
-  const int sf = Sign(g.VS(a.j, a.n, a.dn));
-  if (sf == 0) return kFallBack;
+  const double va = g.VS(a.j, a.n, a.dn);
+  if (Unusable(va)) return kFallBack;
+  const int sf = Sign(va);
   if (a.j == 0) c0Sign_ = sf;
   auto pointScan = [&](int from, int to) {
     for (int j = from + 1; j <= to; ++j) {
       const double v = g.V(j);
-      if (v == 0.0) return kFallBack;
+      if (Unusable(v)) return kFallBack;
       if (Sign(v) != sf) return j;
     }
     return kNoChange;
@@ -219,7 +226,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
         std::min(regular_ ? kRegularStride : kCoarseStride, Stride(g.omega, g.C(a.j)));
     Sample b{std::min(a.j + std::max(1, static_cast<int>(stride / g.h)), g.last), 0.0, 0.0};
     const double vb = g.VS(b.j, b.n, b.dn);
-    if (vb == 0.0) return kFallBack;
+    if (Unusable(vb)) return kFallBack;
     if (!regular_) {
       bool turnsBack;
       const bool change = Sign(vb) != sf;
@@ -255,13 +262,13 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
         while (hi - lo > 1) {
           const int m = (lo + hi) / 2;
           const double vm = g.V(m);
-          if (vm == 0.0) return kFallBack;
+          if (Unusable(vm)) return kFallBack;
           (Sign(vm) != sf ? hi : lo) = m;
         }
         return hi;
       }
       Sample m{(l.j + r.j) / 2, 0.0, 0.0};
-      if (g.VS(m.j, m.n, m.dn) == 0.0) return kFallBack;
+      if (Unusable(g.VS(m.j, m.n, m.dn))) return kFallBack;
       if (top + 2 > 64) return kFallBack;
       left[top] = m;
       right[top] = r;
@@ -281,7 +288,9 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   const int sf = Sign(floorValue);
   if (sf == 0) return kFallBack;
   if (g.last <= floorStep) return kNoChange;
-  if (!std::isfinite(cPred)) return CoarseScan(g, floorStep);
+  // Where a thick layer guides modes closer together than a few scan steps, which root the scan
+  // meets first is a matter of the grid, not of continuity: scan.
+  if (!std::isfinite(cPred) || Stride(g.omega, cPred) < 10.0 * g.h) return CoarseScan(g, floorStep);
 
   const int limit = static_cast<int>(kWalkLimit / g.h + 0.5);
   auto cellOf = [&](double c) {
@@ -291,7 +300,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   // The cell's ends: 1 when the first change lies there, 0 when not, kFallBack on a zero.
   auto holdsChange = [&](int hi) {
     const double vl = hi - 1 == floorStep ? floorValue : g.V(hi - 1), vh = g.V(hi);
-    if (vl == 0.0 || vh == 0.0) return kFallBack;
+    if (Unusable(vl) || Unusable(vh)) return kFallBack;
     return Sign(vl) == sf && Sign(vh) != sf ? 1 : 0;
   };
   // Newton steps from the prediction (D5 = c dF/dc) at this frequency.
@@ -342,7 +351,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   if (Sign(vhi) == sf) {
     for (int j = hi + 1; j <= g.last && j - hi <= limit; ++j) {
       const double v = g.V(j);
-      if (v == 0.0) return kFallBack;
+      if (Unusable(v)) return kFallBack;
       if (Sign(v) != sf) {
         predicted = true;
         return j;
@@ -351,7 +360,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   } else {
     for (int j = lo - 1; j >= floorStep && lo - j <= limit; --j) {
       const double v = j == floorStep ? floorValue : g.V(j);
-      if (v == 0.0) return kFallBack;
+      if (Unusable(v)) return kFallBack;
       if (Sign(v) == sf) {
         predicted = true;
         return j + 1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,14 +24,14 @@ struct Log : SolverMessageSink {
   void Message(std::string_view text) override { messages.emplace_back(text); }
 };
 
-enum class Kind { Increasing, Reversals, LowVelocityLayer, StiffOverSlowerHalfSpace, Crustal };
+enum class Kind { Increasing, Reversals, LowVelocityLayer, StiffOverSlowerHalfSpace, Crustal, Thick };
 
 test::LayeredModel RandomModel(std::mt19937_64& rng, Kind kind) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   const int n = 2 + static_cast<int>(u(rng) * 7);  // 2..8 layers with the half-space
   std::vector<double> vs(n);
   for (int i = 0; i < n; ++i) vs[i] = 0.08 + 0.72 * u(rng);
-  if (kind == Kind::Increasing) std::sort(vs.begin(), vs.end());
+  if (kind == Kind::Increasing || kind == Kind::Thick) std::sort(vs.begin(), vs.end());
   if (kind == Kind::LowVelocityLayer && n >= 3) {
     std::sort(vs.begin(), vs.end());
     std::swap(vs[0], vs[1 + static_cast<int>(u(rng) * (n - 2))]);
@@ -53,7 +54,9 @@ test::LayeredModel RandomModel(std::mt19937_64& rng, Kind kind) {
   for (int i = 0; i < n; ++i) {
     const double ratio = u(rng) < 0.5 ? std::max(1.11 * vs[i] + 1.29, 1.8 * vs[i]) / vs[i]
                                       : 1.5 + 3.0 * u(rng);
-    m.Add(0.001 + 0.019 * u(rng), vs[i], vs[i] * ratio, 1.6 + 0.6 * u(rng));
+    // Thick layers guide many closely spaced modes at high frequency.
+    const double h = kind == Kind::Thick ? 0.01 + 0.19 * u(rng) : 0.001 + 0.019 * u(rng);
+    m.Add(h, vs[i], vs[i] * ratio, 1.6 + 0.6 * u(rng));
   }
   return m;
 }
@@ -138,7 +141,7 @@ TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) 
         id = next++;
       }
       std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
-      const Kind kind = static_cast<Kind>(id % 5);
+      const Kind kind = static_cast<Kind>(id % 6);
       const test::LayeredModel m = RandomModel(rng, kind);
       const bool modeRun = id >= kFundamentalModels;
       const int modes = modeRun ? 2 + id % 4 : 1;
@@ -179,12 +182,39 @@ TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) 
 }  // namespace tavrin
 namespace tavrin {
 namespace {
+
+// Degenerate and unphysical models: both searches agree (and neither crashes).
+TEST(RootSearchEquivalence, OddModelsGiveTheSameResultsOnBothPaths) {
+  std::vector<test::LayeredModel> models;
+  auto add = [&](std::initializer_list<std::array<double, 4>> rows) {
+    test::LayeredModel m;
+    for (const auto& r : rows) m.Add(r[0], r[1], r[2], r[3]);
+    models.push_back(m);
+  };
+  add({{1e-9, 0.2, 0.5, 1.8}, {99, 0.4, 1.0, 2.0}});             // a vanishing layer
+  add({{1e3, 0.2, 0.5, 1.8}, {99, 0.4, 1.0, 2.0}});              // a layer thicker than any wave
+  add({{0.005, 0.3, 0.2, 1.8}, {99, 0.5, 0.4, 2.0}});            // P slower than S
+  add({{0.005, 0.3, 0.3, 1.8}, {0.01, 0.2, 0.2, 1.8}, {99, 0.5, 0.5, 2.0}});  // P equal to S
+  add({{0.005, 0.2, 0.5, 1.8}, {99, 0.2, 0.5, 1.8}});            // homogeneous
+  add({{0.005, 0.2, 0.5, 1.8}, {99, 5.0, 9.0, 3.0}});            // a very stiff half-space
+  add({{-0.005, 0.2, 0.5, 1.8}, {99, 0.4, 1.0, 2.0}});           // a negative thickness
+  for (size_t k = 0; k < models.size(); ++k) {
+    const test::LayeredModel& m = models[k];
+    const std::vector<float> f = {2, 5, 10, 20, 40, 80};
+    for (int modes : {1, 3}) {
+      const Outcome a = Compute(m, f, modes, 1, RootSearch::kFast);
+      const Outcome b = Compute(m, f, modes, 1, RootSearch::kReferenceScan);
+      EXPECT_EQ(Compare(a, b, modes), "") << "model " << k << ", " << modes << " modes";
+    }
+  }
+}
+
 // Prints one random model of the equivalence test (for investigating a difference).
 TEST(RootSearchEquivalence, DISABLED_PrintModel) {
   const char* env = std::getenv("TAVRIN_MODEL");
   const int id = env ? std::atoi(env) : 0;
   std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
-  const Kind kind = static_cast<Kind>(id % 5);
+  const Kind kind = static_cast<Kind>(id % 6);
   const test::LayeredModel m = RandomModel(rng, kind);
   const int count = kind == Kind::Crustal ? (id >= 2400 ? 5 : 8) : (id >= 2400 ? 8 : 14);
   const std::vector<float> f = RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0);
