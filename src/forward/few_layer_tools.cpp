@@ -239,11 +239,9 @@ struct DefaultLayer {
 
 }  // namespace
 
-bool LsmInversionEnabled(const Session& s) { return s.data.theoryValid != 0; }
-
 int LsmInversionCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
-  if (!LsmInversionEnabled(s)) return -1;
+  if (d.theoryValid == 0) return -1;
   if (!EditVelocityModel(d, host)) return -1;
   FewLayerRun run;
   run.tool = FewLayerRun::Tool::kFourLayer;

@@ -78,9 +78,8 @@ std::span<const FewLayerParameter> FewLayerParameters(FewLayerRun::Tool tool);
 int FewLayerLeastSquares(Host& surface, AnalysisData& d, const FewLayerRun& run, int japaneseMessages,
                          std::string* trace);
 
-// "L.S.M. inversion": enabled once a theoretical curve exists.
-bool LsmInversionEnabled(const Session& s);
-// Returns the iterations performed, or -1 when disabled or a dialog was cancelled.
+// "L.S.M. inversion": works on an existing theoretical curve and does nothing without one.
+// Returns the iterations performed, or -1 when there is no curve or a dialog was cancelled.
 int LsmInversionCommand(Session& s, Host& host);
 // "2 layer analysis": reads observed data first when no theoretical curve exists. Returns the
 // iterations performed, or -1 when cancelled or the file is unreadable.

@@ -484,6 +484,9 @@ int FinishFreeLayerCommand(Session& s, Host& host, int result) {
 
 }  // namespace
 
+bool MultiLayerInversionEnabled(const Session& s) { return s.data.layerCount > 0; }
+bool MultiCurveInversionEnabled(const Session& s) { return s.data.dataKind == 2 && s.data.layerCount > 0; }
+
 int MultiLayerInversionCommand(Session& s, Host& host) {
   ProfileToSolver(s.data);
   s.data.theoryPointCount = s.data.pointCount;

@@ -35,7 +35,10 @@ int cg_solve(const DMatrix& a, std::span<double> b, std::span<const double> x0, 
 int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds);
 int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds);
 
-// The commands: the routine, then the dispersion display.
+// The commands: the routine, then the dispersion display. The single-curve command needs a
+// model; the multi-curve command a model and a section.
+bool MultiLayerInversionEnabled(const Session& s);
+bool MultiCurveInversionEnabled(const Session& s);
 int MultiLayerInversionCommand(Session& s, Host& host);
 int MultiCurveInversionCommand(Session& s, Host& host);
 

@@ -167,10 +167,9 @@ TEST_F(FourLayerTool, TheSelectedBestSolutionTakesTheResult) {
 
 TEST_F(FourLayerTool, NeedsATheoreticalCurveAndStopsOnCancel) {
   s->data.theoryValid = 0;
-  EXPECT_FALSE(LsmInversionEnabled(*s));
   EXPECT_EQ(LsmInversionCommand(*s, host), -1);
+  EXPECT_EQ(s->view.displayMode, 0);
   s->data.theoryValid = 1;
-  EXPECT_TRUE(LsmInversionEnabled(*s));
   host.Form("Velocity model");
   host.FormWith("Least Square Method", [](Form& f) {
     const std::pair<const char*, double> defaults[] = {

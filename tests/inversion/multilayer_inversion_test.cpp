@@ -164,10 +164,16 @@ TEST_F(MultiLayer, FixedVpAndDensityKeepTheDialogValues) {
 }
 
 TEST_F(MultiLayer, LayerCountsOutsideOneToSevenDoNotRun) {
+  EXPECT_TRUE(MultiLayerInversionEnabled(*s));
+  EXPECT_FALSE(MultiCurveInversionEnabled(*s));
+  s->data.dataKind = 2;
+  EXPECT_TRUE(MultiCurveInversionEnabled(*s));
+  s->data.dataKind = 1;
   s->data.layerCount = 8;
   EXPECT_EQ(MultiLayerInversionCommand(*s, host), 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{"Number of layer must be smaller than 7"});
   s->data.layerCount = 0;
+  EXPECT_FALSE(MultiLayerInversionEnabled(*s));
   EXPECT_EQ(MultiLayerInversionCommand(*s, host), 0);
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(s->data.theoryValid, 0);
