@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -117,10 +119,38 @@ void TracePerturbedModel(std::string& log, const char* format, const std::vector
   for (int j = 0; j < layers; ++j) AppendPrintf(log, "vp=%f r=%f \n", vp[j], density[j]);
 }
 
-void SaveTrace(const Session& s, const char* name, const std::string& text) {
-  // Diagnostic logs: failing to write them does not undo the run.
-  SaveFileAtomically(s.workingFolder / name, text);
-}
+// A diagnostic log written while it grows, so that the listings of a large section never have
+// to fit in memory at once: the text gathers in `text`, goes to a temporary file beside the
+// target whenever it passes a megabyte, and the finished log replaces the target. A log that
+// cannot be written does not stop the run.
+class TraceFile {
+ public:
+  explicit TraceFile(std::filesystem::path target)
+      : target_(std::move(target)), part_(target_.string() + ".part"), file_(std::fopen(part_.c_str(), "wb")) {}
+  ~TraceFile() {
+    if (!file_) return;
+    Write();
+    const bool ok = std::fclose(file_) == 0;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(part_, target_, ec);
+    if (!ok || ec) std::filesystem::remove(part_, ec);
+  }
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+
+  std::string text;
+  void Spill() {
+    if (text.size() >= (1u << 20)) Write();
+  }
+
+ private:
+  void Write() {
+    if (file_ && !text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
+    text.clear();
+  }
+  std::filesystem::path target_, part_;
+  std::FILE* file_;
+};
 
 }  // namespace
 
@@ -173,8 +203,7 @@ int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
   AnalysisData& d = s.data;
   const InversionOptions& o = s.inversion.options;
   auto text = [&](const Text& t) { return Pick(t, s.japaneseMessages); };
-  std::string log;
-  SaveTrace(s, "matrix.txt", log);
+  TraceFile log(s.workingFolder / "matrix.txt");
   const int layers = OpenFreeLayerRun(s, host);
   if (layers == 0) return 0;
   const int unknowns = 2 * layers - 1;
@@ -209,23 +238,23 @@ int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
     for (int i = 0; i < m; ++i) {
       r[i] = static_cast<double>(d.observedVelocity[i]) - base[i];
       sum += r[i] * r[i];
-      AppendPrintf(log, "obs=%f cal=%f \n", d.observedVelocity[i], base[i]);
+      AppendPrintf(log.text, "obs=%f cal=%f \n", d.observedVelocity[i], base[i]);
     }
     for (int u = 0; u < unknowns; ++u) {
       host.Progress(kStatusX, kStatusY,
                     Printf(text(u % 2 == 0 ? kVelocityDerivative : kThicknessDerivative).data(), u / 2));
-      TracePerturbedModel(log, "m %f %f %f \n", trials[u + 1].layers, model, vp, density, delta);
+      TracePerturbedModel(log.text, "m %f %f %f \n", trials[u + 1].layers, model, vp, density, delta);
       double* row = &jacobian[static_cast<std::size_t>(u) * kWideRow];
       for (int i = 0; i < m; ++i) {
         row[i] = (static_cast<double>(trials[u + 1].velocity[i]) - base[i]) / delta;
-        AppendPrintf(log, "%d cal=%f cal0=%f %f \n", u + 1, trials[u + 1].velocity[i], base[i], row[i]);
+        AppendPrintf(log.text, "%d cal=%f cal0=%f %f \n", u + 1, trials[u + 1].velocity[i], base[i], row[i]);
       }
     }
     const double rms = m > 0 ? std::sqrt(sum / m) : 0.0;
-    AppendPrintf(log, " m=%d n=%d \n", unknowns, m);
+    AppendPrintf(log.text, " m=%d n=%d \n", unknowns, m);
     for (int i = 0; i < m; ++i) {
-      for (int u = 0; u < unknowns; ++u) AppendPrintf(log, " %f ", jacobian[static_cast<std::size_t>(u) * kWideRow + i]);
-      AppendPrintf(log, " %f \n ", r[i]);
+      for (int u = 0; u < unknowns; ++u) AppendPrintf(log.text, " %f ", jacobian[static_cast<std::size_t>(u) * kWideRow + i]);
+      AppendPrintf(log.text, " %f \n ", r[i]);
     }
 
     normal_matrix_750(jacobian.data(), normal.data(), unknowns, m);
@@ -236,7 +265,7 @@ int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
     for (int u = 0; u < unknowns; ++u) {
       const int j = u / 2;
       double v = history[h][u] + step * dx[u];
-      AppendPrintf(log, "%d %d %f %f %f \n", h + 1, u, v, history[h][u], dx[u]);
+      AppendPrintf(log.text, "%d %d %f %f %f \n", h + 1, u, v, history[h][u], dx[u]);
       v = u % 2 == 0 ? Clip(v, bounds.minVs[j], bounds.maxVs[j]) : Clip(v, bounds.minThickness[j], bounds.maxThickness[j]);
       history[h + 1][u] = v;
     }
@@ -273,7 +302,6 @@ int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
     for (int j = 0; j < std::min(layers, 4); ++j) b.bestVs[k][j] = static_cast<float>(model[j].vs);
     for (int j = 0; j < std::min(layers - 1, 3); ++j) b.bestThickness[k][j] = static_cast<float>(model[j].thickness);
   }
-  SaveTrace(s, "matrix.txt", log);
   return 1;
 }
 
@@ -282,9 +310,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
   SectionModel& section = s.section;
   const InversionOptions& o = s.inversion.options;
   auto text = [&](const Text& t) { return Pick(t, s.japaneseMessages); };
-  std::string log, rmsLog;
-  SaveTrace(s, "matrix.txt", log);
-  SaveTrace(s, "rms_error.txt", rmsLog);
+  TraceFile log(s.workingFolder / "matrix.txt"), rmsLog(s.workingFolder / "rms_error.txt");
   const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
   if (curves < 1) return 0;
   LoadCurve(d, section, 0);
@@ -328,12 +354,12 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
     for (int j = 0; j < thicknesses; ++j) {
       const int u = k * thicknesses + j;
       ws.history[0][u] = d.solverLayers[j].thickness;
-      AppendPrintf(log, "%d %d %d %f \n", u, k, j, ws.history[0][u]);
+      AppendPrintf(log.text, "%d %d %d %f \n", u, k, j, ws.history[0][u]);
     }
   }
   for (int j = 0; j < layers; ++j) {
     ws.history[0][firstVelocity + j] = common[j];
-    AppendPrintf(log, "%d %d %f \n", firstVelocity + j, j, common[j]);
+    AppendPrintf(log.text, "%d %d %f \n", firstVelocity + j, j, common[j]);
   }
   double step = o.optionAlpha, e = o.optionEpsilon;
   const double delta = o.optionDifference;
@@ -356,15 +382,15 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
       const int mk = pointsOf[k];
       snapshots[k].frequency.assign(d.frequency.begin(), d.frequency.begin() + mk);
       snapshots[k].observed.assign(d.observedVelocity.begin(), d.observedVelocity.begin() + mk);
-      AppendPrintf(log, "Curve=%d, # of data=%d \n", k, mk);
+      AppendPrintf(log.text, "Curve=%d, # of data=%d \n", k, mk);
       std::vector<SolverLayer> model(d.solverLayers.begin(), d.solverLayers.begin() + layers);
       for (int j = 0; j < thicknesses; ++j) {
         model[j].thickness = x[k * thicknesses + j];
-        AppendPrintf(log, "para2 mm=%d %f \n", k * thicknesses + j, model[j].thickness);
+        AppendPrintf(log.text, "para2 mm=%d %f \n", k * thicknesses + j, model[j].thickness);
       }
       for (int j = 0; j < layers; ++j) {
         model[j].vs = x[firstVelocity + j];
-        AppendPrintf(log, "para2 %d %f \n", j, model[j].vs);
+        AppendPrintf(log.text, "para2 %d %f \n", j, model[j].vs);
       }
       curveVp[k] = d.vpFixed ? fixedVp : std::vector<double>(d.solverVp.begin(), d.solverVp.begin() + layers);
       curveDensity[k] =
@@ -388,38 +414,41 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
       for (int i = 0; i < mk; ++i) {
         r[row + i] = static_cast<double>(snapshots[k].observed[i]) - base[i];
         sum += r[row + i] * r[row + i];
-        AppendPrintf(log, "curve=%d %d obs=%f cal=%f \n", k, i, snapshots[k].observed[i], base[i]);
+        AppendPrintf(log.text, "curve=%d %d obs=%f cal=%f \n", k, i, snapshots[k].observed[i], base[i]);
       }
       for (int j = 0; j < layers; ++j) {
         for (int kind = 0; kind < (j < thicknesses ? 2 : 1); ++kind) {
           const int slot = kind == 0 ? 1 + j : 1 + layers + j;
           const int u = kind == 0 ? firstVelocity + j : k * thicknesses + j;
           host.Progress(kStatusX, kStatusY, Printf(text(kind == 0 ? kVelocityDerivative : kThicknessDerivative).data(), j));
-          TracePerturbedModel(log, "model %f %f %f \n", t[slot].layers, t[0].layers, curveVp[k], curveDensity[k], delta);
+          TracePerturbedModel(log.text, "model %f %f %f \n", t[slot].layers, t[0].layers, curveVp[k], curveDensity[k], delta);
           for (int i = 0; i < mk; ++i) {
             const double derivative = (static_cast<double>(t[slot].velocity[i]) - base[i]) / delta;
             ws.jacobian[u][row + i] = derivative;
-            AppendPrintf(log, "%d %d cal=%f cal0=%f %f \n", u, row + i, t[slot].velocity[i], base[i], derivative);
+            AppendPrintf(log.text, "%d %d cal=%f cal0=%f %f \n", u, row + i, t[slot].velocity[i], base[i], derivative);
           }
+          log.Spill();
         }
       }
       row += mk;
     }
     const double rms = m > 0 ? std::sqrt(sum / m) : 0.0;
-    AppendPrintf(log, " e-matrix: m=%d n=%d ee=%f \n", n, m, e);
+    AppendPrintf(log.text, " e-matrix: m=%d n=%d ee=%f \n", n, m, e);
     for (int i = 0; i < m; ++i) {
-      for (int u = 0; u < n; ++u) AppendPrintf(log, " %f ", ws.jacobian[u][i]);
-      AppendPrintf(log, " %f \n", r[i]);
+      for (int u = 0; u < n; ++u) AppendPrintf(log.text, " %f ", ws.jacobian[u][i]);
+      AppendPrintf(log.text, " %f \n", r[i]);
+      log.Spill();
     }
 
     host.Progress(kStatusX, kStatusY, text(kNormalProducts));
     normal_matrix(ws.jacobian, ws.normal, n, m);
     normal_rhs(ws.jacobian, r, dx, n, m);
     for (int u = 0; u < n; ++u) ws.normal[u][u] += e;
-    AppendPrintf(log, " f-matrix: m=%d m=%d ee=%f \n", n, n, e);
+    AppendPrintf(log.text, " f-matrix: m=%d m=%d ee=%f \n", n, n, e);
     for (int i = 0; i < n; ++i) {
-      for (int u = 0; u < n; ++u) AppendPrintf(log, " %f ", ws.normal[i][u]);
-      log += "\n";
+      for (int u = 0; u < n; ++u) AppendPrintf(log.text, " %f ", ws.normal[i][u]);
+      log.text += "\n";
+      log.Spill();
     }
     host.Progress(kStatusX, kStatusY, text(kMatrixInverse));
     cg_solve(ws.normal, dx, zero, n, 10, norms);
@@ -428,7 +457,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
     double* next = ws.history.RowData(h + 1);
     for (int u = 0; u < n; ++u) {
       next[u] = x[u] + step * dx[u];
-      AppendPrintf(log, "%d %d %f %f %f \n", h + 1, u, next[u], x[u], dx[u]);
+      AppendPrintf(log.text, "%d %d %f %f %f \n", h + 1, u, next[u], x[u], dx[u]);
     }
     for (int k = 0; k < curves; ++k)
       for (int j = 0; j < thicknesses; ++j) {
@@ -442,7 +471,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
     for (int j = 0; j < layers; ++j) AppendPrintf(line, " %f ", next[firstVelocity + j]);
     line += "\n";
     host.Progress(50, IterationLineY(h), line);
-    rmsLog += line;
+    rmsLog.text += line;
 
     step = std::min(step * o.optionBeta, 1.0);
     for (int j = 0; j < layers; ++j) common[j] = next[firstVelocity + j];
@@ -452,7 +481,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
       for (int j = 0; j < layers; ++j) {
         d.solverLayers[j].vs = common[j];
         if (j < thicknesses) d.solverLayers[j].thickness = next[k * thicknesses + j];
-        AppendPrintf(log, "%d %f \n", j, d.solverLayers[j].thickness);
+        AppendPrintf(log.text, "%d %f \n", j, d.solverLayers[j].thickness);
         if (d.vpFixed) {
           d.solverVp[j] = fixedVp[j];
           d.solverDensity[j] = fixedDensity[j];
@@ -466,8 +495,6 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
       StoreColumn(d, section, k);
     }
   }
-  SaveTrace(s, "matrix.txt", log);
-  SaveTrace(s, "rms_error.txt", rmsLog);
   return 1;
 }
 
