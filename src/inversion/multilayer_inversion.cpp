@@ -156,6 +156,8 @@ class TraceFile {
 
 int cg_solve(const DMatrix& a, std::span<double> b, std::span<const double> x0, int n, int limit,
              std::span<double> norms) {
+  n = std::min({n, static_cast<int>(b.size()), static_cast<int>(x0.size())});
+  if (n < 1) return 0;
   std::vector<double> x(x0.begin(), x0.begin() + n), p(n, 0.0), r(n), q(n);
   for (int i = 0; i < n; ++i) {
     double ax = 0.0;

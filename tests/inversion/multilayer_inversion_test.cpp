@@ -227,6 +227,10 @@ struct MultiCurve : ::testing::Test {
     BuildLine(*s);
     s->workingFolder = dir.path();
   }
+  void Script(int iterations) {
+    host.Form("Velocity model");
+    host.Form("Least Square Method", {{"Iteration = ", iterations}, {"Alpha = ", 0.5}, {"Beta = ", 1.2}});
+  }
 };
 
 TEST_F(MultiCurve, RecoversTheCommonProfileAndEachCurvesInterfaces) {
@@ -296,6 +300,22 @@ TEST_F(MultiCurve, FixedVpHoldsForEveryCurve) {
   host.Form("Least Square Method", {{"Iteration = ", 2}});
   ASSERT_EQ(MultiCurveInversionCommand(*s, host), 1);
   EXPECT_DOUBLE_EQ(s->data.solverVp[0], 0.8);
+}
+
+TEST_F(MultiCurve, OneLayerLeavesOnlyTheCommonVelocity) {
+  s->section.layerNodes = 1;
+  Script(2);
+  ASSERT_EQ(MultiCurveInversionCommand(*s, host), 1);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages[0], "Matrix size : m=1 n=72\u3000");
+}
+
+TEST_F(MultiCurve, ACurveWithoutPointsTakesNoRows) {
+  s->section.curvePointCount[1] = 0;
+  Script(3);
+  ASSERT_EQ(MultiCurveInversionCommand(*s, host), 1);
+  EXPECT_EQ(host.messages[0], "Matrix size : m=9 n=48\u3000");
+  EXPECT_NEAR(s->section.columnVs[0][0], 0.15, 0.02);
 }
 
 TEST_F(MultiCurve, AnEmptySectionOrTooManyLayersDoNotRun) {
