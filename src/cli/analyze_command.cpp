@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "core/session.h"
+#include "display/svg_export.h"
 #include "forward/theoretical_curve.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
@@ -231,6 +232,10 @@ int RunAnalyze(const Args& a) {
   for (size_t h = 0; h < history.size(); ++h) std::printf("%3zu %10.3f\n", h, history[h] * 1000.0);
   std::printf("# final RMSE %.3f m/s\n", finalRms * 1000.0);
   if (saved) std::printf("# saved %s\n", host.savePath->string().c_str());
+  std::string pictureError;
+  for (const auto& picture : WriteAnalysisPictures(*s, out, curve.stem().string(), &pictureError))
+    std::printf("# picture %s\n", picture.string().c_str());
+  if (!pictureError.empty()) std::cerr << "warning: cannot write " << pictureError << "\n";
   bool gaussFailed = false;
   for (const auto& m : host.messages) gaussFailed = gaussFailed || m == "Fatal error in Gauss Elimination";
   if (gaussFailed) {

@@ -120,6 +120,4 @@ int PlotVelocityStructureCommand(Session& s, Host& host) {
   return 0;
 }
 
-int ShowVelocityModelCommand(Session& s, Host& host) { return PlotVelocityStructureCommand(s, host); }
-
 }  // namespace tavrin

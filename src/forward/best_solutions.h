@@ -30,8 +30,7 @@ int SaveBestSolutionsCommand(Session& s, Host& host);
 // "Select model": one stored solution becomes the four-layer solver model. Returns the index,
 // or -1 when cancelled or the index holds no solution.
 int SelectModelCommand(Session& s, Host& host);
-// "Plot velocity structure" and "Show velocity model": the current model display (mode 4).
+// "Plot velocity structure": the current model display (mode 4), as "Show velocity model".
 int PlotVelocityStructureCommand(Session& s, Host& host);
-int ShowVelocityModelCommand(Session& s, Host& host);
 
 }  // namespace tavrin

@@ -37,6 +37,7 @@ struct Font {
   int rotation = 0;        // tenths of a degree, counter-clockwise
   std::string face = "Arial";
   int weight = 400;
+  int pitchAndFamily = 0;  // 0 default; low bits 1 fixed pitch, 2 variable; 16 roman family
   friend bool operator==(const Font&, const Font&) = default;
 };
 

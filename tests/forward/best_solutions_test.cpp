@@ -130,13 +130,11 @@ TEST_F(BestSolutionCommands, SelectedSolutionBecomesTheFourLayerModel) {
   EXPECT_NEAR(d.solverLayers[0].vs, 0.12, 1e-7);
 }
 
-TEST_F(BestSolutionCommands, ModelDisplayCommandsOnlyChangeTheView) {
+TEST_F(BestSolutionCommands, PlotVelocityStructureOnlyShowsTheModel) {
+  s->view.displayMode = 3;
   EXPECT_EQ(PlotVelocityStructureCommand(*s, host), 0);
   EXPECT_EQ(s->view.displayMode, 4);
-  s->view.displayMode = 3;
-  EXPECT_EQ(ShowVelocityModelCommand(*s, host), 0);
-  EXPECT_EQ(s->view.displayMode, 4);
-  EXPECT_EQ(host.redraws, 2);
+  EXPECT_EQ(host.redraws, 1);
 }
 
 }  // namespace

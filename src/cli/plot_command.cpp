@@ -1,0 +1,151 @@
+// tavrin-cli plot FILE --mode 3|4|5|6 --out FILE.svg: reads a curve (.pv), an analysis result
+// (.rst) or a multi-curve file (.pvs) and writes what the view would show for it.
+#include <iostream>
+
+#include "cli/cli.h"
+#include "core/session.h"
+#include "display/axis_fit.h"
+#include "display/svg_export.h"
+#include "core/point_table.h"
+#include "inversion/initial_model.h"
+#include "io/borehole_files.h"
+#include "io/pv_file.h"
+#include "io/read_notes.h"
+#include "io/section_file.h"
+#include "io/result_file.h"
+
+namespace tavrin::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tavrin-cli plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6] [--curve K]\n"
+    "                  [--style 0|1|2] [--shift HZ] [--theory] [--fit] [--nvalue FILE.n [--distance M]]\n"
+    "                  [--ps FILE]\n"
+    "  --fit       axes fitted to the data instead of the default axis settings\n"
+    "  --nvalue    borehole N-values over the model (at --distance m along a section's line)\n"
+    "  --ps        PS-logging result over the model\n";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Reads the file into the session; returns the display mode the view would take, or -1.
+int Load(Session& s, CliHost& host, const std::filesystem::path& path) {
+  const std::string ext = Lower(path.extension().string());
+  if (ext == ".rst") {
+    if (ReadAnalysisResult(s, host, path) < 0) {
+      std::cerr << "error: " << path.string() << " could not be read as an analysis result\n";
+      return -1;
+    }
+    return 4;
+  }
+  if (ext == ".pvs") {
+    ReadNotes notes;
+    const int rc = ReadSection(s.section, path, &notes);
+    if (rc < 0) {
+      std::cerr << "error: " << path.string()
+                << (rc == -1 ? " cannot be opened\n" : " is not a multi-curve file\n");
+      return -1;
+    }
+    if (!notes.empty()) std::cerr << notes.Message(path, 0) << "\n";
+    if (s.section.curveCount == 0) {
+      std::cerr << "error: " << path.string() << " holds no curves\n";
+      return -1;
+    }
+    TakeOverSection(s, host, {});
+    // One curve stays a single-curve analysis of that curve.
+    if (s.section.curveCount == 1) LoadCurve(s.data, s.section, 0);
+    return 3;
+  }
+  if (ext == ".pv") {
+    const int n = OpenObservedCurve(s, host, path, 1);
+    if (n < 0) {
+      std::cerr << "error: " << path.string() << " is not a phase velocity curve file\n";
+      return -1;
+    }
+    return 3;
+  }
+  std::cerr << "error: " << path.string() << ": unknown file kind (expected .rst, .pvs or .pv)\n";
+  return -1;
+}
+
+int RunPlot(const Args& a) {
+  if (a.positional.size() != 1 || !a.Get("out")) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const std::filesystem::path path = a.positional[0];
+  if (!std::filesystem::is_regular_file(path)) {
+    std::cerr << "error: cannot open file " << path.string() << "\n";
+    return 1;
+  }
+  int mode = -1, curve = -1, style = -1;
+  double shift = 0.0;
+  if (!a.GetInt("mode", mode) || !a.GetInt("curve", curve) || !a.GetInt("style", style) ||
+      !a.GetNumber("shift", shift))
+    return 2;
+  if (a.Get("mode") && mode != 3 && (mode < 4 || mode > 6)) {
+    std::cerr << "error: --mode must be 3, 4, 5 or 6\n";
+    return 2;
+  }
+  if (a.Get("style") && (style < 0 || style > 2)) {
+    std::cerr << "error: --style must be 0, 1 or 2\n";
+    return 2;
+  }
+
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  CliHost host;
+  host.quiet = true;
+  const int loadedMode = Load(*s, host, path);
+  if (loadedMode < 0) return 1;
+  if (!a.Get("mode")) mode = loadedMode;
+  if (a.Get("curve")) {
+    if (s->data.dataKind != 2 || curve < 0 || curve >= s->section.curveCount) {
+      std::cerr << "error: --curve needs a curve of the section, 0 .. " << s->section.curveCount - 1 << "\n";
+      return 2;
+    }
+    s->data.currentCurve = curve;
+  }
+  if (a.Get("style")) s->view.curvePlotStyle = style;
+  s->view.curveShift = static_cast<float>(shift);
+  if (a.Has("theory")) s->view.showTheory = 1;
+  // Borehole overlays through the view's own commands, their dialogs answered from the options.
+  if (auto n = a.Get("nvalue")) {
+    double distance = 0.0;
+    if (!a.GetNumber("distance", distance)) return 2;
+    host.openPath = *n;
+    host.formValues["Distance = "] = a.Get("distance").value_or("0");
+    if (OpenNValueFileCommand(*s, host) < 0) {
+      std::cerr << "error: cannot open file " << *n << "\n";
+      return 1;
+    }
+  }
+  if (auto ps = a.Get("ps")) {
+    host.openPath = *ps;
+    if (OpenPsResultFileCommand(*s, host) < 0) {
+      std::cerr << "error: cannot open file " << *ps << "\n";
+      return 1;
+    }
+  }
+  // An analysis result carries no conversion depths; the initial-model picture shows the points
+  // where "Initial model" would put them.
+  if (mode == 6 && s->data.dataKind == 1 && s->data.initialModelState == 1)
+    for (int i = 0; i < s->data.pointCount; ++i)
+      s->data.pseudoDepth[i] = ConversionDepth(s->data.frequency[i], s->data.observedVelocity[i]);
+  if (a.Has("fit")) FitAxesToData(*s, mode);
+
+  std::string error;
+  if (!WritePlotSvg(*s, mode, *a.Get("out"), &error)) {
+    std::cerr << "error: cannot write " << *a.Get("out") << ": " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+const Register reg({"plot", "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6]   draw the view as SVG",
+                    {"theory", "fit"}, RunPlot});
+
+}  // namespace
+}  // namespace tavrin::cli

@@ -1,0 +1,102 @@
+#include "display/axis_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/plot_settings.h"
+
+namespace tavrin {
+namespace {
+
+// Default frame size in page units: what the default axes and scales give.
+constexpr double kCurveWidth = 1400.0, kCurveHeight = 800.0;
+constexpr double kModelWidth = 1300.0, kModelHeight = 1160.0;
+
+double CurveMaxima(const Session& s, double& maxHz) {
+  const AnalysisData& d = s.data;
+  const SectionModel& sec = s.section;
+  double maxMs = 0.0;
+  maxHz = 0.0;
+  const int style = d.dataKind == 2 ? s.view.curvePlotStyle : 0;
+  if (style == 1 || style == 2) {
+    // All curves shift by curveShift each; the neighbour plot draws three curves, at most 2 shifts.
+    const int curves = std::clamp(sec.curveCount, 0, sec.allocatedCurves());
+    const int first = style == 2 ? 0 : std::max(d.currentCurve - 1, 0);
+    const int last = style == 2 ? curves - 1 : std::min(d.currentCurve + 1, curves - 1);
+    for (int k = first; k <= last; ++k) {
+      const double shift = std::max(0.0f, s.view.curveShift) * (style == 2 ? k : 2);
+      const int n = std::clamp(sec.curvePointCount[k], 0, sec.allocatedPoints());
+      for (int i = 0; i < n; ++i) {
+        maxHz = std::max<double>(maxHz, sec.curveFrequency[k][i] + shift);
+        maxMs = std::max<double>(maxMs, sec.curveVelocity[k][i]);
+      }
+    }
+    return maxMs;
+  }
+  for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) {
+    maxHz = std::max<double>(maxHz, d.frequency[i]);
+    maxMs = std::max<double>(maxMs, d.observedVelocity[i] * 1000.0);
+    if (d.theoryValid == 1) maxMs = std::max<double>(maxMs, d.calculatedVelocity[i] * 1000.0);
+  }
+  return maxMs;
+}
+
+}  // namespace
+
+void RoundAxis(double maximum, double& end, double& interval) {
+  const double raw = maximum / 8.0;
+  const double decade = std::pow(10.0, std::floor(std::log10(raw)));
+  interval = 10.0 * decade;
+  for (double m : {1.0, 2.0, 5.0})
+    if (m * decade >= raw) {
+      interval = m * decade;
+      break;
+    }
+  // Data a hair above a round value (16 m of a float, x 1.25) still end on that value.
+  end = std::ceil(maximum / interval - 1e-6) * interval;
+}
+
+void FitAxesToData(Session& s, int displayMode) {
+  AxisSettings& a = s.axes;
+  PlotScales& sc = s.scales;
+  double end = 0.0, interval = 0.0;
+  if (displayMode == 3) {
+    double maxHz = 0.0;
+    const double maxMs = CurveMaxima(s, maxHz);
+    if (!(maxHz > 0.0) || !(maxMs > 0.0) || !std::isfinite(maxHz) || !std::isfinite(maxMs)) return;
+    RoundAxis(maxHz, end, interval);
+    a.DXS = 0.0f, a.DXE = static_cast<float>(end), a.DXI = static_cast<float>(interval);
+    RoundAxis(maxMs, end, interval);
+    a.DYS = 0.0f, a.DYE = static_cast<float>(end), a.DYI = static_cast<float>(interval);
+    a.DNX = AxisTickCount(a.DXS, a.DXE, a.DXI);
+    a.DNY = AxisTickCount(a.DYS, a.DYE, a.DYI);
+    sc.pvHScale = static_cast<float>(kCurveWidth / a.DXE);
+    sc.pvVScale = static_cast<float>(kCurveHeight / a.DYE);
+    return;
+  }
+  if (displayMode < 4 || displayMode > 6) return;
+  const AnalysisData& d = s.data;
+  const int layers = std::clamp(d.layerCount, 0, kMaxProfileLayers);
+  double maxVs = 0.0, deepest = 0.0;
+  for (int i = 0; i < layers; ++i) maxVs = std::max<double>(maxVs, d.vs[i]);
+  for (int i = 1; i < layers; ++i) deepest = std::max<double>(deepest, d.depth[i]);
+  if (displayMode == 6 && d.initialModelState == 1)
+    for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) {
+      maxVs = std::max<double>(maxVs, d.observedVelocity[i]);
+      deepest = std::max<double>(deepest, d.pseudoDepth[i]);
+    }
+  if (!(maxVs > 0.0) || !(deepest > 0.0) || !std::isfinite(maxVs) || !std::isfinite(deepest)) return;
+  // Work in m/s and m, the units of the labels, so the intervals are round there.
+  // A little room to the right so the fastest layer does not lie on the frame's edge.
+  RoundAxis(maxVs * 1000.0 * 1.1, end, interval);
+  a.XS = 0.0f, a.XE = static_cast<float>(end * 0.001), a.XI = static_cast<float>(interval * 0.001);
+  // The half-space shows below the deepest interface.
+  RoundAxis(deepest * 1000.0 * 1.25, end, interval);
+  a.YS = 0.0f, a.YE = static_cast<float>(end * 0.001), a.YI = static_cast<float>(interval * 0.001);
+  a.NX = AxisTickCount(a.XS, a.XE, a.XI);
+  a.NY = AxisTickCount(a.YS, a.YE, a.YI);
+  sc.hScale = static_cast<float>(kModelWidth / a.XE);
+  sc.vScale = static_cast<float>(kModelHeight / a.YE);
+}
+
+}  // namespace tavrin

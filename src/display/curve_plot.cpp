@@ -1,0 +1,230 @@
+#include "display/curve_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/point_table.h"
+#include "display/axes.h"
+#include "display/display_texts.h"
+#include "display/page_mapping.h"
+#include "display/paint.h"
+#include "platform/text_output.h"
+
+namespace tavrin {
+namespace {
+
+void LineIfAny(Painter& p, const std::vector<PagePoint>& pts, const Pen& pen) {
+  if (pts.size() < 2) return;
+  ScopedPen scoped(p, pen);
+  p.canvas().Polyline(pts);
+}
+
+int ModesOf(const AnalysisData& d) { return std::clamp(d.modeCount, 0, kMaxModes); }
+int PointsOf(const AnalysisData& d) { return std::clamp(d.pointCount, 0, kMaxPoints); }
+
+// Largest positive amplitude of a point's modes, 0 when none is positive.
+float PeakAmplitude(const ModeSet& m, int modes) {
+  float peak = 0.0f;
+  for (int k = 0; k < std::min(modes, kMaxModes); ++k) peak = std::max(peak, m.amplitude[k]);
+  return peak;
+}
+
+// Amplitudes of every mode on a log scale from the smallest to the largest peak of the curve,
+// drawn against the velocity axis so that the strongest reaches DYE. Points without a positive
+// peak are left out of the range, and a curve whose peaks are all equal has no scale: then no
+// amplitude line is drawn.
+void DrawAmplitudeLines(Session& s, Painter& p, float shift, const ColourTable& colours) {
+  const AnalysisData& d = s.data;
+  const int modes = ModesOf(d);
+  double largest = 0.0, smallest = 1.0e8;
+  bool anyPeak = false;
+  for (int i = 0; i < PointsOf(d); ++i) {
+    const float peak = PeakAmplitude(d.modeSets[i], modes);
+    if (peak <= 0.0f) continue;
+    anyPeak = true;
+    largest = std::max<double>(largest, peak);
+    smallest = std::min<double>(smallest, peak);
+  }
+  if (!anyPeak) return;
+  const double A = std::log10(largest), a = std::log10(smallest);
+  if (!(A - a > 0.0)) return;
+  for (int m = 0; m < modes; ++m) {
+    std::vector<PagePoint> line;
+    for (int i = 0; i < PointsOf(d); ++i) {
+      const ModeSet& set = d.modeSets[i];
+      if (set.amplitude[m] <= 0.0f) continue;
+      const double value = (std::log10(static_cast<double>(set.amplitude[m])) - a) / (A - a) * s.axes.DYE;
+      if (!(value > 0.0)) continue;
+      line.push_back({CurveX(s.scales, s.axes, set.frequency, shift),
+                      CurveY(s.scales, s.axes, static_cast<float>(value))});
+    }
+    LineIfAny(p, line, SolidPen(m == 0 ? kBlack : colours.curveColour(m), 1));
+  }
+}
+
+void DrawTheory(Session& s, Painter& p, const PaintContext& ctx, float shift, double rmse) {
+  AnalysisData& d = s.data;
+  const PlotScales& sc = s.scales;
+  const AxisSettings& ax = s.axes;
+  Canvas& c = p.canvas();
+  ColourTable colours;
+
+  std::vector<PagePoint> theory;
+  for (int i = 0; i < PointsOf(d); ++i) {
+    if (d.dataLoaded == 0) d.frequency[i] = d.firstFrequency + i * d.frequencyStep;
+    theory.push_back({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, d.calculatedVelocity[i] * 1000.0f)});
+  }
+  LineIfAny(p, theory, SolidPen(kBlack, 3));
+
+  if (d.modeCount > 1 && d.showHigherModes == 1) {
+    const int modes = ModesOf(d);
+    for (int m = 1; m < modes; ++m) {
+      std::vector<PagePoint> line;
+      for (int i = 0; i < PointsOf(d); ++i) {
+        const ModeSet& set = d.modeSets[i];
+        if (set.velocity[m] > 0.0f)
+          line.push_back({CurveX(sc, ax, set.frequency, shift), CurveY(sc, ax, set.velocity[m] * 1000.0f)});
+      }
+      LineIfAny(p, line, SolidPen(colours.curveColour(m), 3));
+    }
+    DrawAmplitudeLines(s, p, shift, colours);
+    for (int i = 0; i < PointsOf(d); ++i) {
+      const float v = DominantModeVelocity(d.modeSets[i]);
+      if (v > 0.0f) c.Circle({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, v * 1000.0f)}, 8);
+    }
+  }
+  if (!ctx.procedureActive) c.TextOut({10, -68}, Printf(display_texts::kRmse, rmse));
+}
+
+}  // namespace
+
+float DominantModeVelocity(const ModeSet& m) {
+  const int modes = std::clamp(m.modeCount, 0, kMaxModes);
+  int best = -1;
+  for (int k = 0; k < modes; ++k) {
+    if (m.amplitude[k] <= 0.0f) continue;
+    if (k > 0 && m.amplitude[k] > 10.0f * m.amplitude[k - 1]) break;
+    if (best < 0 || m.amplitude[k] > m.amplitude[best]) best = k;
+  }
+  return best < 0 ? 0.0f : m.velocity[best];
+}
+
+void DrawCurveDistance(Painter& p, bool procedureActive, int curve, float distanceM) {
+  p.canvas().TextOut({10, procedureActive ? -68 : -18},
+                     Printf(display_texts::kCurveDistance, curve, static_cast<double>(distanceM)));
+}
+
+float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, float shift,
+                    Colour colour) {
+  AnalysisData& d = s.data;
+  const PlotScales& sc = s.scales;
+  const AxisSettings& ax = s.axes;
+  const ViewState& view = s.view;
+  Canvas& c = p.canvas();
+
+  if (d.dataKind == 2 && view.curvePlotStyle == 0) {
+    const float distance = LoadCurvePoints(d, s.section, d.currentCurve);
+    DrawCurveDistance(p, ctx.procedureActive, d.currentCurve, distance);
+  }
+
+  double sum = 0.0;
+  const bool misfitShown = d.theoryValid == 1 && !(d.dataKind == 1 && d.syntheticModel == 1) &&
+                           !(d.dataKind == 2 && view.curvePlotStyle != 0);
+  if (misfitShown) {
+    for (int i = 0; i < PointsOf(d); ++i) {
+      const double r = d.observedVelocity[i] - d.calculatedVelocity[i];
+      sum += r * r;
+    }
+  }
+  // An empty table has no misfit; 0 rather than 0/0.
+  const double rmse = PointsOf(d) > 0 ? std::sqrt(sum / PointsOf(d)) : 0.0;
+
+  if (axes) DrawDispersionAxes(p, ax, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
+
+  std::vector<PagePoint> observed, quality;
+  if (d.syntheticModel != 1) {
+    for (int i = 0; i < PointsOf(d); ++i) {
+      if (d.dataLoaded == 0) d.frequency[i] = d.firstFrequency + i * d.frequencyStep;
+      const PagePoint at{CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, d.observedVelocity[i] * 1000.0f)};
+      const float w = d.weight[i];
+      if (IsMarked(d, i)) {
+        ScopedBrush red(p, Brush{kRed, false});
+        c.Circle(at, 10);
+      } else {
+        c.Circle(at, Trunc(8.0f * w * w));
+      }
+      observed.push_back(at);
+      quality.push_back({at.x, -(sc.plotOriginY + Trunc((ax.DYE - ax.DYS) * sc.pvVScale * (1.0f - w)))});
+    }
+  }
+  if (view.curvePlotStyle == 2 || view.drawObservedLine == 1) LineIfAny(p, observed, SolidPen(colour, 3));
+  if (view.plotQuality == 1) LineIfAny(p, quality, SolidPen(kBlack, 3));
+
+  if (d.theoryValid == 1 && view.showTheory == 1) DrawTheory(s, p, ctx, shift, rmse);
+  return shift + view.curveShift;
+}
+
+void DrawNeighbourCurves(Session& s, Painter& p, const PaintContext& ctx, const ColourTable& colours) {
+  AnalysisData& d = s.data;
+  const SectionModel& sec = s.section;
+  d.theoryValid = 0;
+  const int k = d.currentCurve;
+  auto exists = [&](int i) { return i >= 0 && i < sec.curveCount; };
+  float S = 0.0f;
+  bool drawn = false;
+  if (exists(k - 1)) {
+    LoadCurve(d, sec, k - 1);
+    S = DrawCurvePlot(s, p, ctx, true, 0.0f, colours.curveColour(1));
+    drawn = true;
+  }
+  if (exists(k + 1)) {
+    LoadCurve(d, sec, k + 1);
+    DrawCurvePlot(s, p, ctx, !drawn, 2.0f * S, colours.curveColour(2));
+    drawn = true;
+  }
+  if (exists(k)) {
+    const float distance = LoadCurve(d, sec, k);
+    DrawCurvePlot(s, p, ctx, !drawn, S, colours.curveColour(0));
+    drawn = true;
+    DrawCurveDistance(p, ctx.procedureActive, k, distance);
+  }
+  if (!drawn) {
+    const PlotScales& sc = s.scales;
+    DrawDispersionAxes(p, s.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
+  }
+}
+
+void DrawAllCurves(Session& s, Painter& p, const PaintContext& ctx, const ColourTable& colours) {
+  AnalysisData& d = s.data;
+  const SectionModel& sec = s.section;
+  d.theoryValid = 0;
+  const int count = std::clamp(sec.curveCount, 0, sec.allocatedCurves());
+  float S = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    LoadCurve(d, sec, i);
+    S = DrawCurvePlot(s, p, ctx, i == 0, S, colours.spectrumColour(Trunc(i * 36.0 / count)));
+  }
+  if (count == 0) {
+    const PlotScales& sc = s.scales;
+    DrawDispersionAxes(p, s.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
+  }
+}
+
+void DrawBandEditor(Session& s, Painter& p, int phase) {
+  const PlotScales& sc = s.scales;
+  const AxisSettings& ax = s.axes;
+  const int top = -sc.plotOriginY;
+  const int bottom = -(sc.plotOriginY + Trunc((ax.DYE - ax.DYS) * sc.pvVScale));
+  const float bounds[2] = {s.data.minFrequency, s.data.maxFrequency};
+  for (int b = 0; b < 2; ++b) {
+    ScopedPen pen(p, SolidPen(b == phase ? kRed : kGreen, 4));
+    const int x = CurveX(sc, ax, bounds[b], 0.0f);
+    p.canvas().MoveTo({x, top});
+    p.canvas().LineTo({x, bottom});
+  }
+  const Text& prompt = phase == 0 ? display_texts::kSetMinimumFrequency : display_texts::kSetMaximumFrequency;
+  p.canvas().TextOut({10, -18}, Pick(prompt, s.japaneseMessages));
+}
+
+}  // namespace tavrin

@@ -1,0 +1,160 @@
+#include "display/display_commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/point_table.h"
+#include "display/display_texts.h"
+
+namespace tavrin {
+namespace {
+
+namespace t = display_texts;
+
+constexpr float kUp = 1.5f;
+constexpr float kDown = 0.6666667f;  // 2/3 in single precision
+
+int ToggleInputMode(Session& s, Host& host, int mode) {
+  s.view.inputMode = s.view.inputMode == mode ? 0 : mode;
+  host.Redraw();
+  return 0;
+}
+
+std::string RowLabel(const char* row, const char* column) { return std::string(row) + " " + column; }
+
+}  // namespace
+
+int AxisConfigurationCommand(Session& s, Host& host) {
+  const int mode = s.view.displayMode;
+  const bool dispersion = mode == 3;
+  if (!dispersion && (mode < 4 || mode > 6)) return -1;
+  AxisSettings& a = s.axes;
+  float* block[6] = {&a.XS, &a.XE, &a.XI, &a.YS, &a.YE, &a.YI};
+  if (dispersion) {
+    float* d[6] = {&a.DXS, &a.DXE, &a.DXI, &a.DYS, &a.DYE, &a.DYI};
+    std::copy(d, d + 6, block);
+  }
+  // The dialog edits copies so that Cancel leaves the axes as they were.
+  float v[6];
+  for (int i = 0; i < 6; ++i) v[i] = *block[i];
+  double scale = 0.0;  // shown, never used
+  Form form(t::kAxisTitle);
+  const char* rows[2] = {t::kXAxis, t::kYAxis};
+  for (int r = 0; r < 2; ++r)
+    form.Number(RowLabel(rows[r], t::kMinimum), v[3 * r])
+        .Number(RowLabel(rows[r], t::kMaximum), v[3 * r + 1])
+        .Number(RowLabel(rows[r], t::kInterval), v[3 * r + 2]);
+  form.Number(t::kScale, scale);
+  if (!host.Edit(form)) return -1;
+  for (int i = 0; i < 6; ++i) *block[i] = v[i];
+  if (dispersion) {
+    a.DNX = AxisTickCount(a.DXS, a.DXE, a.DXI);
+    a.DNY = AxisTickCount(a.DYS, a.DYE, a.DYI);
+  } else {
+    a.NX = AxisTickCount(a.XS, a.XE, a.XI);
+    a.NY = AxisTickCount(a.YS, a.YE, a.YI);
+  }
+  host.Redraw();
+  return 0;
+}
+
+int DispersionCurvesCommand(Session& s, Host& host) {
+  ViewState& view = s.view;
+  int style = view.curvePlotStyle;
+  float shift = view.curveShift;
+  int quality = view.plotQuality;
+  int logScale = view.logFrequency;
+  int observationLine = 0;  // opens cleared and is not stored
+  Form form(t::kCurvesTitle);
+  form.Radio(t::kPlotCurves, style, {t::kSingle, t::kNextCurves, t::kAllCurves})
+      .Number(t::kShift, shift)
+      .Check(t::kPlotQuality, quality)
+      .Check(t::kLogScale, logScale)
+      .Check(t::kObservationLine, observationLine);
+  if (!host.Edit(form)) return -1;
+  view.curvePlotStyle = style;
+  view.curveShift = shift;
+  view.plotQuality = quality;
+  view.logFrequency = logScale;
+  host.Redraw();
+  return 0;
+}
+
+int ScaleCommand(Session& s, Host& host, int commandId) {
+  PlotScales& sc = s.scales;
+  const int mode = s.view.displayMode;
+  const bool vertical = commandId == kZoomVerticalIn || commandId == kZoomVerticalOut;
+  const bool horizontal = commandId == kZoomHorizontalIn || commandId == kZoomHorizontalOut;
+  if (commandId == kGainUp || commandId == kGainDown) {
+    s.view.waveformGain *= commandId == kGainUp ? kUp : kDown;
+  } else if (vertical || horizontal) {
+    const float factor = (commandId == kZoomVerticalIn || commandId == kZoomHorizontalIn) ? kUp : kDown;
+    float& scale = mode == 0 ? (vertical ? sc.wfVScale : sc.wfHScale)
+                   : mode == 3 ? (vertical ? sc.pvVScale : sc.pvHScale)
+                               : (vertical ? sc.vScale : sc.hScale);
+    scale *= factor;
+  } else {
+    return -1;
+  }
+  host.Redraw();
+  return 0;
+}
+
+int ZoomHorizontalInCommand(Session& s, Host& host) { return ScaleCommand(s, host, kZoomHorizontalIn); }
+int ZoomHorizontalOutCommand(Session& s, Host& host) { return ScaleCommand(s, host, kZoomHorizontalOut); }
+int ZoomVerticalInCommand(Session& s, Host& host) { return ScaleCommand(s, host, kZoomVerticalIn); }
+int ZoomVerticalOutCommand(Session& s, Host& host) { return ScaleCommand(s, host, kZoomVerticalOut); }
+int GainUpCommand(Session& s, Host& host) { return ScaleCommand(s, host, kGainUp); }
+int GainDownCommand(Session& s, Host& host) { return ScaleCommand(s, host, kGainDown); }
+
+int ShowNValueCommand(Session& s, Host& host) {
+  s.view.showNValue = -s.view.showNValue;
+  host.Redraw();
+  return 0;
+}
+
+int ShowPVelocityCommand(Session& s, Host& host) {
+  s.view.showPVelocity = -s.view.showPVelocity;
+  host.Redraw();
+  return 0;
+}
+
+int ShowPsResultCommand(Session& s, Host& host) {
+  s.psLog.loaded = -s.psLog.loaded;
+  host.Redraw();
+  return 0;
+}
+
+int ShowAllCurvesCommand(Session& s, Host& host) {
+  s.view.curvePlotStyle = s.view.curvePlotStyle == 2 ? 0 : 2;
+  host.Redraw();
+  return 0;
+}
+
+int ShowAllModelsCommand(Session& s, Host& host) {
+  s.view.displayMode = s.view.displayMode == 5 ? 4 : 5;
+  host.Redraw();
+  return 0;
+}
+
+int ShowVelocityModelCommand(Session& s, Host& host) {
+  s.view.displayMode = 4;
+  host.Redraw();
+  return 0;
+}
+
+int ShowDispersionCommand(Session& s, Host& host) {
+  s.view.showTheory = 0;
+  s.view.displayMode = 3;
+  host.Redraw();
+  return 0;
+}
+
+int MovePointsModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, 1); }
+int MoveLayersModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, 2); }
+int MarkPointsModeCommand(Session& s, Host& host) {
+  ClearMarks(s.data);
+  return ToggleInputMode(s, host, 3);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/session.h"
+#include "platform/host.h"
+
+namespace tavrin {
+
+// Commands of the view's display: each asks through `host`, changes the session and redraws.
+// They return 0 when done and -1 when cancelled or not applicable.
+
+// "Axis configulation": edits the axis block of the plot shown (display mode 3: dispersion
+// block; 4, 5, 6: model block) and recounts its ticks.
+int AxisConfigurationCommand(Session& s, Host& host);
+
+// "Dispersion curves": plot style, shift, quality line and the log-frequency setting.
+int DispersionCurvesCommand(Session& s, Host& host);
+
+// Toolbar zoom of the plot shown: the vertical or horizontal scale of the waveform display
+// (mode 0), the dispersion plot (mode 3) or the model plots (any other mode), by 1.5 or 2/3.
+inline constexpr int kZoomHorizontalIn = 32780;   // x 1.5
+inline constexpr int kZoomVerticalOut = 32781;    // x 2/3
+inline constexpr int kGainUp = 32782;             // waveform gain x 1.5
+inline constexpr int kGainDown = 32783;           // waveform gain x 2/3
+inline constexpr int kZoomHorizontalOut = 32784;  // x 2/3
+inline constexpr int kZoomVerticalIn = 32785;     // x 1.5
+// One of the six ids above; -1 for any other id.
+int ScaleCommand(Session& s, Host& host, int commandId);
+int ZoomHorizontalInCommand(Session& s, Host& host);
+int ZoomHorizontalOutCommand(Session& s, Host& host);
+int ZoomVerticalInCommand(Session& s, Host& host);
+int ZoomVerticalOutCommand(Session& s, Host& host);
+int GainUpCommand(Session& s, Host& host);
+int GainDownCommand(Session& s, Host& host);
+
+// Display toggles.
+int ShowNValueCommand(Session& s, Host& host);     // negates showNValue
+int ShowPVelocityCommand(Session& s, Host& host);  // negates showPVelocity
+int ShowPsResultCommand(Session& s, Host& host);   // negates the PS-logging loaded flag
+int ShowAllCurvesCommand(Session& s, Host& host);  // curvePlotStyle 2 <-> 0
+int ShowAllModelsCommand(Session& s, Host& host);  // displayMode 5 <-> 4
+
+// "Show velocity model": the current model (display mode 4).
+int ShowVelocityModelCommand(Session& s, Host& host);
+// Back to the plain dispersion display: theory hidden, display mode 3.
+int ShowDispersionCommand(Session& s, Host& host);
+
+// Toolbar input modes: each switches its mode on, or off (0) when it is already on. Marking
+// starts with every mark cleared.
+int MovePointsModeCommand(Session& s, Host& host);  // inputMode 1
+int MoveLayersModeCommand(Session& s, Host& host);  // inputMode 2
+int MarkPointsModeCommand(Session& s, Host& host);  // inputMode 3
+
+}  // namespace tavrin

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/texts.h"
+
+namespace tavrin::display_texts {
+
+// Drawn on the plots (English only).
+inline constexpr const char* kCurveDistance = "curve=%d Distance=%fm";
+inline constexpr const char* kRmse = " RMSE = %f ";
+
+inline constexpr Text kSetMinimumFrequency{
+    "Set minimum frequency by arrow keys (return to end)",
+    "最小周波数を矢印キーで設定してください (Enterキーで決定)"};
+inline constexpr Text kSetMaximumFrequency{
+    "Set maximum frequency by arrow keys (return to end)",
+    "最大周波数を矢印キーで設定してください (Enterキーで決定)"};
+
+// Dialogs: titles and labels are the English texts (the front end translates them).
+inline constexpr const char* kAxisTitle = "Axis configuration";
+inline constexpr const char* kXAxis = "X-axis";
+inline constexpr const char* kYAxis = "Ｙ-axis";
+inline constexpr const char* kMinimum = "Minimum";
+inline constexpr const char* kMaximum = "Maximum";
+inline constexpr const char* kInterval = "Interval";
+inline constexpr const char* kScale = "Scale= 1/";
+
+inline constexpr const char* kCurvesTitle = "Dispersion curves";
+inline constexpr const char* kPlotCurves = "Plot curves";
+inline constexpr const char* kSingle = "Single";
+inline constexpr const char* kNextCurves = "Next curves";
+inline constexpr const char* kAllCurves = "All curves";
+inline constexpr const char* kShift = "Shift";
+inline constexpr const char* kPlotQuality = "Plot quality";
+inline constexpr const char* kLogScale = "Log scale frequency";
+inline constexpr const char* kObservationLine = "Observation data line";
+
+}  // namespace tavrin::display_texts

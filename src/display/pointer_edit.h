@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/session.h"
+#include "platform/canvas.h"
+#include "platform/host.h"
+
+namespace tavrin {
+
+// Pointer editing on the plots, called by the view with the click converted to page units
+// (0.1 mm, y up). inputMode 1 moves observed points, 2 moves layer velocities, 3 marks points.
+
+// Left button down: finds the observed point (inputMode 1 or 3; the first in index order within
+// 10 units both ways) or the layer segment (inputMode 2, display modes 4 and 6) under the
+// pointer and highlights it on `view` at once. inputMode 1 and 2 remember it for the button up;
+// inputMode 3 toggles the point's mark. Returns true when something was hit.
+bool PointerLeftDown(Session& s, PagePoint at, Canvas& view);
+
+// Left button up: a picked point takes the phase velocity under the pointer, a picked layer the
+// S velocity under it (theoryValid is cleared); a section keeps the edit in its curve or column.
+// The pick is cleared and the view redrawn. Returns true when a value changed.
+bool PointerLeftUp(Session& s, PagePoint at, Host& host);
+
+// Right button down: a redraw, which removes the highlights.
+void PointerRightDown(Host& host);
+
+}  // namespace tavrin

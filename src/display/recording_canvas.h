@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace tavrin {
+
+// A Canvas that keeps every drawing operation with the pen, brush and font in effect, so tests
+// (and anyone who needs to know what a paint would show) can read the picture as data.
+class RecordingCanvas : public Canvas {
+ public:
+  enum class Kind { Line, Polyline, Polygon, FillRect, Rectangle, Ellipse, Text };
+  struct Op {
+    Kind kind = Kind::Line;
+    std::vector<PagePoint> points;  // Line: from, to; FillRect/Rectangle/Ellipse: two corners
+    std::string text;
+    Pen pen;
+    Brush brush;
+    Font font;
+    Colour textColour;
+    TextAlign align = TextAlign::LeftTop;
+    Colour fill;  // FillRect
+
+    // Ellipse: half its width (a circle's radius).
+    int Radius() const { return points.size() == 2 ? (points[1].x - points[0].x) / 2 : 0; }
+    PagePoint Centre() const {
+      return points.size() == 2 ? PagePoint{(points[0].x + points[1].x) / 2, (points[0].y + points[1].y) / 2}
+                                : PagePoint{};
+    }
+  };
+
+  std::vector<Op> ops;
+
+  void SetPen(const Pen& pen) override { pen_ = pen; }
+  void SetBrush(const Brush& brush) override { brush_ = brush; }
+  void SetFont(const Font& font) override { font_ = font; }
+  void SetTextColour(Colour c) override { textColour_ = c; }
+  void SetTextAlign(TextAlign a) override { align_ = a; }
+
+  void MoveTo(PagePoint p) override { at_ = p; }
+  void LineTo(PagePoint p) override;
+  void Polyline(const std::vector<PagePoint>& pts) override;
+  void Polygon(const std::vector<PagePoint>& pts) override;
+  void FillRect(PagePoint a, PagePoint b, Colour c) override;
+  void Rectangle(PagePoint a, PagePoint b) override;
+  void Ellipse(PagePoint a, PagePoint b) override;
+  void TextOut(PagePoint p, std::string_view utf8) override;
+
+  // Queries for tests.
+  std::vector<const Op*> OfKind(Kind k) const;
+  std::vector<const Op*> Circles() const { return OfKind(Kind::Ellipse); }
+  std::vector<const Op*> Texts() const { return OfKind(Kind::Text); }
+  const Op* FindText(std::string_view text) const;  // first text op with exactly this text
+  bool HasText(std::string_view text) const { return FindText(text) != nullptr; }
+
+ private:
+  Op Make(Kind k) const;
+  Pen pen_;
+  Brush brush_{Colour{255, 255, 255}, false};
+  Font font_;
+  Colour textColour_;
+  TextAlign align_ = TextAlign::LeftTop;
+  PagePoint at_;
+};
+
+}  // namespace tavrin

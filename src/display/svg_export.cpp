@@ -1,0 +1,52 @@
+#include "display/svg_export.h"
+
+#include "display/axis_fit.h"
+#include "display/svg_canvas.h"
+
+namespace tavrin {
+
+bool WritePlotSvg(Session& s, int displayMode, const std::filesystem::path& path, std::string* error,
+                  const PaintContext& ctx) {
+  const int savedMode = s.view.displayMode;
+  s.view.displayMode = displayMode;
+  SvgCanvas svg;
+  Paint(s, svg, ctx);
+  s.view.displayMode = savedMode;
+  return svg.Save(path, error);
+}
+
+bool WriteDispersionSvg(Session& s, const std::filesystem::path& path, std::string* error) {
+  const int savedTheory = s.view.showTheory;
+  s.view.showTheory = 1;
+  const bool ok = WritePlotSvg(s, 3, path, error);
+  s.view.showTheory = savedTheory;
+  return ok;
+}
+
+bool WriteModelSvg(Session& s, const std::filesystem::path& path, std::string* error) {
+  return WritePlotSvg(s, 4, path, error);
+}
+
+std::vector<std::filesystem::path> WriteAnalysisPictures(Session& s, const std::filesystem::path& folder,
+                                                         const std::string& stem, std::string* error) {
+  const AxisSettings savedAxes = s.axes;
+  const PlotScales savedScales = s.scales;
+  const int savedQuality = s.view.plotQuality;
+  std::vector<std::filesystem::path> written;
+  std::string why;
+  s.view.plotQuality = 0;
+  FitAxesToData(s, 3);
+  const auto curves = folder / (stem + "_dispersion.svg");
+  if (WriteDispersionSvg(s, curves, &why)) written.push_back(curves);
+  else if (error) *error = curves.string() + ": " + why;
+  FitAxesToData(s, 4);
+  const auto model = folder / (stem + "_model.svg");
+  if (WriteModelSvg(s, model, &why)) written.push_back(model);
+  else if (error) *error = model.string() + ": " + why;
+  s.axes = savedAxes;
+  s.scales = savedScales;
+  s.view.plotQuality = savedQuality;
+  return written;
+}
+
+}  // namespace tavrin

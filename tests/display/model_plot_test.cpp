@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "core/conversions.h"
+#include "display/model_plot.h"
+#include "display/paint.h"
+#include "display/recording_canvas.h"
+#include "plot_fixtures.h"
+
+namespace tavrin {
+namespace {
+
+using Op = RecordingCanvas::Op;
+using Kind = RecordingCanvas::Kind;
+
+// Profile form of a model: velocities km/s and layer bottoms km (the last is the half-space).
+void SetModel(Session& s, std::initializer_list<float> vs, std::initializer_list<float> bottoms) {
+  AnalysisData& d = s.data;
+  d.layerCount = static_cast<int>(vs.size());
+  int i = 0;
+  for (float v : vs) d.vs[i++] = v;
+  d.depth[0] = 0.0f;
+  i = 1;
+  for (float z : bottoms) d.depth[i++] = z;
+  ProfileToSolver(d);
+}
+
+std::vector<const Op*> ProfileLines(const RecordingCanvas& rc) {
+  std::vector<const Op*> out;
+  for (const Op* op : rc.OfKind(Kind::Polyline))
+    if (op->pen.width == 2) out.push_back(op);
+  return out;
+}
+
+class ModelPlot : public ::testing::Test {
+ protected:
+  std::unique_ptr<Session> s = MakeSession();
+  RecordingCanvas Draw(int mode) {
+    s->view.displayMode = mode;
+    RecordingCanvas rc;
+    Paint(*s, rc);
+    return rc;
+  }
+};
+
+TEST_F(ModelPlot, SteppedProfileWithGreyFillEndsAtTheFrameBottom) {
+  SetModel(*s, {0.1f, 0.2f, 0.3f}, {0.005f, 0.01f});
+  RecordingCanvas rc = Draw(4);
+  auto lines = ProfileLines(rc);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::vector<PagePoint> expected = {{660, -200},  {660, -490},  {920, -490},
+                                           {920, -780},  {1180, -780}, {1180, -1360}};
+  ASSERT_EQ(lines[0]->points.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(lines[0]->points[i].x, expected[i].x) << i;
+    EXPECT_EQ(lines[0]->points[i].y, expected[i].y) << i;
+  }
+  EXPECT_EQ(lines[0]->pen.colour, (Colour{0, 0, 0}));
+  auto fills = rc.OfKind(Kind::FillRect);
+  ASSERT_EQ(fills.size(), 3u);
+  EXPECT_EQ(fills[1]->fill, (Colour{192, 192, 192}));
+  EXPECT_EQ(fills[1]->points[0].x, 400);
+  EXPECT_EQ(fills[1]->points[1].x, 920);
+  EXPECT_EQ(fills[1]->points[0].y, -490);
+  EXPECT_EQ(fills[1]->points[1].y, -780);
+  // The frame is drawn over the profile.
+  EXPECT_GT(rc.FindText("Depth (m)") - &rc.ops[0], lines[0] - &rc.ops[0]);
+}
+
+TEST_F(ModelPlot, ABottomBelowTheFrameCutsTheProfileThere) {
+  SetModel(*s, {0.1f, 0.2f, 0.3f, 0.4f}, {0.005f, 0.03f, 0.04f});
+  RecordingCanvas rc = Draw(4);
+  auto lines = ProfileLines(rc);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0]->points.size(), 4u);  // the layers below 20 m are not drawn
+  EXPECT_EQ(lines[0]->points[3].y, -1360);
+  EXPECT_EQ(lines[0]->points[3].x, 920);
+}
+
+TEST_F(ModelPlot, PVelocityProfileAtAFifthOfTheScaleUnderItsAxisRow) {
+  SetModel(*s, {0.1f, 0.3f}, {0.005f});
+  s->data.vpSlope = 0.0f;  // Vp = max(B, 1.8 Vs) with B = 1.0 km/s
+  s->data.vpIntercept = 1.0f;
+  s->view.showPVelocity = 1;
+  RecordingCanvas rc = Draw(4);
+  auto lines = ProfileLines(rc);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]->points[0].x, 920);  // 400 + trunc(1.0 x 2600 / 5), the 200 m/s tick
+  EXPECT_EQ(rc.FindText("1000.0")->points[0].x, 920 - 50);
+  EXPECT_FLOAT_EQ(s->data.vp[1], 1.0f);
+  EXPECT_FALSE(rc.HasText("Velocity (m/s)"));
+}
+
+TEST_F(ModelPlot, PsLoggingRowsEndAtTheirOwnDepth) {
+  s->psLog.rowCount = 2;
+  s->psLog.loaded = 1;
+  s->psLog.depth[0] = 0.008f;
+  s->psLog.depth[1] = 0.030f;  // below the frame, yet drawn to its own depth
+  s->psLog.velocity2[0] = 0.095f;
+  s->psLog.velocity2[1] = 0.15f;
+  RecordingCanvas rc = Draw(4);
+  auto lines = ProfileLines(rc);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0]->points.size(), 4u);
+  EXPECT_EQ(lines[0]->points[1].y, -(200 + 464));
+  EXPECT_EQ(lines[0]->points[3].y, -(200 + 1740));
+  s->psLog.loaded = -1;
+  RecordingCanvas hidden = Draw(4);
+  EXPECT_TRUE(ProfileLines(hidden).empty());
+}
+
+TEST_F(ModelPlot, NValuesAsBlackDotsOnTheTenthVelocityScale) {
+  NValueProfile& n = s->view.nValueOverlay;
+  n.pointCount = 2;
+  n.points[0] = {1.3f, 10.0f};
+  n.points[1] = {2.3f, 20.0f};
+  s->view.showNValue = 1;
+  RecordingCanvas rc = Draw(4);
+  auto circles = rc.Circles();
+  ASSERT_EQ(circles.size(), 2u);
+  EXPECT_EQ(circles[0]->Radius(), 6);
+  EXPECT_EQ(circles[0]->brush.colour, (Colour{0, 0, 0}));
+  EXPECT_EQ(circles[1]->Centre().x, 400 + 520);  // N 20 on the 200 m/s tick, labelled "20"
+  EXPECT_EQ(circles[1]->Centre().y, -(200 + 133));
+  EXPECT_TRUE(rc.HasText("20"));
+  s->view.showNValue = -1;
+  EXPECT_TRUE(Draw(4).Circles().empty());
+}
+
+TEST_F(ModelPlot, InitialModelShowsTheDepthConvertedPoints) {
+  test::SetCurve(*s, {{10, 200}, {20, 150}});
+  s->data.pseudoDepth[0] = 0.0066667f;
+  s->data.pseudoDepth[1] = 0.0025f;
+  SetModel(*s, {0.15f, 0.2f}, {0.005f});
+  s->data.initialModelState = 1;
+  RecordingCanvas rc = Draw(6);
+  auto circles = rc.Circles();
+  ASSERT_EQ(circles.size(), 2u);
+  EXPECT_EQ(circles[0]->Radius(), 4);
+  EXPECT_EQ(circles[0]->Centre().x, 400 + 520);
+  EXPECT_EQ(circles[1]->Centre().y, -(200 + 145));
+  EXPECT_EQ(circles[0]->pen.width, 3);
+  s->data.initialModelState = 2;
+  EXPECT_TRUE(Draw(6).Circles().empty());
+}
+
+TEST_F(ModelPlot, AllModelsOfASectionWithoutFill) {
+  test::SetSection(*s, 3);
+  s->data.currentCurve = 1;
+  RecordingCanvas rc = Draw(5);
+  EXPECT_EQ(ProfileLines(rc).size(), 3u);
+  EXPECT_TRUE(rc.OfKind(Kind::FillRect).empty());
+  EXPECT_FALSE(rc.HasText("curve=1 Distance=12.000000m"));
+  RecordingCanvas current = Draw(4);
+  EXPECT_EQ(ProfileLines(current).size(), 1u);
+  EXPECT_TRUE(current.HasText("curve=1 Distance=12.000000m"));
+  EXPECT_EQ(ProfileLines(current)[0]->points[1].y, -(200 + 290));  // 5 m below the surface node
+}
+
+TEST(NValueOverlay, ASectionShowsTheBoreholeOfTheCurrentCurveOnly) {
+  auto s = MakeSession();
+  test::SetSection(*s, 2);  // curves at 0 m and 10 m
+  NValueProfile borehole(3);
+  borehole.pointCount = 1;
+  borehole.position = 5.0f;
+  borehole.points[0] = {1.0f, 4.0f};
+  s->section.nProfiles[0].CopyFrom(borehole);
+  s->section.nProfileCount = 1;
+  s->view.showNValue = 1;
+  s->view.displayMode = 4;
+  RecordingCanvas rc;
+  Paint(*s, rc);
+  ASSERT_EQ(rc.Circles().size(), 1u);
+  EXPECT_EQ(rc.Circles()[0]->Centre().x, 400 + 104);
+  EXPECT_FLOAT_EQ(s->view.nValueOverlay.position, 5.0f);
+  // Curve 1 (at 10 m) has no borehole of its own: nothing is drawn.
+  s->data.currentCurve = 1;
+  RecordingCanvas other;
+  Paint(*s, other);
+  EXPECT_TRUE(other.Circles().empty());
+}
+
+TEST(HostileValues, FarOffPageAndNonNumbersStayDefinedPageUnits) {
+  auto s = MakeSession();
+  s->data.layerCount = 2;
+  s->data.vs[0] = 1.0e30f;
+  s->data.vs[1] = std::numeric_limits<float>::quiet_NaN();
+  s->data.solverLayers[0].thickness = -1.0e30;  // the model plot takes its depths from here
+  s->data.solverLayers[1].thickness = 99.0;
+  s->view.displayMode = 4;
+  RecordingCanvas rc;
+  Paint(*s, rc);
+  auto lines = ProfileLines(rc);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->points[0].x, 400 + 1000000000);
+  EXPECT_EQ(lines[0]->points[2].x, 400);
+
+  test::SetCurve(*s, {{std::numeric_limits<float>::infinity(), 1.0e38f, 1.0e20f}});
+  s->data.dataKind = 1;
+  s->view.displayMode = 3;
+  RecordingCanvas curves;
+  Paint(*s, curves);
+  ASSERT_EQ(curves.Circles().size(), 1u);
+  EXPECT_EQ(curves.Circles()[0]->Radius(), 1000000000);
+}
+
+}  // namespace
+}  // namespace tavrin
