@@ -248,6 +248,26 @@ TEST(TwoLayerTool, RecoversTwoLayersReadFromAFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "matrix.txt"));
 }
 
+TEST(TwoLayerTool, ZeroIterationsKeepTheDefaultModel) {
+  TempDir dir;
+  auto s = MakeSession();
+  ScriptedHost host;
+  host.Open(dir.Write("obs.txt", "5 900\n10 850\n15 800\n"));
+  host.Form("Velocity model");
+  host.Form("Least Square Method", {{"Iteration = ", 0}});
+  EXPECT_EQ(TwoLayerAnalysisCommand(*s, host), 0);
+  const AnalysisData& d = s->data;
+  EXPECT_EQ(d.layerCount, 2);
+  EXPECT_DOUBLE_EQ(d.solverLayers[0].vs, 1.0);
+  EXPECT_DOUBLE_EQ(d.solverLayers[0].thickness, 0.02);
+  EXPECT_DOUBLE_EQ(d.solverLayers[1].vs, 1.73);
+  EXPECT_DOUBLE_EQ(d.solverDensity[3], 2.8);
+  EXPECT_FLOAT_EQ(d.observedVelocity[2], 0.8f);
+  EXPECT_FLOAT_EQ(d.frequencyStep, 5.0f);
+  EXPECT_EQ(host.redraws, 1);
+  EXPECT_EQ(d.theoryValid, 1);
+}
+
 TEST(TwoLayerTool, AnUnreadableFileEndsTheCommand) {
   TempDir dir;
   auto s = MakeSession();

@@ -11,6 +11,10 @@
 #include "platform/text_output.h"
 #include "support/scripted_host.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace tavrin {
 namespace {
 
@@ -139,55 +143,59 @@ TEST_F(NValueInversion1D, EnabledOnlyAfterAnNValueModelAndCancelChangesNothing) 
 }
 
 // Three section curves at 0, 50 and 100 m; boreholes at 0 and 100 m pair with curves 0 and 2.
+void BuildBoreholeLine(Session& s) {
+  s.japaneseMessages = 0;
+  SectionModel& m = s.section;
+  AnalysisData& d = s.data;
+  m.curveCount = 3;
+  m.layerNodes = 5;
+  m.nValuesAttached = 1;
+  for (int k = 0; k < 3; ++k) {
+    m.curvePosition[k] = 50.0f * k;
+    m.boundaryElevation[k][0] = 0.0f;
+    double depth = 0.0;
+    for (int i = 0; i < 5; ++i) {
+      // Column 2 is a little stiffer at depth.
+      m.columnNValue[k][i] = kN[i] * (k == 2 && i >= 3 ? 1.5f : 1.0f);
+      if (i < 4) depth += kThickness[i];
+      m.boundaryElevation[k][i + 1] = static_cast<float>(-1000.0 * depth);
+      m.columnVs[k][i] = static_cast<float>(VsFromNValue(m.columnNValue[k][i], kTrueExponent, kTrueFactor));
+    }
+    m.columnVs[k][5] = m.columnVs[k][4];
+    m.columnNValue[k][5] = m.columnNValue[k][4];
+    // The observed curve of the column under the true relation.
+    for (int i = 0; i < 20; ++i) d.frequency[i] = 6.0f + 2.5f * i;
+    m.curvePointCount[k] = 20;
+    for (int i = 0; i < 20; ++i) m.curveFrequency[k][i] = d.frequency[i], m.curveWeight[k][i] = 1.0f;
+    LoadCurve(d, m, k);
+    ProfileToSolver(d);
+    std::vector<float> v(20);
+    ASSERT_EQ(DispersionAtFrequencies(std::span<const SolverLayer>(d.solverLayers.data(), 5),
+                                      std::span<const double>(d.solverVp.data(), 5),
+                                      std::span<const double>(d.solverDensity.data(), 5),
+                                      std::span<const float>(d.frequency.data(), 20), v, 1, 0, {}),
+              0);
+    for (int i = 0; i < 20; ++i) m.curveVelocity[k][i] = v[i] * 1000.0f;
+    // Start from the default relation.
+    for (int i = 0; i <= 5; ++i) m.columnVs[k][i] = static_cast<float>(VsFromNValue(m.columnNValue[k][i], 0.314, 97.0));
+  }
+  m.nProfileCount = 2;
+  for (int p = 0; p < 2; ++p) {
+    m.nProfiles[p].Reallocate(1);
+    m.nProfiles[p].pointCount = 1;
+    m.nProfiles[p].position = 100.0f * p;
+    m.nProfiles[p].points[0] = {1.0f, 2.0f};
+  }
+  d.dataKind = 2;
+  d.initialModelState = 3;
+}
+
 struct NValueInversion2D : ::testing::Test {
   std::unique_ptr<Session> s = MakeSession();
   ScriptedHost host;
   void SetUp() override {
-    s->japaneseMessages = 0;
-    SectionModel& m = s->section;
-    AnalysisData& d = s->data;
-    m.curveCount = 3;
-    m.layerNodes = 5;
-    m.nValuesAttached = 1;
-    for (int k = 0; k < 3; ++k) {
-      m.curvePosition[k] = 50.0f * k;
-      m.boundaryElevation[k][0] = 0.0f;
-      double depth = 0.0;
-      for (int i = 0; i < 5; ++i) {
-        // Column 2 is a little stiffer at depth.
-        m.columnNValue[k][i] = kN[i] * (k == 2 && i >= 3 ? 1.5f : 1.0f);
-        if (i < 4) depth += kThickness[i];
-        m.boundaryElevation[k][i + 1] = static_cast<float>(-1000.0 * depth);
-        m.columnVs[k][i] = static_cast<float>(VsFromNValue(m.columnNValue[k][i], kTrueExponent, kTrueFactor));
-      }
-      m.columnVs[k][5] = m.columnVs[k][4];
-      m.columnNValue[k][5] = m.columnNValue[k][4];
-      // The observed curve of the column under the true relation.
-      for (int i = 0; i < 20; ++i) d.frequency[i] = 6.0f + 2.5f * i;
-      m.curvePointCount[k] = 20;
-      for (int i = 0; i < 20; ++i) m.curveFrequency[k][i] = d.frequency[i], m.curveWeight[k][i] = 1.0f;
-      LoadCurve(d, m, k);
-      ProfileToSolver(d);
-      std::vector<float> v(20);
-      ASSERT_EQ(DispersionAtFrequencies(std::span<const SolverLayer>(d.solverLayers.data(), 5),
-                                        std::span<const double>(d.solverVp.data(), 5),
-                                        std::span<const double>(d.solverDensity.data(), 5),
-                                        std::span<const float>(d.frequency.data(), 20), v, 1, 0, {}),
-                0);
-      for (int i = 0; i < 20; ++i) m.curveVelocity[k][i] = v[i] * 1000.0f;
-      // Start from the default relation.
-      for (int i = 0; i <= 5; ++i) m.columnVs[k][i] = static_cast<float>(VsFromNValue(m.columnNValue[k][i], 0.314, 97.0));
-    }
-    m.nProfileCount = 2;
-    for (int p = 0; p < 2; ++p) {
-      m.nProfiles[p].Reallocate(1);
-      m.nProfiles[p].pointCount = 1;
-      m.nProfiles[p].position = 100.0f * p;
-      m.nProfiles[p].points[0] = {1.0f, 2.0f};
-    }
-    d.dataKind = 2;
-    d.initialModelState = 3;
-    column1 = std::vector<float>(m.columnVs[1], m.columnVs[1] + 6);
+    BuildBoreholeLine(*s);
+    column1 = std::vector<float>(s->section.columnVs[1], s->section.columnVs[1] + 6);
   }
   std::vector<float> column1;
 };
@@ -221,6 +229,29 @@ TEST_F(NValueInversion2D, OkRunsTheInterpolationAndRedrawsOnSuccess) {
   NValueInversion2DCommandWith(*s, host, [&](Session&, Host&) { return ++calls; });
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(host.redraws, 2);
+}
+
+TEST_F(NValueInversion2D, ResultDoesNotDependOnTheThreadCount) {
+#ifndef _OPENMP
+  GTEST_SKIP() << "built without OpenMP";
+#else
+  const int before = omp_get_max_threads();
+  std::vector<float> first;
+  for (int threads : {1, 5}) {
+    auto run = MakeSession();
+    BuildBoreholeLine(*run);
+    omp_set_num_threads(threads);
+    ScriptedHost h;
+    InversionOptions o;
+    o.optionIterations = 3;
+    InvertNValueRelation2D(h, run->section, run->data, o);
+    std::vector<float> result{run->data.nvExponent, run->data.nvFactor};
+    for (int i = 0; i < 5; ++i) result.push_back(run->section.columnVs[2][i]);
+    if (first.empty()) first = result;
+    EXPECT_EQ(result, first) << threads << " threads";
+  }
+  omp_set_num_threads(before);
+#endif
 }
 
 TEST_F(NValueInversion2D, WithoutBoreholesNothingIsFitted) {
