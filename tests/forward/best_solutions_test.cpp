@@ -61,6 +61,8 @@ TEST(BestSolutionFile, KeepsTheFirstHundredAndStopsAtAnIncompleteLine) {
   EXPECT_EQ(b.bestCount, 1);
   EXPECT_EQ(ReadBestSolutions(dir / "missing.txt", b), -1);
   EXPECT_EQ(b.bestCount, 1);
+  EXPECT_EQ(ReadBestSolutions(dir.Write("text.txt", std::string("best\0\xff solutions", 16)), b), 0);
+  EXPECT_EQ(b.bestCount, 0);
 }
 
 struct BestSolutionCommands : ::testing::Test {
