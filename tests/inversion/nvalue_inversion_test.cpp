@@ -254,6 +254,19 @@ TEST_F(NValueInversion2D, ResultDoesNotDependOnTheThreadCount) {
 #endif
 }
 
+TEST_F(NValueInversion2D, TheOneCurveCommandFitsTheCurrentCurveAndStoresItsColumn) {
+  s->data.currentCurve = 2;
+  const std::vector<float> column0(s->section.columnVs[0], s->section.columnVs[0] + 6);
+  host.Form("Least Square Method", {{"Iteration = ", 10}, {"Alpha = ", 0.5}, {"ε = ", 1e-6}});
+  ASSERT_GT(NValueInversionCommand(*s, host), 0);
+  EXPECT_EQ(host.progress.at(1), "curve=2");
+  const SectionModel& m = s->section;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(m.columnVs[2][i], VsFromNValue(m.columnNValue[2][i], s->data.nvExponent, s->data.nvFactor), 1e-5) << i;
+  EXPECT_EQ(std::vector<float>(m.columnVs[0], m.columnVs[0] + 6), column0);
+  EXPECT_NEAR(s->data.nvExponent, kTrueExponent, 0.02);
+}
+
 TEST_F(NValueInversion2D, WithoutBoreholesNothingIsFitted) {
   s->section.nProfileCount = 0;
   InversionOptions o;
