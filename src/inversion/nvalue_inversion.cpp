@@ -1,5 +1,7 @@
 #include "inversion/nvalue_inversion.h"
 
+#include "inversion/initial_model_2d.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -339,6 +341,8 @@ int NValueInversion2DCommandWith(Session& s, Host& host, const std::function<int
   return result;
 }
 
-int NValueInversion2DCommand(Session& s, Host& host) { return NValueInversion2DCommandWith(s, host, {}); }
+int NValueInversion2DCommand(Session& s, Host& host) {
+  return NValueInversion2DCommandWith(s, host, InterpolationCommand);
+}
 
 }  // namespace tavrin
