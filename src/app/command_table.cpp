@@ -11,11 +11,17 @@
 #include "editing/model_smoothing.h"
 #include "editing/point_deletion.h"
 #include "editing/velocity_relations.h"
+#include "forward/best_solutions.h"
+#include "forward/few_layer_tools.h"
 #include "forward/theoretical_curve.h"
 #include "interpretation/amplification.h"
 #include "interpretation/ground_class.h"
 #include "inversion/initial_model.h"
+#include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
+#include "inversion/inversion_2d.h"
+#include "inversion/multilayer_inversion.h"
+#include "inversion/nvalue_inversion.h"
 #include "io/borehole_files.h"
 #include "io/depth_profile_file.h"
 #include "io/korlasp_file.h"
@@ -105,7 +111,7 @@ std::vector<CommandEntry> BuildTable() {
       {32853, Run<SaveAnalysisResultCommand>},
       {cmd::kInitialModel, Run<InitialModelCommand>},
       {cmd::kInversion, Run<InversionCommand>},
-      {32878, nullptr, NValueModel},
+      {32878, Run<NValueInversionCommand>, NValueModel},
       {cmd::kComparison, Run<Compare>, L},
       {cmd::kShowModel, Run<ShowVelocityModelCommand>},
       {32859, Run<NValueComparisonCommand>, NValueOverlay},
@@ -124,25 +130,26 @@ std::vector<CommandEntry> BuildTable() {
       {32843, nullptr, SL},
       {32866, Run<ShowAllCurvesCommand>, [](const Session& s) { return s.section.curveCount > 0 && S(s); },
        [](const Session& s) { return s.view.curvePlotStyle == 2; }},
-      {32845},
-      {32872, nullptr, SL},
-      {32888, nullptr, [](const Session& s) { return NValueModel(s) && S(s); }},
+      {32845, Run<InitialModel2DCommand>},
+      {32872, [](C& c) { return JointInversionCommand(c.s, c.host); }, SL},
+      {32888, [](C& c) { return NValueInversion2DCommandWith(c.s, c.host, InterpolationCommand); },
+       [](const Session& s) { return NValueModel(s) && S(s); }},
       {32873, Run<SectionRms>, SL},
-      {32879, nullptr, [](const Session& s) { return s.section.boundaryColumnCount > 0; }},
-      {32849},
+      {32879, Run<InterpolationCommand>, [](const Session& s) { return s.section.boundaryColumnCount > 0; }},
+      {32849, [](C& c) { return PerCurveInversionCommand(c.s, c.host); }},
       // Option
       {cmd::kSetup, [](C& c) { return SetupCommand(c.s, c.host); }},
       {32850},
       {32822, Run<TheoreticalCurveCommand>},
-      {32899, nullptr, L},
-      {32900, nullptr, SL},
+      {32899, Run<MultiLayerInversionCommand>, L},
+      {32900, Run<MultiCurveInversionCommand>, SL},
       {32826},
-      {32827},
-      {32851},
-      {32830},
-      {32828, Run<ShowVelocityModelCommand>},
-      {32829},
-      {32831},
+      {32827, Run<LsmInversionCommand>},
+      {32851, Run<TwoLayerAnalysisCommand>},
+      {32830, Run<SelectModelCommand>},
+      {32828, Run<PlotVelocityStructureCommand>},
+      {32829, Run<ReadBestSolutionsCommand>},
+      {32831, Run<SaveBestSolutionsCommand>},
       {32824, Run<ExampleCommand>},
       {32787},
       {32778},
