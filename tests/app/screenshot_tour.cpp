@@ -74,7 +74,23 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
     w.frame->grab().save(out + "/" + lang + "_" + name + ".png");
   };
   shot("1_dispersion");
-  for (int id : {cmd::kInitialModel}) w.frame->Action(id)->trigger();
+  if (w.s().data.dataKind == 2) {
+    // A survey line: the 2D initial model, the joint inversion, all models and all curves.
+    w.frame->UpdateCommandUi();
+    w.frame->Action(32845)->trigger();
+    w.frame->UpdateCommandUi();
+    w.frame->Action(32872)->trigger();
+    w.frame->UpdateCommandUi();
+    w.frame->Action(32903)->trigger();
+    shot("2d_all_models");
+    w.frame->Action(cmd::kPlainDispersion)->trigger();
+    w.frame->UpdateCommandUi();
+    w.frame->Action(32866)->trigger();
+    shot("2d_all_curves");
+    for (const QString& s : accepter.seen) std::printf("asked: %s\n", s.toUtf8().constData());
+    return;
+  }
+  w.frame->Action(cmd::kInitialModel)->trigger();
   shot("2_initial_model");
   w.frame->Action(cmd::kInversion)->trigger();
   shot("3_model");
