@@ -19,6 +19,16 @@ struct TwoWayQuestion {
   std::string second;
 };
 
+// The step confirmation of the guided procedures: a text and three buttons, the first the
+// default one.
+struct StepQuestion {
+  std::string title;
+  std::string text;
+  std::string next;    // answer 1
+  std::string back;    // answer -1
+  std::string cancel;  // answer 0, also Escape
+};
+
 // A file dialog: title, initial name ("*.pv") and filter label ("Observation data(*.pv)").
 struct FileChoice {
   std::string title;
@@ -42,6 +52,10 @@ class Host {
   virtual bool Edit(Form& form) = 0;  // modal dialog; false = Cancel
   virtual void Progress(int x, int y, std::string_view text) = 0;  // text drawn on the view
   virtual void Redraw() = 0;
+
+  // 1, -1 or 0 as StepQuestion says. A front end without a dialog of its own gets a form whose
+  // OK is "next", with a check box for "back".
+  virtual int ConfirmStep(const StepQuestion& q);
 
   // The modeless "Now calculating!" window of long joint computations.
   virtual void ProgressWindowOpen() {}

@@ -27,6 +27,7 @@ struct ProcedureController {
   std::string workingFolder = "c:\\Data";
   // Length of the survey line (m) handed over with the section; 0 when none was given.
   float sectionLength = 0.0f;
+  int shiftHeld = 0;  // 1 while Shift is down: the prompt shows the Shift keys
   std::shared_ptr<ProcedureStep> current;        // the procedure that receives the keys
   std::shared_ptr<ProcedureCommands> commands;   // the analysis commands the steps run
 
