@@ -22,6 +22,12 @@ bool TableHolds(int rows, int cols, int needRows, int needCols) {
   return rows >= needRows && cols >= needCols;
 }
 
+// A tick count from untrusted positions: NaN and values beyond an int give 0.
+int TickCount(float span, float d) {
+  const double n = std::trunc(static_cast<double>(span) / d) + 1.0;
+  return (n >= -2147483647.0 && n <= 2147483647.0) ? static_cast<int>(n) : 0;
+}
+
 // Axis ranges of a line of length L (m) from the first to the last curve position.
 void SetLineAxes(const SectionGrid& g, float storedLength, SectionPlotPanel& p) {
   const float first = g.curvePosition[0];
@@ -33,8 +39,8 @@ void SetLineAxes(const SectionGrid& g, float storedLength, SectionPlotPanel& p) 
   p.xEnd = std::trunc(last / d + 1.0f) * d;
   p.yStart = -(std::trunc(length * 0.5f / d + 1.0f) * d);
   p.yEnd = d;
-  p.xTicks = static_cast<int>(std::trunc((p.xEnd - p.xStart) / d)) + 1;
-  p.yTicks = static_cast<int>(std::trunc((p.yEnd - p.yStart) / d)) + 1;
+  p.xTicks = TickCount(p.xEnd - p.xStart, d);
+  p.yTicks = TickCount(p.yEnd - p.yStart, d);
   p.xInterval = d;
   p.yInterval = d;
   p.xMode = 2;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,19 @@ TEST(SectionPlotFile, ATwoDimensionalProcedureSetsTheAxisRangesOfTheLine) {
     EXPECT_EQ(p.xTicks, c.xTicks);
     EXPECT_EQ(p.yTicks, c.yTicks);
     EXPECT_EQ(p.trailer7, 0);
+  }
+}
+
+TEST(SectionPlotFile, PositionsBeyondAnyRangeGiveNoTicksRatherThanGarbage) {
+  for (const float far : {1.0e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    auto s = MakeSession();
+    test::FillSection(*s, 3, 4);
+    s->section.curvePosition[2] = far;
+    s->procedure.active = 1;
+    s->procedure.kind = 3;
+    const ReadPlot p = Read(Plot(*s));
+    EXPECT_EQ(p.xTicks, 0) << far;
+    EXPECT_EQ(p.yTicks, 0) << far;
   }
 }
 
