@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "core/session.h"
 
@@ -30,10 +32,25 @@ inline void FillSection(Session& s, int curves, int layers) {
   s.data.layerCount = layers;
 }
 
+// The plot file goes to the current folder, as the plotter is told its name only: a test runs
+// in its own folder while this lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& p) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(p);
+  }
+  ~InFolder() { std::filesystem::current_path(previous_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 // Reads the little-endian words and length-prefixed texts of a section-plot file.
 class PlotFileReader {
  public:
-  explicit PlotFileReader(const std::string& bytes) : b_(bytes) {}
+  explicit PlotFileReader(std::string bytes) : b_(std::move(bytes)) {}
   std::int32_t Int() { return static_cast<std::int32_t>(Raw(4)); }
   float Float() {
     const std::uint32_t bits = Raw(4);
@@ -69,7 +86,7 @@ class PlotFileReader {
     at_ += bytes;
     return v;
   }
-  const std::string& b_;
+  std::string b_;
   std::size_t at_ = 0;
   bool ok_ = true;
 };

@@ -13,21 +13,9 @@
 namespace tavrin {
 namespace {
 
-// The plot file goes to the current folder, as the plotter is told its name only.
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& p) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(p);
-  }
-  ~InFolder() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
 struct SectionPlotterLaunch : testing::Test {
   test::TempDir dir;
-  InFolder here{dir.path()};
+  test::InFolder here{dir.path()};
   test::ViewerStandIn plotter{dir, "plotter-stand-in"};
   std::unique_ptr<Session> s = MakeSession();
   test::ScriptedHost host;

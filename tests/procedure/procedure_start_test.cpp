@@ -1,6 +1,9 @@
 // Procedures started as a sibling program starts them, running the program's own commands.
 #include <gtest/gtest.h>
 
+#include "display/section_output.h"
+#include "display/section_output_fixture.h"
+#include "editing/viewer_stand_in.h"
 #include "io/command_line.h"
 #include "io/exchange_block.h"
 #include "io/section_file.h"
@@ -86,6 +89,36 @@ TEST(ProcedureStart, ACurveOnTheCommandLineIsAnalysedByTwoReturnKeys) {
   EXPECT_EQ(s->procedure.current->stepIndex, 2);
   EXPECT_EQ(s->view.displayMode, 4);
   for (int i = 0; i < s->data.layerCount; ++i) EXPECT_GT(s->data.vs[i], 0.05f) << i;
+}
+
+TEST(ProcedureStart, NoInversionStartsTheSectionPlotterForTheLine) {
+  test::TempDir dir;
+  test::InFolder here(dir.path());
+  test::ViewerStandIn plotter(dir, "plotter-stand-in");
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  s->data.sectionPlotterPath = plotter.program().string();
+  s->procedure.plotterBlockName = test::UniqueBlockName("procedure_plotter");
+  test::ScriptedHost host;
+  host.Choose(2);
+  StartProcedure(*s, host, kProcedure2D);
+  s->procedure.status = 27;
+  s->procedure.workingFolder = dir.path().string();
+  test::FillSection(*s, 3, 4);
+  s->procedure.current->stepIndex = 3;
+
+  host.Form("Procedure step confirmation").Choose(2);
+  AdvanceProcedure(*s, host);
+  EXPECT_EQ(plotter.ReceivedArguments(), "-0\n-100\n-20\n-10\n-1\n-Stravel_flat_file_new.stv\n-3\n-27\n");
+  EXPECT_EQ(s->procedure.current->stepIndex, 3);
+  EXPECT_FALSE(std::filesystem::exists(dir / "sxbb_analysis_result.pvs"));
+  // The plot names the line and spans it.
+  const std::string plot = test::TempDir::Read(dir / kSectionPlotFileName);
+  EXPECT_NE(plot.find("Surface-wave method  : Line ID=bb"), std::string::npos);
+  ASSERT_NE(s->procedure.plotterBlock, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->procedure.plotterBlock->data()) + kPlotterFolderOffset),
+            dir.path().string());
+  SharedMemory::Unlink(s->procedure.plotterBlockName);
 }
 
 }  // namespace
