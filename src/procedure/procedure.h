@@ -3,6 +3,11 @@
 // The guided procedures: a fixed sequence of analysis steps that the Return key advances, each
 // after a confirmation, with yes/no questions for the optional ones. A procedure only sequences
 // commands of the other subsystems; ProcedureCommands is where it reaches them.
+//
+// A front end wires it in four places: StartProcedure once the command line asked for one,
+// AcceptSectionHandOver after the first paint's TakeExchangeSection, ProcedureKey for Return
+// (when the band editor did not take it), Shift and Shift+F4/F5, and DrawProcedurePrompt as
+// the paint's last step.
 #include <filesystem>
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -314,6 +315,29 @@ TEST(SectionPlotFile, SectionsOutsideThePlotterGridAreRefused) {
   SectionPlot plot;
   EXPECT_EQ(BuildSectionPlot(*s, plot), 0);
   EXPECT_EQ(Read(FormatSectionPlotFile(plot)).ne, 20);
+}
+
+TEST(SectionPlotFile, DamagedSectionsAreRefusedOrWrittenWhole) {
+  const std::function<void(SectionModel&)> damages[] = {
+      [](SectionModel& g) { g.curveCount = -3; },
+      [](SectionModel& g) { g.curveCount = 100000; },
+      [](SectionModel& g) { g.velocityLayerCount = -1; },
+      [](SectionModel& g) { g.velocityColumnCount = 1 << 30; },
+      [](SectionModel& g) { g.velocityColumnCount = -7; },
+      [](SectionModel& g) { g.nProfileCount = -2; },
+      [](SectionModel& g) { g.columnVs[1][1] = std::numeric_limits<float>::quiet_NaN(); },
+      [](SectionModel& g) { g.boundaryX.Release(); },
+      [](SectionModel& g) { g.columnVs.Allocate(2, 2); },
+  };
+  for (const auto& damage : damages) {
+    auto s = MakeSession();
+    test::FillSection(*s, 3, 4);
+    s->procedure.active = 1;
+    s->procedure.kind = 3;
+    damage(s->section);
+    SectionPlot plot;
+    if (BuildSectionPlot(*s, plot) == 0) Read(FormatSectionPlotFile(plot));
+  }
 }
 
 TEST(SectionPlotFile, WritingReplacesTheFileAndReportsAFolderThatDoesNotExist) {
