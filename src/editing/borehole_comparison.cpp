@@ -116,7 +116,7 @@ int NValueComparisonCommand(Session& s, Host& host) {
   return static_cast<int>(points.size());
 }
 
-int PsComparisonCommand(Session& s, Host& host, float depthAxisEndKm) {
+int PsComparisonCommand(Session& s, Host& host) {
   const auto file = AskComparisonFile(host, texts::kPsComparisonFilter, s.japaneseMessages);
   if (!file) return 0;
   AnalysisData& d = s.data;
@@ -125,7 +125,7 @@ int PsComparisonCommand(Session& s, Host& host, float depthAxisEndKm) {
     return -1;
   }
   DepthsFromSolver(d);
-  const std::string text = FormatPsComparison(d, s.psLog, depthAxisEndKm);
+  const std::string text = FormatPsComparison(d, s.psLog, s.axes.YE);
   if (!SaveComparison(host, *file, text, s.japaneseMessages)) return -1;
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }

@@ -43,8 +43,8 @@ bool PsComparisonEnabled(const Session& s);
 // "Comparison with N-value": writes the comparison file and hands the pairs (N, Vs) inside the
 // model to the data viewer. Returns the number of lines written, 0 when cancelled, -1 on failure.
 int NValueComparisonCommand(Session& s, Host& host);
-// "Comparison with PS" against the model depth axis ending at depthAxisEndKm. Returns the
-// number of lines written, 0 when cancelled, -1 on failure.
-int PsComparisonCommand(Session& s, Host& host, float depthAxisEndKm);
+// "Comparison with PS", down to the end of the model plot's depth axis (YE). Returns the number
+// of lines written, 0 when cancelled, -1 on failure.
+int PsComparisonCommand(Session& s, Host& host);
 
 }  // namespace tavrin

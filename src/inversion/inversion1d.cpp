@@ -205,19 +205,8 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
       fastest = std::max(fastest, next[i]);
     }
     next[n - 1] = fastest;  // the half-space is never slower than a layer above it
-    int corrected = 0;
-    if (d.constraintEnabled) {
-      for (int i = 0; i < n; ++i) {
-        if (next[i] < run.minVelocity) {
-          next[i] = run.minVelocity;
-          ++corrected;
-        }
-        if (next[i] > run.maxVelocity) {
-          next[i] = run.maxVelocity;
-          ++corrected;
-        }
-      }
-    }
+    const int corrected =
+        d.constraintEnabled ? ClipToRange(std::span<double>(next, n), run.minVelocity, run.maxVelocity) : 0;
     surface.Progress(50, IterationLineY(h),
                      Printf(text(corrected > 0 ? texts::kIterationClipped : texts::kIteration).data(), h, rms, e));
 

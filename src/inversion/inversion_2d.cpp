@@ -61,40 +61,31 @@ void ShowCurrentColumn(AnalysisData& d, const SectionModel& sec) {
 
 void SparseNormalEquations(const DMatrix& jacobian, std::span<const double> r, DMatrix& normal,
                            std::span<double> y, int n, int m) {
-  std::vector<std::vector<int>> nonzero(static_cast<std::size_t>(std::max(n, 0)));
+  if (n <= 0) return;
+  std::vector<std::vector<int>> rowsOf(static_cast<std::size_t>(n));  // nonzero rows of each unknown
+#pragma omp parallel for schedule(static)
   for (int i = 0; i < n; ++i) {
     const double* row = jacobian.RowData(i);
     for (int k = 0; k < m; ++k)
-      if (row[k] != 0.0) nonzero[i].push_back(k);
+      if (row[k] != 0.0) rowsOf[i].push_back(k);
   }
-  // Each task writes row i from the diagonal on and the mirrored entries below it: no two tasks
-  // write the same element. Products commute exactly, so the mirror equals the dense value.
+  std::vector<std::vector<int>> unknownsOf(static_cast<std::size_t>(std::max(m, 0)));  // ascending
+  for (int i = 0; i < n; ++i)
+    for (int k : rowsOf[i]) unknownsOf[k].push_back(i);
+  // Row i of the normal matrix gathers, for every j, the products of the rows both touch in
+  // ascending row order: the order, and so the rounding, of the dense sums. Each task writes
+  // its own row only.
 #pragma omp parallel for schedule(dynamic, 4)
   for (int i = 0; i < n; ++i) {
     const double* ji = jacobian.RowData(i);
-    const std::vector<int>& a = nonzero[i];
+    double* out = normal.RowData(i);
+    std::fill(out, out + n, 0.0);
     double rhs = 0.0;
-    for (int k : a) rhs += ji[k] * r[k];
-    y[i] = rhs;
-    for (int j = i; j < n; ++j) {
-      const double* jj = jacobian.RowData(j);
-      const std::vector<int>& b = nonzero[j];
-      double sum = 0.0;
-      std::size_t p = 0, q = 0;
-      while (p < a.size() && q < b.size()) {
-        if (a[p] < b[q]) {
-          ++p;
-        } else if (b[q] < a[p]) {
-          ++q;
-        } else {
-          sum += ji[a[p]] * jj[a[p]];
-          ++p;
-          ++q;
-        }
-      }
-      normal[i][j] = sum;
-      normal[j][i] = sum;
+    for (int k : rowsOf[i]) {
+      rhs += ji[k] * r[k];
+      for (int j : unknownsOf[k]) out[j] += ji[k] * jacobian.RowData(j)[k];
     }
+    y[i] = rhs;
   }
 }
 
@@ -205,19 +196,10 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
 
     const double* x = ws.history.RowData(h);
     double* next = ws.history.RowData(h + 1);
-    int corrected = 0;
-    for (int i = 0; i < n; ++i) {
-      next[i] = x[i] + s * dx[i];
-      if (!o.optionConstraint) continue;
-      if (next[i] < o.optionMinVelocity) {
-        next[i] = o.optionMinVelocity;
-        ++corrected;
-      }
-      if (next[i] > o.optionMaxVelocity) {
-        next[i] = o.optionMaxVelocity;
-        ++corrected;
-      }
-    }
+    for (int i = 0; i < n; ++i) next[i] = x[i] + s * dx[i];
+    const int corrected = o.optionConstraint ? ClipToRange(std::span<double>(next, n), o.optionMinVelocity,
+                                                           o.optionMaxVelocity)
+                                             : 0;
     surface.Progress(50, IterationLineY(h),
                      Printf(text(corrected > 0 ? texts::kJointIterationClipped : texts::kJointIteration), h, rms, e));
     StoreSectionModel(d, sec, columns, layers, next);

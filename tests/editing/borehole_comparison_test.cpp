@@ -108,7 +108,7 @@ TEST_F(ComparisonTest, CancelWritesNothingAndStartsNothing) {
   SetOverlay(s->view.nValueOverlay, {{2.0f, 4.0f}, {3.0f, 5.0f}});
   host.CancelSave().CancelSave();
   EXPECT_EQ(NValueComparisonCommand(*s, host), 0);
-  EXPECT_EQ(PsComparisonCommand(*s, host, 0.02f), 0);
+  EXPECT_EQ(PsComparisonCommand(*s, host), 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // the stand-in
   EXPECT_FALSE(viewer.Ran());
   EXPECT_EQ(s->viewers.analysis.created, 0);
@@ -128,7 +128,7 @@ TEST_F(ComparisonTest, WithoutAModelThereIsNothingToCompare) {
   s->psLog.rowCount = 1;
   host.Save(dir / "n.txt").Save(dir / "ps.txt");
   EXPECT_EQ(NValueComparisonCommand(*s, host), -1);
-  EXPECT_EQ(PsComparisonCommand(*s, host, 0.02f), -1);
+  EXPECT_EQ(PsComparisonCommand(*s, host), -1);
   EXPECT_EQ(host.messages.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(dir / "n.txt"));
 }
@@ -144,7 +144,8 @@ TEST(PsComparison, SamplesEveryMetreDownToTheDepthAxisEnd) {
   test::ScriptedHost host;
   host.Save(dir / "ps.txt");
   ASSERT_TRUE(PsComparisonEnabled(*s));
-  EXPECT_EQ(PsComparisonCommand(*s, host, 0.02f), 20);
+  s->axes.YE = 0.02f;  // the depth axis ends at 20 m
+  EXPECT_EQ(PsComparisonCommand(*s, host), 20);
   EXPECT_EQ(host.fileChoices[0].filterLabel, "PS comparison file(*.*)");
   const std::string text = test::TempDir::Read(dir / "ps.txt");
   std::istringstream in(text);
@@ -156,6 +157,13 @@ TEST(PsComparison, SamplesEveryMetreDownToTheDepthAxisEnd) {
   EXPECT_EQ(lines[5], " 5.010000 95.000000 300.000000 ");   // below the first boundary
   EXPECT_EQ(lines[8], " 8.010000 200.000000 300.000000 ");  // second PS interval
   EXPECT_EQ(lines[19], " 19.010000 200.000000 300.000000 ");  // below the log: its last row
+
+  // A shorter depth axis ends the table sooner.
+  s->axes.YE = 0.0055f;
+  host.Save(dir / "ps-short.txt");
+  EXPECT_EQ(PsComparisonCommand(*s, host), 6);
+  const std::string shortText = test::TempDir::Read(dir / "ps-short.txt");
+  EXPECT_EQ(shortText.substr(shortText.rfind(" 5.01")), " 5.010000 95.000000 300.000000 \n");
 }
 
 TEST(PsComparison, WritesAtMostAHundredLines) {
@@ -229,7 +237,7 @@ TEST(BoreholeComparison, KnetBoreholeAgainstItsOwnPsLog) {
   EXPECT_EQ(viewer.ReceivedArguments(), "-Tavrin\n");
 
   // The model is the log itself: both velocity columns agree on every line.
-  EXPECT_EQ(PsComparisonCommand(*s, host, 0.02f), 20);
+  EXPECT_EQ(PsComparisonCommand(*s, host), 20);
   std::ifstream in(dir / "ps.txt");
   float z, logVs, modelVs;
   int lines = 0;

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "editing/section_fixture.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/inversion_2d.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -318,6 +319,42 @@ TEST_F(InitialModel2D, InterpolationNeedsColumns) {
 }
 
 TEST_F(InitialModel2D, NoCurvesNoDialog) { EXPECT_EQ(InitialModel2DCommand(*s, host), -1); }
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// Counts read from a file or handed over by another program are cut to the section's arrays.
+TEST(Section2DUntrustedCounts, CommandsStayInsideTheArrays) {
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  TempDir dir;
+  s->workingFolder = dir.path();
+  SectionModel& sec = s->section;
+  for (int k = 0; k < 3; ++k) test::SetCurve(sec, k, {{5.0f, 200.0f}, {10.0f, 180.0f}});
+  sec.curveCount = 100000;
+  sec.curvePointCount[1] = 100000;
+  sec.boundaryColumnCount = 100000;
+  sec.layerNodes = 100000;
+  sec.columnVs[0][0] = 0.2f;
+  s->data.dataKind = 2;
+  s->data.currentCurve = 100000;
+  ScriptedHost host;
+  EXPECT_GE(InterpolationCommand(*s, host), 1);
+  host.Form("Initial model for inversion", {{"# of layer =", 100000}});
+  EXPECT_EQ(InitialModel2DCommand(*s, host), 0);
+  EXPECT_LE(sec.layerNodes, sec.allocatedNodes());
+  EXPECT_LE(sec.boundaryColumnCount, sec.allocatedCurves());
+  sec.curveCount = 100000;
+  sec.layerNodes = 3;  // a small joint problem over every column the arrays hold
+  InversionOptions o;
+  o.optionIterations = 1;
+  EXPECT_NE(InvertSection(host, sec, s->data, o), 0);  // curves without points cannot be computed
+  sec.layerNodes = 100000;
+  EXPECT_EQ(InvertSection(host, sec, s->data, o), -1);
+}
 
 }  // namespace
 }  // namespace tavrin

@@ -10,7 +10,9 @@
 #include "editing/section_fixture.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion_2d.h"
+#include "inversion/initial_model_2d.h"
 #include "inversion/least_squares.h"
+#include "io/section_file.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -230,6 +232,34 @@ TEST_F(Inversion2D, SectionWithoutModelIsRefused) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(Inversion2D, AFrequencyTheSolverSkipsGivesAnEmptyRow) {
+  // The stand-in leaves point 1 of every computation unwritten, as the solver does for a
+  // frequency without a root: only point 0 steers, and nothing turns into NaN.
+  Column(0, {0.2f, 0.2f}, {0.3f, 0.9f});
+  forward = [](std::span<const SolverLayer> layers, std::span<const float>, std::span<float> v) {
+    v[0] = static_cast<float>(layers[0].vs);
+    return 0;
+  };
+  o.optionIterations = 2;
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(rms.size(), 2u);
+  EXPECT_NEAR(rms[0], 0.1, 1e-6);  // over the one point with a value
+  EXPECT_TRUE(std::isfinite(sec.columnVs[0][1]));
+  EXPECT_GT(sec.columnVs[0][0], 0.2f);
+  EXPECT_LT(sec.columnVs[0][0], 0.3f);
+}
+
+TEST_F(Inversion2D, PerCurveMisfitOfTheColumns) {
+  Column(0, {0.2f, 0.3f}, {0.23f, 0.34f});  // residuals 0.03 and 0.04: RMSE 0.03536
+  Column(1, {0.2f, 0.3f}, {0.2f, 0.3f});
+  SetCurve(sec, 2, {});
+  std::vector<double> rmse;
+  ASSERT_EQ(SectionCurveRmse(s->data, sec, rmse, &forward), 3);
+  EXPECT_NEAR(rmse[0], std::sqrt((0.03 * 0.03 + 0.04 * 0.04) / 2), 1e-6);
+  EXPECT_NEAR(rmse[1], 0.0, 1e-7);
+  EXPECT_EQ(rmse[2], -1.0);  // no points, no misfit
+}
+
 TEST(SparseNormalEquations, EqualTheDenseProductsBitForBit) {
   const int n = 12, m = 40;
   DMatrix jac = dmatrix(0, n, 0, m), dense = dmatrix(0, n, 0, n), sparse = dmatrix(0, n, 0, n);
@@ -427,6 +457,59 @@ TEST_F(PerCurve2D, AFailedCurveIsReportedAndKeepsItsColumn) {
   EXPECT_FLOAT_EQ(sec.columnVs[1][0], 0.111f);
   EXPECT_GT(sec.columnVs[2][0], 0.2f);
   EXPECT_TRUE(Drew(" MASW:2D inversion. curve=2"));
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The Garner Valley line (lake-bed alluvium to 18-25 m over decomposed granite), every 20th
+// curve: the joint inversion lowers the misfit at every iteration and keeps a slow top over a
+// faster base in every column.
+TEST(Inversion2DField, GarnerValleyLineFitsAndKeepsSlowAlluviumOverGranite) {
+  const std::filesystem::path file = std::filesystem::path(TAVRIN_SHARED_DATA_DIR) / "GVDA_das_line1.pvs";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no field data at " << file;
+  TempDir dir;
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  s->workingFolder = dir.path();
+  ASSERT_EQ(ReadSection(s->section, file), 0);
+  SectionModel& sec = s->section;
+  int kept = 0;
+  for (int k = 0; k < sec.curveCount; k += 20, ++kept) {
+    sec.curvePosition[kept] = sec.curvePosition[k];
+    sec.curveSpread[kept] = sec.curveSpread[k];
+    sec.curvePointCount[kept] = sec.curvePointCount[k];
+    for (int i = 0; i < sec.curvePointCount[k]; ++i) {
+      sec.curveFrequency[kept][i] = sec.curveFrequency[k][i];
+      sec.curveVelocity[kept][i] = sec.curveVelocity[k][i];
+      sec.curveWeight[kept][i] = sec.curveWeight[k][i];
+    }
+  }
+  sec.curveCount = kept;
+  ASSERT_EQ(kept, 6);
+  s->data.dataKind = 2;
+  ScriptedHost host;
+  host.Form("Initial model for inversion", {{"Based on depth conversion reslt", 0}, {"Depth =", 80},
+                                            {"# of layer =", 10}, {"Identical", 0}});
+  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  std::vector<double> before, after, rms;
+  SectionCurveRmse(s->data, sec, before);
+  InversionOptions o;
+  o.optionIterations = 4;
+  EXPECT_EQ(InvertSection(host, sec, s->data, o, 0, nullptr, &rms), 0);
+  SectionCurveRmse(s->data, sec, after);
+  ASSERT_EQ(rms.size(), 4u);
+  for (size_t h = 1; h < rms.size(); ++h) EXPECT_LT(rms[h], rms[h - 1]) << h;
+  for (int k = 0; k < kept; ++k) {
+    EXPECT_LT(after[k], before[k]) << k;
+    EXPECT_LT(after[k], 0.030) << k;                   // km/s
+    EXPECT_LT(sec.columnVs[k][0], 0.250f) << k;        // alluvium at the surface
+    EXPECT_GT(sec.columnVs[k][9], 0.300f) << k;        // granite below 70 m
+    EXPECT_GT(sec.columnVs[k][9], sec.columnVs[k][0] + 0.1f) << k;
+  }
 }
 
 }  // namespace
