@@ -7,6 +7,8 @@
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion_2d.h"
+#include "inversion/inversion_texts.h"
+#include "inversion/nvalue_inversion.h"
 #include "io/borehole_files.h"
 #include "io/section_file.h"
 #include "io/xml_result_file.h"
@@ -33,8 +35,18 @@ int ProcedureCommands::Inversion2D(Session& s, Host& host) {
 }
 int ProcedureCommands::OpenNValueFile(Session& s, Host& host) { return OpenNValueFileCommand(s, host); }
 int ProcedureCommands::NValueInversion2D(Session& s, Host& host) {
-  host.Message(Pick(t::kNValueInversionMissing, s.japaneseMessages));
-  return -1;
+  // The menu command's run without its interpolation question: the procedure interpolates next.
+  ConstraintRangeFromSection(s.section, s.data, s.inversion.options);
+  if (!EditInversionOptions(s.inversion.options, host)) return -1;
+  const int result = InvertNValueRelation2D(host, s.section, s.data, s.inversion.options, s.japaneseMessages);
+  if (result < 0) {
+    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
+    return result;
+  }
+  s.data.theoryValid = 1;
+  s.view.displayMode = 4;
+  host.Redraw();
+  return result;
 }
 int ProcedureCommands::InterpolateColumns(Session& s, Host& host) { return InterpolationCommand(s, host); }
 int ProcedureCommands::ShowSection(Session& s, Host& host) { return LaunchSectionPlotter(s, host); }
@@ -148,7 +160,7 @@ void Procedure2DN::RunStep(Session& s, Host& host, ProcedureCommands& commands) 
       break;
     case 3:
       if (commands.InitialModel2D(s, host) >= 0 && commands.NValueInversion2D(s, host) >= 0 &&
-          commands.InterpolateColumns(s, host) > 0)
+          commands.InterpolateColumns(s, host) >= 0)
         stepIndex = 4;
       break;
     case 4:

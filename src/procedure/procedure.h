@@ -35,10 +35,10 @@ class ProcedureCommands {
   // The joint inversion of all curves: 1 on success, 0 or negative when it failed.
   virtual int Inversion2D(Session& s, Host& host);
   virtual int OpenNValueFile(Session& s, Host& host);
-  // The N-value inversion of the section with its dialog. This build has none: it says so and
-  // fails, so the procedure with N-values stays at that step.
+  // The N-value inversion of the section with its dialog, without the menu command's
+  // interpolation question.
   virtual int NValueInversion2D(Session& s, Host& host);
-  // Fills the columns without a borehole from those with one: more than 0 on success.
+  // Fills the columns without a borehole from those with one.
   virtual int InterpolateColumns(Session& s, Host& host);
   // "Show 2D velocity model".
   virtual int ShowSection(Session& s, Host& host);

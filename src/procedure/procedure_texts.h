@@ -35,9 +35,6 @@ inline constexpr Text kCancel{"Cancel", "ｷｬﾝｾﾙ"};
 inline constexpr Text kResultSaved{"Analysis result was saved into %s", "解析結果は %s に保存されました"};
 inline constexpr Text kResultNotSaved{"The analysis result could not be saved into %s: %s",
                                       "解析結果を %s に保存できませんでした: %s"};
-inline constexpr Text kNValueInversionMissing{
-    "The inversion with N-values is not available in this version.",
-    "N値を用いたインバージョンはこのバージョンでは使用できません。"};
 
 inline constexpr const char* kResultFileName = "sx%s_analysis_result.pvs";
 

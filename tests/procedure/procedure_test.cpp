@@ -285,7 +285,7 @@ TEST_F(ProcedureFixture, WithNValuesTheBoreholesComeFirstAndTheInversionResultIs
   EXPECT_EQ(s->view.showTheory, 0);
   Next(2);
   // The initial model, the N-value inversion and the interpolation must all succeed.
-  commands->interpolation = 0;
+  commands->interpolation = -1;
   Next();
   EXPECT_EQ(Step(), 3);
   commands->interpolation = 3;
@@ -301,20 +301,18 @@ TEST_F(ProcedureFixture, WithNValuesTheBoreholesComeFirstAndTheInversionResultIs
   EXPECT_EQ(commands->ran.back(), "show section");
 }
 
-TEST_F(ProcedureFixture, WithoutAnNValueInversionTheProcedureStaysAtItsStep) {
+TEST_F(ProcedureFixture, ACancelledNValueInversionKeepsTheStep) {
   host.Choose(1);
   StartProcedure(*s, host, kProcedure2D);  // the program's own commands
   auto& step = *s->procedure.current;
   step.stepIndex = 3;
-  struct NoInitialModel : ProcedureCommands {
+  struct KeptInitialModel : ProcedureCommands {
     int InitialModel2D(Session&, Host&) override { return 0; }
   };
-  s->procedure.commands = std::make_shared<NoInitialModel>();
-  host.messages.clear();
-  Next();
+  s->procedure.commands = std::make_shared<KeptInitialModel>();
+  host.Form(kConfirm).CancelForm("Least Square Method");
+  Return();
   EXPECT_EQ(step.stepIndex, 3);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], "The inversion with N-values is not available in this version.");
 }
 
 struct Window : ProcedureWindow {
