@@ -3,10 +3,10 @@
 namespace tavrin {
 
 int Host::ConfirmStep(const StepQuestion& q) {
-  Form form(q.title);
-  form.ReadOnly(q.text);
+  Form form{std::string(q.title.en)};
+  form.ReadOnly(std::string(q.text.en));
   int back = 0;
-  form.Check(q.back, back);
+  form.Check(std::string(q.back.en), back);
   if (!Edit(form)) return 0;
   return back ? -1 : 1;
 }

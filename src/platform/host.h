@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/texts.h"
 
 namespace tavrin {
 
@@ -20,13 +21,14 @@ struct TwoWayQuestion {
 };
 
 // The step confirmation of the guided procedures: a text and three buttons, the first the
-// default one.
+// default one, in both languages (Pick them by japaneseMessages).
 struct StepQuestion {
-  std::string title;
-  std::string text;
-  std::string next;    // answer 1
-  std::string back;    // answer -1
-  std::string cancel;  // answer 0, also Escape
+  Text title;
+  Text text;
+  Text next;    // answer 1
+  Text back;    // answer -1
+  Text cancel;  // answer 0, also Escape
+  int japaneseMessages = 0;
 };
 
 // A file dialog: title, initial name ("*.pv") and filter label ("Observation data(*.pv)").
@@ -54,7 +56,7 @@ class Host {
   virtual void Redraw() = 0;
 
   // 1, -1 or 0 as StepQuestion says. A front end without a dialog of its own gets a form whose
-  // OK is "next", with a check box for "back".
+  // OK is "next", with a check box for "back" (English texts, as every form's keys are).
   virtual int ConfirmStep(const StepQuestion& q);
 
   // The modeless "Now calculating!" window of long joint computations.

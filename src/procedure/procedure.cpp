@@ -205,13 +205,7 @@ void AdvanceProcedure(Session& s, Host& host) {
   if (!c.commands) c.commands = std::make_shared<ProcedureCommands>();
   ProcedureStep& step = *c.current;
   if (step.stepIndex > 0) {
-    const int jp = s.japaneseMessages;
-    StepQuestion q;
-    q.title = std::string(Pick(t::kConfirmTitle, jp));
-    q.text = std::string(Pick(t::kConfirmText, jp));
-    q.next = std::string(Pick(t::kNext, jp));
-    q.back = std::string(Pick(t::kBack, jp));
-    q.cancel = std::string(Pick(t::kCancel, jp));
+    const StepQuestion q{t::kConfirmTitle, t::kConfirmText, t::kNext, t::kBack, t::kCancel, s.japaneseMessages};
     const int answer = host.ConfirmStep(q);
     if (answer == 0) return;
     if (answer == -1) --step.stepIndex;

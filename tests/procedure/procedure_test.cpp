@@ -179,11 +179,18 @@ TEST_F(ProcedureFixture, TheConfirmationSpeaksTheChosenLanguage) {
   AdvanceProcedure(*s, asking);
   AdvanceProcedure(*s, asking);
   ASSERT_EQ(asking.asked.size(), 1u);
-  EXPECT_EQ(asking.asked[0].title, "解析ｽﾃｯﾌﾟの確認");
-  EXPECT_EQ(asking.asked[0].text, "次の解析ｽﾃｯﾌﾟへ進みますか？");
-  EXPECT_EQ(asking.asked[0].next, "次");
-  EXPECT_EQ(asking.asked[0].back, "戻る");
-  EXPECT_EQ(asking.asked[0].cancel, "ｷｬﾝｾﾙ");
+  const StepQuestion& q = asking.asked[0];
+  EXPECT_EQ(q.japaneseMessages, 1);
+  EXPECT_EQ(Pick(q.title, 1), "解析ｽﾃｯﾌﾟの確認");
+  EXPECT_EQ(Pick(q.text, 1), "次の解析ｽﾃｯﾌﾟへ進みますか？");
+  EXPECT_EQ(Pick(q.next, 1), "次");
+  EXPECT_EQ(Pick(q.back, 1), "戻る");
+  EXPECT_EQ(Pick(q.cancel, 1), "ｷｬﾝｾﾙ");
+  EXPECT_EQ(Pick(q.title, 0), "Procedure step confirmation");
+  EXPECT_EQ(Pick(q.text, 0), "Do you proceed to next step?");
+  EXPECT_EQ(Pick(q.next, 0), "Next");
+  EXPECT_EQ(Pick(q.back, 0), "Back");
+  EXPECT_EQ(Pick(q.cancel, 0), "Cancel");
   EXPECT_EQ(Step(), 1);
 }
 
@@ -226,6 +233,22 @@ TEST_F(Procedure2DFixture, TheStepsRunInOrderAndTheResultIsSavedIntoTheWorkingFo
   Next();
   EXPECT_EQ(commands->ran, (std::vector<std::string>{"band editor", "smoothing", "initial model 2D",
                                                      "inversion 2D", "show section", "show section"}));
+}
+
+TEST_F(Procedure2DFixture, QuestionsAndTheSavedMessageInJapanese) {
+  s->japaneseMessages = 1;
+  Return();
+  Next(2);
+  Next();
+  Next(1);
+  ASSERT_EQ(host.questions.size(), 2u);
+  EXPECT_EQ(host.questions[0].text, "分散曲線のスムージングを行いますか？");
+  EXPECT_EQ(host.questions[0].first, "スムージングを行う");
+  EXPECT_EQ(host.questions[0].second, "スムージングを行わない");
+  EXPECT_EQ(host.questions[1].text, "インバージョンを行いますか？");
+  EXPECT_EQ(host.questions[1].first, "インバージョンを行う");
+  EXPECT_EQ(host.questions[1].second, "簡易解析結果を表示する");
+  EXPECT_EQ(host.messages.back(), "解析結果は " + (dir / "sxaa_analysis_result.pvs").string() + " に保存されました");
 }
 
 TEST_F(Procedure2DFixture, BackAtTheInitialModelAsksTheSmoothingQuestionAgain) {
