@@ -5,6 +5,7 @@
 #include "app/setup_command.h"
 #include "core/point_table.h"
 #include "display/display_commands.h"
+#include "display/section_output.h"
 #include "editing/borehole_comparison.h"
 #include "editing/curve_smoothing.h"
 #include "editing/frequency_band.h"
@@ -127,7 +128,7 @@ std::vector<CommandEntry> BuildTable() {
       // MASW(2D)
       {32844, [](C& c) { return OpenSectionCommand(c.s, c.host, [](Session& s, Host& h) { Compare(s, h); }); }},
       {32846, Run<SaveSectionCommand>},
-      {32843, nullptr, SL},
+      {32843, Run<LaunchSectionPlotter>, SL},
       {32866, Run<ShowAllCurvesCommand>, [](const Session& s) { return s.section.curveCount > 0 && S(s); },
        [](const Session& s) { return s.view.curvePlotStyle == 2; }},
       {32845, Run<InitialModel2DCommand>},
@@ -139,7 +140,7 @@ std::vector<CommandEntry> BuildTable() {
       {32849, [](C& c) { return PerCurveInversionCommand(c.s, c.host); }},
       // Option
       {cmd::kSetup, [](C& c) { return SetupCommand(c.s, c.host); }},
-      {32850},
+      {32850, Run<LocateSectionPlotter>},
       {32822, Run<TheoreticalCurveCommand>},
       {32899, Run<MultiLayerInversionCommand>, L},
       {32900, Run<MultiCurveInversionCommand>, SL},

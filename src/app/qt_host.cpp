@@ -91,6 +91,21 @@ std::optional<std::filesystem::path> QtHost::AskFile(const FileChoice& c, bool s
 std::optional<std::filesystem::path> QtHost::OpenFile(const FileChoice& c) { return AskFile(c, false); }
 std::optional<std::filesystem::path> QtHost::SaveFile(const FileChoice& c) { return AskFile(c, true); }
 
+int QtHost::ConfirmStep(const StepQuestion& q) {
+  const int jp = q.japaneseMessages;
+  QMessageBox box(QMessageBox::Question, Q(Pick(q.title, jp)), Q(Pick(q.text, jp)), QMessageBox::NoButton,
+                  parent_);
+  QPushButton* next = box.addButton(Q(Pick(q.next, jp)), QMessageBox::AcceptRole);
+  QPushButton* back = box.addButton(Q(Pick(q.back, jp)), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(Q(Pick(q.cancel, jp)), QMessageBox::RejectRole);
+  box.setDefaultButton(next);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == next) return 1;
+  if (box.clickedButton() == back) return -1;
+  return 0;
+}
+
 bool QtHost::Edit(Form& form) {
   FormDialog dialog(form, Japanese(), parent_);
   return dialog.exec() == QDialog::Accepted;

@@ -37,6 +37,7 @@ class QtHost : public Host {
   bool Edit(Form& form) override;
   void Progress(int x, int y, std::string_view text) override;
   void Redraw() override;
+  int ConfirmStep(const StepQuestion& q) override;
 
   void ProgressWindowOpen() override;
   void ProgressWindowText(std::string_view text) override;

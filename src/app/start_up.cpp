@@ -10,6 +10,7 @@
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"
+#include "procedure/procedure.h"
 
 namespace tavrin {
 
@@ -38,6 +39,7 @@ class PresetFileHost : public Host {
   bool Edit(Form& form) override { return inner_.Edit(form); }
   void Progress(int x, int y, std::string_view text) override { inner_.Progress(x, y, text); }
   void Redraw() override { inner_.Redraw(); }
+  int ConfirmStep(const StepQuestion& q) override { return inner_.ConfirmStep(q); }
   void ProgressWindowOpen() override { inner_.ProgressWindowOpen(); }
   void ProgressWindowText(std::string_view text) override { inner_.ProgressWindowText(text); }
   void ProgressWindowRange(int steps) override { inner_.ProgressWindowRange(steps); }
@@ -100,6 +102,7 @@ void FirstPaintHandOver(Session& s, Host& host) {
     // Nothing could be read; the section held so far is still taken over.
     TakeOverSection(s, host, CompareCurrentCurve);
   }
+  AcceptSectionHandOver(s, handOver);
   host.Redraw();
 }
 

@@ -5,6 +5,7 @@
 #include "app/start_up.h"
 #include "app/tavrin_view.h"
 #include "io/command_line.h"
+#include "procedure/procedure.h"
 
 namespace tavrin {
 
@@ -32,7 +33,11 @@ bool CTavrinApp::InitInstance(const std::vector<std::string>& args) {
   }
   const int kind = ParseCommandLine(*session_, request.commandLineText);
   // 2 and 3: a sibling program asked for a guided procedure.
-  if (kind == 2 || kind == 3) frame_->view().procedureActive = 1;
+  if (kind == kProcedure1D || kind == kProcedure2D) {
+    StartProcedure(*session_, frame_->view().host(), kind);
+    // The results go to the program's working folder until a section hand-over names another.
+    session_->procedure.workingFolder = session_->workingFolder.string();
+  }
   return true;
 }
 

@@ -87,7 +87,8 @@ void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool pr
   }
   QtCanvas canvas(painter, k, origin);
   PaintContext ctx;
-  ctx.procedureActive = procedureActive == 1;
+  ctx.procedureActive = s_.procedure.active == 1;
+  ctx.procedurePrompt = [this](Canvas& c) { DrawProcedurePrompt(s_, c); };
   s_.scales.isPrinting = printing ? 1 : 0;
   Paint(s_, canvas, ctx);
   s_.scales.isPrinting = 0;
@@ -173,16 +174,39 @@ bool CTavrinView::BandKey(BandEditorKey key) {
   return true;
 }
 
+bool CTavrinView::ProcedureKeyPress(ProcedureKeyCode key) {
+  if (running_ || s_.procedure.active != 1) return false;
+  running_ = true;
+  const bool taken = ProcedureKey(s_, *host_, key, *this);
+  running_ = false;
+  progressTexts_.clear();
+  if (taken) RequestRedraw();
+  return taken;
+}
+
+void CTavrinView::ConfirmClose() {
+  if (!shell_) return;
+  CommandContext ctx{s_, *host_, *shell_};
+  tavrin::ConfirmClose(ctx);
+}
+
+void CTavrinView::ConfirmShutdown() {
+  if (!shell_) return;
+  CommandContext ctx{s_, *host_, *shell_};
+  tavrin::ConfirmShutdown(ctx, shutdown_);
+}
+
 void CTavrinView::keyPressEvent(QKeyEvent* e) {
   const bool shift = shiftHeld == 1 || (e->modifiers() & Qt::ShiftModifier);
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      // The band editor takes Return first; the guided procedures are not part of this build.
-      BandKey(BandEditorKey::Return);
+      // The band editor takes Return first, then the guided procedure's next step.
+      if (!BandKey(BandEditorKey::Return)) ProcedureKeyPress(ProcedureKeyCode::Return);
       break;
     case Qt::Key_Shift:
       shiftHeld = 1;
+      ProcedureKeyPress(ProcedureKeyCode::ShiftDown);
       break;
     case Qt::Key_Left:
       if (!BandKey(BandEditorKey::Left)) RunKeyCommand(shift ? cmd::kPreviousCurve : cmd::kNarrower);
@@ -200,16 +224,10 @@ void CTavrinView::keyPressEvent(QKeyEvent* e) {
       RunKeyCommand(cmd::kDelete);
       break;
     case Qt::Key_F4:
-      if (procedureActive == 1 && shift && shell_) {
-        CommandContext ctx{s_, *host_, *shell_};
-        ConfirmClose(ctx);
-      }
+      if (shift) ProcedureKeyPress(ProcedureKeyCode::ShiftF4);
       break;
     case Qt::Key_F5:
-      if (procedureActive == 1 && shift && shell_) {
-        CommandContext ctx{s_, *host_, *shell_};
-        ConfirmShutdown(ctx, shutdown_);
-      }
+      if (shift) ProcedureKeyPress(ProcedureKeyCode::ShiftF5);
       break;
     default:
       QAbstractScrollArea::keyPressEvent(e);
@@ -219,12 +237,16 @@ void CTavrinView::keyPressEvent(QKeyEvent* e) {
 }
 
 void CTavrinView::keyReleaseEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Shift) shiftHeld = 0;
+  if (e->key() == Qt::Key_Shift) {
+    shiftHeld = 0;
+    ProcedureKeyPress(ProcedureKeyCode::ShiftUp);
+  }
   QAbstractScrollArea::keyReleaseEvent(e);
 }
 
 // A Shift released while another window had the keyboard would otherwise stay held.
 void CTavrinView::focusOutEvent(QFocusEvent* e) {
+  if (shiftHeld) ProcedureKeyPress(ProcedureKeyCode::ShiftUp);
   shiftHeld = 0;
   QAbstractScrollArea::focusOutEvent(e);
 }

@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "display/recording_canvas.h"
 #include "editing/frequency_band.h"
+#include "procedure/procedure.h"
 #include "platform/canvas.h"
 #include "platform/settings_store.h"
 #include "platform/system_shutdown.h"
@@ -26,7 +27,7 @@ class CTavrinDoc;
 
 // The single view: a scrollable page of 16000 x 16000 units of 0.1 mm, repainted from the
 // session on every paint, print and preview. Commands, keys and the pointer act on the session.
-class CTavrinView : public QAbstractScrollArea, public ProgressSurface {
+class CTavrinView : public QAbstractScrollArea, public ProgressSurface, public ProcedureWindow {
  public:
   CTavrinView(Session& s, SettingsStore& store, SystemShutdown& shutdown, CTavrinDoc& doc,
               QWidget* parent = nullptr);
@@ -54,9 +55,11 @@ class CTavrinView : public QAbstractScrollArea, public ProgressSurface {
   bool PrintToPdf(const QString& path);
 
   void ShowProgressText(int x, int y, const QString& text) override;
+  // The closing and shutdown questions of the guided procedures' Shift+F4 and Shift+F5.
+  void ConfirmClose() override;
+  void ConfirmShutdown() override;
   void RequestRedraw() override;
 
-  int procedureActive = 0;  // 1 while a guided procedure leads the analysis
   int shiftHeld = 0;
   int firstPaintDone = 0;
 
@@ -77,6 +80,7 @@ class CTavrinView : public QAbstractScrollArea, public ProgressSurface {
   bool RunHandler(int id);
   void RunHandOver();
   bool BandKey(BandEditorKey key);  // false when the band editor is not active
+  bool ProcedureKeyPress(ProcedureKeyCode key);  // false outside a guided procedure
   void PrintOn(QPrinter& printer);
 
   Session& s_;

@@ -6,6 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -42,6 +46,40 @@ inline void OnNextModal(std::function<void(QWidget*)> act) {
   });
   timer->start();
 }
+
+// Answers every dialog and message box that opens with its default (OK, Next) while it lives,
+// and keeps the title and text of each.
+class AcceptEverything {
+ public:
+  // `onOpen` sees each window before it is answered (to take its picture, say).
+  explicit AcceptEverything(std::function<void(QWidget*)> onOpen = {}) : onOpen_(std::move(onOpen)) {
+    timer_.setInterval(15);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      seen.push_back(w->windowTitle());
+      if (onOpen_) onOpen_(w);
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        seen.back() += ": " + box->text();
+        if (QAbstractButton* def = box->defaultButton()) {
+          def->click();
+        } else if (!box->buttons().isEmpty()) {
+          box->buttons().first()->click();
+        } else {
+          box->accept();
+        }
+      } else if (auto* d = qobject_cast<QDialog*>(w)) {
+        d->accept();
+      }
+    });
+    timer_.start();
+  }
+  std::vector<QString> seen;
+
+ private:
+  std::function<void(QWidget*)> onOpen_;
+  QTimer timer_;
+};
 
 struct AppWindow {
   explicit AppWindow(bool japaneseMenus = false) : session(MakeSession()) {

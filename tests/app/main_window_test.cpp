@@ -192,7 +192,7 @@ TEST(Keys, F4AndF5ActOnlyWithShiftInAGuidedProcedure) {
   QTest::keyClick(view.viewport(), Qt::Key_F5, Qt::ShiftModifier);  // no procedure: nothing
   QTest::keyClick(view.viewport(), Qt::Key_F4, Qt::ShiftModifier);
   EXPECT_TRUE(w.frame->isVisible());
-  view.procedureActive = 1;
+  w.s().procedure.active = 1;
   QTest::keyClick(&view, Qt::Key_F5);  // without Shift: nothing
   EXPECT_EQ(w.shutdown.calls, 0);
 
@@ -215,7 +215,7 @@ TEST(Keys, ShiftF4ClosesTheWindowAfterOk) {
   AppWindow w;
   w.s().japaneseMessages = 0;
   w.frame->show();
-  w.view().procedureActive = 1;
+  w.s().procedure.active = 1;
   QString asked;
   OnNextModal([&asked](QWidget* box) {
     asked = static_cast<QMessageBox*>(box)->text();

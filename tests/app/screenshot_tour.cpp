@@ -19,39 +19,6 @@
 namespace tavrin {
 namespace {
 
-// Answers every dialog and message box with its default (OK) and remembers what was asked.
-class Accepter {
- public:
-  explicit Accepter(QString prefix) : prefix_(std::move(prefix)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (!w) return;
-      seen.push_back(w->windowTitle());
-      w->grab().save(prefix_ + "dialog_" + QString::number(seen.size()) + ".png");
-      if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        seen.back() += ": " + box->text();
-        box->accept();
-        if (box->isVisible() && !box->buttons().isEmpty()) box->buttons().first()->click();
-      } else if (auto* d = qobject_cast<QDialog*>(w)) {
-        if (auto* b = d->findChild<QDialogButtonBox*>()) {
-          if (QPushButton* ok = b->button(QDialogButtonBox::Ok)) {
-            ok->click();
-            return;
-          }
-        }
-        d->accept();
-      }
-    });
-    timer_.start();
-  }
-  std::vector<QString> seen;
-
- private:
-  QString prefix_;
-  QTimer timer_;
-};
-
 TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   const QString out = qEnvironmentVariable("TAVRIN_SCREENSHOT_DIR");
   if (out.isEmpty()) GTEST_SKIP() << "set TAVRIN_SCREENSHOT_DIR to take the pictures";
@@ -62,7 +29,10 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   w.s().japaneseMessages = japanese ? 1 : 0;
   w.frame->resize(1000, 700);
   w.frame->show();
-  Accepter accepter(out + "/" + lang + "_");
+  int dialogs = 0;
+  test::AcceptEverything accepter([&](QWidget* w) {
+    w->grab().save(out + "/" + lang + "_dialog_" + QString::number(++dialogs) + ".png");
+  });
   // TAVRIN_TOUR_FILE may name another curve, for example one of the shared field data sets.
   const QString file = qEnvironmentVariable("TAVRIN_TOUR_FILE");
   const std::string example = file.isEmpty()
