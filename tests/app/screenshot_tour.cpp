@@ -11,9 +11,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/start_up.h"
+#include "io/command_line.h"
+#include "procedure/procedure.h"
 #include "app_fixture.h"
 
 namespace tavrin {
@@ -81,6 +84,32 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   for (const QString& s : accepter.seen) std::printf("asked: %s\n", s.toUtf8().constData());
   EXPECT_EQ(w.s().view.displayMode, 4);
   EXPECT_GT(w.s().data.layerCount, 0);
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(ScreenshotTour, GuidedProcedurePrompt) {
+  const QString out = qEnvironmentVariable("TAVRIN_SCREENSHOT_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "set TAVRIN_SCREENSHOT_DIR to take the pictures";
+  const bool japanese = UserLanguageIsJapanese();
+  const QString lang = japanese ? "ja" : "en";
+  test::AppWindow w(japanese);
+  w.s().japaneseMessages = japanese ? 1 : 0;
+  w.frame->resize(1000, 700);
+  w.frame->show();
+  test::AcceptEverything user;
+  ParseCommandLine(w.s(), "x -MASW1D-3-5-250-1-10-200-1-20-170-1");
+  StartProcedure(w.s(), w.view().host(), kProcedure1D);
+  QApplication::processEvents();
+  w.frame->grab().save(out + "/" + lang + "_7_procedure_prompt.png");
+  QTest::keyClick(&w.view(), Qt::Key_Return);
+  QApplication::processEvents();
+  w.frame->grab().save(out + "/" + lang + "_8_procedure_initial_model.png");
+  for (const QString& s : user.seen) std::printf("asked: %s\n", s.toUtf8().constData());
 }
 
 }  // namespace
