@@ -10,6 +10,7 @@
 #include "core/view_state.h"
 #include "display/plot_settings.h"
 #include "editing/band_editor_state.h"
+#include "editing/viewer_link.h"
 #include "inversion/inversion_settings.h"
 
 namespace tavrin {
@@ -28,6 +29,7 @@ struct Session {
   AxisSettings axes;
   FrequencyBandEditor bandEditor;
   InversionSettings inversion;
+  ViewerLinks viewers;  // hand-over of x-y plots to the data viewer
 
   int japaneseMessages = 1;  // 1: the program's own messages in Japanese
   std::filesystem::path workingFolder;  // diagnostic files go here

@@ -68,6 +68,12 @@ Form& Form::Button(std::string label, int id) {
   return *this;
 }
 
+Form& Form::Button(std::string label, std::function<void()> onPress, int id) {
+  Button(std::move(label), id);
+  fields.back().onPress = std::move(onPress);
+  return *this;
+}
+
 FormField* Form::Find(std::string_view label) {
   for (auto& f : fields)
     if (f.label == label) return &f;

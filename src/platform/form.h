@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +16,9 @@ struct FormField {
   double min = -1.0e300;             // accepted range of Number and Integer fields
   double max = 1.0e300;
   int id = 0;                        // control id where a Part gives one
+  // Button: what pressing it does while the dialog stays open (e.g. "Default" refilling the
+  // fields). Empty for buttons the front end handles itself.
+  std::function<void()> onPress;
   // The edited value: Number edits a double or float, Integer/Check/Radio an int, Text a string.
   std::variant<std::monostate, double*, float*, int*, std::string*> target;
 };
@@ -35,6 +39,7 @@ struct Form {
   Form& Radio(std::string label, int& v, std::vector<std::string> options);
   Form& ReadOnly(std::string label);
   Form& Button(std::string label, int id = 0);
+  Form& Button(std::string label, std::function<void()> onPress, int id = 0);
 
   // The field with this label, or the radio group holding an option of this label; nullptr if none.
   FormField* Find(std::string_view label);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <complex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/session.h"
+#include "interpretation/surface_response.h"
+#include "platform/host.h"
+
+namespace tavrin {
+
+// Vertically incident S-wave responses of a stack at the given frequencies (Hz), about fRef.
+std::vector<SurfaceMotion> ResponsesAt(std::span<const ResponseLayer> stack,
+                                       std::span<const float> frequencies, float fRef);
+
+// The reference frequency of the Q dispersion for a grid: its middle entry (count / 2), or the
+// first one for a grid of fewer than two entries.
+float ReferenceFrequency(std::span<const float> frequencies);
+
+// The 201 frequencies 0 .. 20 Hz in steps of 0.1 Hz; 0 Hz is taken as 0.0001 Hz.
+std::vector<float> AmplificationFrequencies();
+
+// "Frequency.dat": " %d %f %f %f %f \n" per frequency: index from 1, frequency, |horizontal|,
+// |vertical|, |horizontal|.
+std::string FormatFrequencyFile(std::span<const float> frequencies, std::span<const SurfaceMotion> motions);
+
+// Time series of the waveform command: 1024 samples at 10 ms from the responses at the 512
+// positive frequencies k x df, k = 1 .. 512.
+inline constexpr int kWaveformSamples = 1024;
+inline constexpr double kWaveformSampleMs = 10.0;
+inline constexpr double kWaveformFrequencyStep = 1000.0 / (kWaveformSamples * kWaveformSampleMs);  // Hz
+
+struct AmplificationSpectrum {
+  int count = 0;  // positive frequencies
+  double df = 0.0;
+  std::vector<std::complex<float>> horizontal;
+  std::vector<std::complex<float>> vertical;
+};
+
+// The Hermitian spectrum of 1024 entries of the horizontal response: 0 at 0 Hz, the responses
+// at k df, and their conjugates mirrored (the Nyquist entry has no partner).
+std::vector<std::complex<double>> FullSpectrum(const AmplificationSpectrum& spectrum);
+// The real part of the inverse transform (factor 1/1024).
+std::vector<double> TimeSeries(std::vector<std::complex<double>> fullSpectrum);
+// "TimeDomain.dat": the spectrum ("%d %f %f \n": index, real, imaginary), then the series
+// (" %f %f \n": time in s, amplitude).
+std::string FormatTimeDomainFile(std::span<const std::complex<double>> fullSpectrum,
+                                 std::span<const double> series);
+
+// Both amplification commands need a model.
+bool AmplificationEnabled(const Session& s);
+inline bool AmplificationWaveformEnabled(const Session& s) { return AmplificationEnabled(s); }
+
+// "1D amplification": writes "model.txt" and "Frequency.dat" into the working folder and plots
+// amplification against frequency in the data viewer. Returns the number of frequencies, 0
+// without a model, -1 when a file cannot be written.
+int AmplificationCommand(Session& s, Host& host);
+// "1D amplification (waveform)": also "TimeDomain.dat" and "TimeDomain.8hd", and plots the
+// time series (milliseconds). Returns the number of samples, 0 without a model, -1 on failure.
+int AmplificationWaveformCommand(Session& s, Host& host);
+
+}  // namespace tavrin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/analysis_data.h"
+#include "core/session.h"
+#include "platform/host.h"
+
+namespace tavrin {
+
+struct GroundClass {
+  double period = 0.0;     // characteristic period T, s: 4 x the S travel time through soft layers
+  int type = 1;            // 1: T < 0.2 s, 2: 0.2 <= T < 0.6 s, 3: T >= 0.6 s
+  bool bedrockFound = false;  // false: every layer above the half-space is soft (T is a lower bound)
+};
+
+// Classifies the current model: the layers above the first one faster than 300 m/s (the
+// half-space never counts) give the period.
+GroundClass ClassifyGround(const AnalysisData& d);
+
+bool GroundClassEnabled(const Session& s);
+// "地盤種別": shows the period and the ground type in a message box. Returns the type, or 0
+// without a model.
+int GroundClassCommand(Session& s, Host& host);
+
+}  // namespace tavrin
