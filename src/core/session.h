@@ -12,6 +12,7 @@
 #include "editing/band_editor_state.h"
 #include "editing/viewer_link.h"
 #include "inversion/inversion_settings.h"
+#include "waveform/waveform_state.h"
 
 namespace tavrin {
 
@@ -29,6 +30,7 @@ struct Session {
   AxisSettings axes;
   FrequencyBandEditor bandEditor;
   InversionSettings inversion;
+  WaveformState waveform;
   ViewerLinks viewers;  // hand-over of x-y plots to the data viewer
 
   int japaneseMessages = 1;  // 1: the program's own messages in Japanese
