@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace tavrin {
 namespace {
 
@@ -24,6 +28,19 @@ inline double Ahead(const double* f, int i, int n, std::ptrdiff_t step) {
   return (i + 1 <= n - 1 ? f[(i + 1) * step] : 0.0) - f[i * step];
 }
 
+// Threads for one update: a row of 200 nodes is a few microseconds of work, so a team larger
+// than about one thread per 5000 nodes spends more time at the barriers than it saves.
+int TeamSize(int nx, int nz) {
+#ifdef _OPENMP
+  const long long nodes = static_cast<long long>(nx) * nz;
+  return static_cast<int>(std::clamp<long long>(nodes / 5000, 1, omp_get_max_threads()));
+#else
+  (void)nx;
+  (void)nz;
+  return 1;
+#endif
+}
+
 double EdgeFactor(int d) {
   if (d >= kDampingWidth) return 1.0;
   const double x = 0.015 * (kDampingWidth - d);
@@ -32,7 +49,8 @@ double EdgeFactor(int d) {
 
 }  // namespace
 
-FdSimulation::FdSimulation(const FdRun& run) : run_(run), c_(run.dt / run.dx) {
+FdSimulation::FdSimulation(const FdRun& run)
+    : run_(run), c_(run.dt / run.dx), threads_(TeamSize(run.nx, run.nz)) {
   const int nx = run.nx, nz = run.nz;
   damping_ = dmatrix(0, nz - 1, 0, nx - 1);
   lambda_ = dmatrix(0, nz - 1, 0, nx - 1);
@@ -76,7 +94,7 @@ void FdSimulation::Step(int s, std::span<const double> wavelet) {
 void FdSimulation::StressPsv() {
   const int nx = run_.nx, nz = run_.nz;
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(u_.width());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(threads_)
   for (int k = 0; k < nz; ++k) {
     double* txx = a_.RowData(k);
     double* tzz = b_.RowData(k);
@@ -108,7 +126,7 @@ void FdSimulation::StressPsv() {
 void FdSimulation::VelocityPsv() {
   const int nx = run_.nx, nz = run_.nz;
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(u_.width());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(threads_)
   for (int k = 0; k < nz; ++k) {
     double* vx = u_.RowData(k);
     double* vz = w_.RowData(k);
@@ -135,7 +153,7 @@ void FdSimulation::VelocityPsv() {
 void FdSimulation::StressSh() {
   const int nx = run_.nx, nz = run_.nz;
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(w_.width());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(threads_)
   for (int k = 0; k < nz; ++k) {
     double* txy = a_.RowData(k);
     double* tzy = b_.RowData(k);
@@ -152,7 +170,7 @@ void FdSimulation::StressSh() {
 void FdSimulation::VelocitySh() {
   const int nx = run_.nx, nz = run_.nz;
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(b_.width());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(threads_)
   for (int k = 0; k < nz; ++k) {
     double* vy = w_.RowData(k);
     const double* txy = a_.RowData(k);

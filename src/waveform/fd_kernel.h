@@ -38,6 +38,7 @@ class FdSimulation {
 
   const FdRun& run_;
   double c_;  // dt / dx
+  int threads_;
   DMatrix damping_;  // per node: 1 inside, exp(-(0.015 (20 - d))^2) within 20 nodes of an edge
   DMatrix lambda_, mu_, buoyancy_;  // lambda and mu times dt/dx, dt / (density dx)
   DMatrix surfaceModulus_;  // top row: 4 mu (lambda + mu) / (lambda + 2 mu) times dt/dx

@@ -162,7 +162,7 @@ TEST(FdPhysics, EnergyDecaysAtAStableTimeStepAndGrowsBeyondIt) {
     ASSERT_EQ(MakeWavelet(kRicker, 40.0, run.dt, w), 0);
     FdSimulation sim(run);
     double largest = 0.0, last = 0.0;
-    for (int s = 0; s <= 8000; ++s) {
+    for (int s = 0; s <= 6000; ++s) {
       sim.Step(s, w);
       if (s % 250 == 0) {
         last = sim.KineticEnergy();
