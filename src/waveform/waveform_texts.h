@@ -32,9 +32,9 @@ inline constexpr Text kWaveletUnknown{"Error: wavlet: ichoix = %d is not impleme
 inline constexpr Text kFdNoModel{"No velocity model", "速度モデルがありません"};
 inline constexpr Text kFdBadModel{"The velocity model cannot be put on the grid (layer %d)",
                                   "速度モデルを格子に置けません (層 %d)"};
-inline constexpr Text kFdUnstable{
-    "The time step is unstable for Vp = %.1f m/s (Vp dt/dx = %.3f, at most %.3f): use a larger grid size",
-    "Vp = %.1f m/s では時間刻みが不安定です (Vp dt/dx = %.3f, 上限 %.3f): 格子間隔を大きくしてください"};
+// The time step is 0.0002 dx, so Vp dt / dx = 0.0002 Vp whatever the grid size.
+inline constexpr Text kFdUnstable{"The time step is unstable for Vp = %.1f m/s (Vp dt/dx = %.3f, at most %.3f)",
+                                  "Vp = %.1f m/s では時間刻みが不安定です (Vp dt/dx = %.3f, 上限 %.3f)"};
 inline constexpr Text kFdTooLong{"Time is too long: at most %d time steps", "時間が長すぎます: 最大 %d ステップ"};
 
 // Genetic algorithm.
