@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -57,6 +58,7 @@ FdSimulation::FdSimulation(const FdRun& run)
   mu_ = dmatrix(0, nz - 1, 0, nx - 1);
   buoyancy_ = dmatrix(0, nz - 1, 0, nx - 1);
   surfaceModulus_ = dmatrix(0, 0, 0, nx - 1);
+  zeros_.assign(static_cast<std::size_t>(nx), 0.0);
   a_ = dmatrix(0, nz - 1, 0, nx - 1);
   b_ = dmatrix(0, nz - 1, 0, nx - 1);
   shear_ = dmatrix(0, nz - 1, 0, nx - 1);
@@ -91,97 +93,145 @@ void FdSimulation::Step(int s, std::span<const double> wavelet) {
   }
 }
 
+namespace {
+
+// The rows k - 2 .. k + 2 of a field; rows outside the grid read as zeros. Near the top and the
+// bottom the vertical differences fall back to two points.
+struct Rows {
+  const double *m2, *m1, *c, *p1, *p2;
+  bool fourth;
+};
+
+Rows Around(const DMatrix& f, int k, int nz, const double* zeros) {
+  auto row = [&](int r) -> const double* { return r >= 0 && r < nz ? f.RowData(r) : zeros; };
+  return {row(k - 2), row(k - 1), row(k), row(k + 1), row(k + 2), k >= 2 && k <= nz - 3};
+}
+
+inline double BehindZ(const Rows& r, int i) {
+  return r.fourth ? kC1 * (r.c[i] - r.m1[i]) - kC2 * (r.p1[i] - r.m2[i]) : r.c[i] - r.m1[i];
+}
+inline double AheadZ(const Rows& r, int i) {
+  return r.fourth ? kC1 * (r.p1[i] - r.c[i]) - kC2 * (r.p2[i] - r.m1[i]) : r.p1[i] - r.c[i];
+}
+
+// Runs body(i, interior) over a row: the interior columns 2 .. nx - 3, where the horizontal
+// fourth-order operator fits, then the two columns at either edge.
+template <class Body>
+inline void ForColumns(int nx, Body&& body) {
+  for (int i = 2; i < nx - 2; ++i) body(i, std::true_type{});
+  for (int i = 0; i < std::min(2, nx); ++i) body(i, std::false_type{});
+  for (int i = std::max(nx - 2, 2); i < nx; ++i) body(i, std::false_type{});
+}
+
+template <bool interior>
+inline double BehindX(const double* f, int i, int nx) {
+  if constexpr (interior) return kC1 * (f[i] - f[i - 1]) - kC2 * (f[i + 1] - f[i - 2]);
+  return Behind(f, i, nx, 1);
+}
+template <bool interior>
+inline double AheadX(const double* f, int i, int nx) {
+  if constexpr (interior) return kC1 * (f[i + 1] - f[i]) - kC2 * (f[i + 2] - f[i - 1]);
+  return Ahead(f, i, nx, 1);
+}
+
+}  // namespace
+
 void FdSimulation::StressPsv() {
   const int nx = run_.nx, nz = run_.nz;
-  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(u_.width());
+  const double* zeros = zeros_.data();
 #pragma omp parallel for schedule(static) num_threads(threads_)
   for (int k = 0; k < nz; ++k) {
     double* txx = a_.RowData(k);
     double* tzz = b_.RowData(k);
     double* txz = shear_.RowData(k);
     const double* vx = u_.RowData(k);
-    const double* vzColumn = w_.data();  // element [0][0]; rows `row` apart
     const double* vz = w_.RowData(k);
+    const Rows vxRows = Around(u_, k, nz, zeros), vzRows = Around(w_, k, nz, zeros);
     const double* l = lambda_.RowData(k);
     const double* m = mu_.RowData(k);
     const double* g = damping_.RowData(k);
-    for (int i = 0; i < nx; ++i) {
-      const double dvx = Behind(vx, i, nx, 1);
-      const double dvz = Behind(vzColumn + i, k, nz, row);
+    const double* surface = surfaceModulus_.RowData(0);
+    ForColumns(nx, [&](int i, auto interior) {
+      constexpr bool in = decltype(interior)::value;
       if (k == 0) {
         // Free surface: tzz vanishes, txx takes the plane-stress modulus.
-        txx[i] = (txx[i] + surfaceModulus_[0][i] * (vx[i] - (i >= 1 ? vx[i - 1] : 0.0))) * g[i];
+        txx[i] = (txx[i] + surface[i] * (vx[i] - (i >= 1 ? vx[i - 1] : 0.0))) * g[i];
         tzz[i] = 0.0;
       } else {
+        const double dvx = BehindX<in>(vx, i, nx), dvz = BehindZ(vzRows, i);
         txx[i] = (txx[i] + (l[i] + 2.0 * m[i]) * dvx + l[i] * dvz) * g[i];
         tzz[i] = (tzz[i] + l[i] * dvx + (l[i] + 2.0 * m[i]) * dvz) * g[i];
       }
-      const double dvxz = Ahead(u_.data() + i, k, nz, row);
-      const double dvzx = Ahead(vz, i, nx, 1);
-      txz[i] = (txz[i] + m[i] * (dvxz + dvzx)) * g[i];
-    }
+      txz[i] = (txz[i] + m[i] * (AheadZ(vxRows, i) + AheadX<in>(vz, i, nx))) * g[i];
+    });
   }
 }
 
 void FdSimulation::VelocityPsv() {
   const int nx = run_.nx, nz = run_.nz;
-  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(u_.width());
+  const double* zeros = zeros_.data();
 #pragma omp parallel for schedule(static) num_threads(threads_)
   for (int k = 0; k < nz; ++k) {
     double* vx = u_.RowData(k);
     double* vz = w_.RowData(k);
     const double* txx = a_.RowData(k);
     const double* txz = shear_.RowData(k);
+    const Rows tzzRows = Around(b_, k, nz, zeros), txzRows = Around(shear_, k, nz, zeros);
     const double* bu = buoyancy_.RowData(k);
     const double* g = damping_.RowData(k);
-    for (int i = 0; i < nx; ++i) {
+    ForColumns(nx, [&](int i, auto interior) {
+      constexpr bool in = decltype(interior)::value;
       double fx, fz;
       if (k == 0) {
         // Above the free surface txz is the mirror image of the row below, -txz.
         fx = (i + 1 < nx ? txx[i + 1] : 0.0) - txx[i] + 2.0 * txz[i];
-        fz = b_[1][i] - b_[0][i] + txz[i] - (i >= 1 ? txz[i - 1] : 0.0);
+        fz = tzzRows.p1[i] - tzzRows.c[i] + txz[i] - (i >= 1 ? txz[i - 1] : 0.0);
       } else {
-        fx = Ahead(txx, i, nx, 1) + Behind(shear_.data() + i, k, nz, row);
-        fz = Behind(txz, i, nx, 1) + Ahead(b_.data() + i, k, nz, row);
+        fx = AheadX<in>(txx, i, nx) + BehindZ(txzRows, i);
+        fz = BehindX<in>(txz, i, nx) + AheadZ(tzzRows, i);
       }
       vx[i] = (vx[i] + bu[i] * fx) * g[i];
       vz[i] = (vz[i] + bu[i] * fz) * g[i];
-    }
+    });
   }
 }
 
 void FdSimulation::StressSh() {
   const int nx = run_.nx, nz = run_.nz;
-  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(w_.width());
+  const double* zeros = zeros_.data();
 #pragma omp parallel for schedule(static) num_threads(threads_)
   for (int k = 0; k < nz; ++k) {
     double* txy = a_.RowData(k);
     double* tzy = b_.RowData(k);
     const double* vy = w_.RowData(k);
+    const Rows vyRows = Around(w_, k, nz, zeros);
     const double* m = mu_.RowData(k);
     const double* g = damping_.RowData(k);
-    for (int i = 0; i < nx; ++i) {
-      txy[i] = (txy[i] + m[i] * Ahead(vy, i, nx, 1)) * g[i];
-      tzy[i] = (tzy[i] + m[i] * Ahead(w_.data() + i, k, nz, row)) * g[i];
-    }
+    ForColumns(nx, [&](int i, auto interior) {
+      constexpr bool in = decltype(interior)::value;
+      txy[i] = (txy[i] + m[i] * AheadX<in>(vy, i, nx)) * g[i];
+      tzy[i] = (tzy[i] + m[i] * AheadZ(vyRows, i)) * g[i];
+    });
   }
 }
 
 void FdSimulation::VelocitySh() {
   const int nx = run_.nx, nz = run_.nz;
-  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(b_.width());
+  const double* zeros = zeros_.data();
 #pragma omp parallel for schedule(static) num_threads(threads_)
   for (int k = 0; k < nz; ++k) {
     double* vy = w_.RowData(k);
     const double* txy = a_.RowData(k);
     const double* tzy = b_.RowData(k);
+    const Rows tzyRows = Around(b_, k, nz, zeros);
     const double* bu = buoyancy_.RowData(k);
     const double* g = damping_.RowData(k);
-    for (int i = 0; i < nx; ++i) {
+    ForColumns(nx, [&](int i, auto interior) {
+      constexpr bool in = decltype(interior)::value;
       // The free surface lies on the vy nodes of the top row: tzy above it is -tzy below.
-      const double dz = k == 0 ? 2.0 * tzy[i] : Behind(b_.data() + i, k, nz, row);
-      vy[i] = (vy[i] + bu[i] * (Behind(txy, i, nx, 1) + dz)) * g[i];
-    }
+      const double dz = k == 0 ? 2.0 * tzy[i] : BehindZ(tzyRows, i);
+      vy[i] = (vy[i] + bu[i] * (BehindX<in>(txy, i, nx) + dz)) * g[i];
+    });
   }
 }
 

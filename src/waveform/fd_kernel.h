@@ -10,6 +10,7 @@
 // thread count.
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "inversion/arrays.h"
 #include "waveform/fd_grid.h"
@@ -44,6 +45,7 @@ class FdSimulation {
   DMatrix surfaceModulus_;  // top row: 4 mu (lambda + mu) / (lambda + 2 mu) times dt/dx
   // P-SV: a = txx, b = tzz, c = txz, u = vx, w = vz. SH: a = txy, b = tzy, w = vy.
   DMatrix a_, b_, shear_, u_, w_;
+  std::vector<double> zeros_;  // a row of zeros: the neighbours beyond the top and bottom
 };
 
 // Runs steps 0 .. run.nt and records every kFdRecordEvery-th step: sample j of receiver r goes
