@@ -22,6 +22,8 @@ std::array<GaParameter, 7> VsHParameters() {
 namespace {
 
 constexpr int kMaxRankedModels = 50;
+// 700 bits of 16 bits each per individual: 14 MB for the largest population.
+constexpr int kMaxGaPopulation = 10000;
 
 std::string T(const Session& s, const Text& t) { return std::string(Pick(t, s.japaneseMessages)); }
 
@@ -33,13 +35,13 @@ bool AskGaSettings(Session& s, Host& host) {
   float crossover = g.crossoverProbability, mutation = g.mutationProbability;
   Form form(T(s, texts::kGaDialog));
   form.Integer(T(s, texts::kGaIteration), iterations, 1, 100000)
-      .Integer(T(s, texts::kGaPopulation), population, 1, 100000)
+      .Integer(T(s, texts::kGaPopulation), population, 1, kMaxGaPopulation)
       .Integer(T(s, texts::kGaBinaryDigits), digits, 1, 30)
       .Number(T(s, texts::kGaCrossover), crossover, 0.0, 1.0)
       .Number(T(s, texts::kGaMutation), mutation, 0.0, 1.0);
   if (!host.Edit(form)) return false;
   s.inversion.lsmIterations = std::max(iterations, 1);
-  g.population = std::max(population, 1);
+  g.population = std::clamp(population, 1, kMaxGaPopulation);
   g.binaryDigits = std::clamp(digits, 1, 30);
   g.crossoverProbability = std::clamp(crossover, 0.0f, 1.0f);
   g.mutationProbability = std::clamp(mutation, 0.0f, 1.0f);
@@ -202,9 +204,12 @@ int GeneticAlgorithmCommand(Session& s, Host& host) {
   }
   d.dataKind = 2;
   d.currentCurve = 0;
-  // The current model is the best one, column 0, not the last one stored.
-  LoadCurve(d, section, 0);
-  ProfileToSolver(d);
+  // The current model is the best one, column 0, not the last one stored. It is set directly
+  // rather than loaded back from the section, whose curves hold fewer points than the table.
+  DecodeIndividual(search, pop, ranking[0], v);
+  HalfSpaceRule(v);
+  for (int i = 0; i < n; ++i) d.solverLayers[i].vs = v[i];
+  SolverToProfile(d);
   g.storePending = 1;
   host.Redraw();
   return kept;

@@ -262,3 +262,51 @@ TEST(Wavelet, RefusesUnknownTypesAndTooManySamples) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// Rayleigh velocity of a half-space (m/s): the root c < vs of
+// (2 - c^2/vs^2)^2 = 4 sqrt(1 - c^2/vp^2) sqrt(1 - c^2/vs^2).
+double RayleighVelocity(double vp, double vs) {
+  auto f = [&](double c) {
+    const double x = c * c / (vs * vs);
+    return (2 - x) * (2 - x) - 4 * std::sqrt(1 - c * c / (vp * vp)) * std::sqrt(1 - x);
+  };
+  double lo = 0.5 * vs, hi = 0.999999 * vs;
+  for (int i = 0; i < 100; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (f(lo) * f(mid) <= 0 ? hi : lo) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// P-SV in a homogeneous half-space: on the surface the vertical motion is dominated by the
+// Rayleigh wave, whose peak moves out at the Rayleigh velocity of the medium.
+TEST(FdPhysics, SurfacePeaksMoveOutAtTheRayleighVelocity) {
+  FdRun run;
+  BuildHomogeneousFdGrid(600, 200, 1800, 0.5, run);
+  run.nt = 3500;
+  const std::vector<float> traces = Record(run, kRicker, 15.0);
+  const int ns = FdSampleCount(run.nt);
+  std::vector<double> x, t;
+  for (int r = 15; r <= 39; r += 4) {
+    const float* trace = &traces[static_cast<size_t>(r) * ns];
+    int peak = 0;
+    for (int j = 0; j < ns; ++j)
+      if (std::fabs(trace[j]) > std::fabs(trace[peak])) peak = j;
+    ASSERT_GT(peak, 0);
+    ASSERT_LT(peak, ns - 1);
+    // Parabola through the three samples around the peak.
+    const double a = trace[peak - 1], b = trace[peak], c = trace[peak + 1];
+    x.push_back(2.0 * (r + 1) * run.dx);
+    t.push_back((peak + 0.5 * (a - c) / (a - 2 * b + c)) * 10 * run.dt);
+  }
+  const double vr = RayleighVelocity(600, 200);
+  // Poisson's ratio 7/16; Viktorov's approximation (0.862 + 1.14 nu) / (1 + nu) agrees to 0.1%.
+  EXPECT_NEAR(vr / 200, (0.862 + 1.14 * 0.4375) / 1.4375, 0.002);
+  EXPECT_NEAR(Velocity(x, t), vr, vr * 0.02);
+}
+
+}  // namespace
+}  // namespace tavrin
