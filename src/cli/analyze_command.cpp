@@ -186,14 +186,9 @@ int RunAnalyze(const Args& a) {
   AnalyzeHost host;
   host.verbose = a.Has("verbose");
   if (!SetAnswers(a, host)) return 2;
-  std::error_code ec;
-  std::filesystem::path out = a.Get("out").value_or(curve.parent_path().string());
-  if (out.empty()) out = ".";
-  std::filesystem::create_directories(out, ec);
-  if (!std::filesystem::is_directory(out)) {
-    std::cerr << "error: cannot create the output folder " << out.string() << "\n";
-    return 1;
-  }
+  const auto folder = OutputFolder(a, curve);
+  if (!folder) return 1;
+  const std::filesystem::path out = *folder;
 
   auto s = MakeSession();
   s->japaneseMessages = 0;

@@ -46,6 +46,18 @@ bool Args::GetInt(const std::string& name, int& out) const {
   return true;
 }
 
+std::optional<std::filesystem::path> OutputFolder(const Args& a, const std::filesystem::path& input) {
+  std::filesystem::path out = a.Get("out").value_or(input.parent_path().string());
+  if (out.empty()) out = ".";
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (!std::filesystem::is_directory(out)) {
+    std::cerr << "error: cannot create the output folder " << out.string() << "\n";
+    return std::nullopt;
+  }
+  return out;
+}
+
 Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags) {
   Args a;
   for (int i = first; i < argc; ++i) {

@@ -22,6 +22,10 @@ struct Args {
   bool GetInt(const std::string& name, int& out) const;
 };
 
+// The "--out" folder of a command (default: the folder of its input file), created when missing;
+// nullopt, with the reason on stderr, when it cannot be.
+std::optional<std::filesystem::path> OutputFolder(const Args& a, const std::filesystem::path& input);
+
 // Parses argv into Args. Options named in `flags` take no value.
 Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags = {});
 

@@ -7,6 +7,7 @@
 #include "forward/forward_texts.h"
 #include "forward/root_search.h"
 #include "forward/secular.h"
+#include "forward/tracked_root_search.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -27,15 +28,31 @@ struct Continuation {
   double increment;
 };
 
+// Whether the next search's start, cap and increment can change its result. They only bound
+// the number of scan steps (and the increment must not be 0): once every bound they can give
+// reaches past the half-space S velocity, where the scan stops anyway, they are irrelevant.
+// The fundamental-mode bound is at least the predicted velocity + 1 km/s; the mode bound is the
+// smallest or the largest S velocity + 1 km/s.
+bool IncrementIrrelevant(const SolverModel& model, double cPred, bool modeSearch) {
+  const double betaN = model.beta[model.n];
+  const double bound = modeSearch ? model.minBeta : cPred;
+  return cPred > 0.0 && std::isfinite(cPred) && bound + 1.0 >= betaN + 0.003;
+}
+
 // After the root at f (Hz): predict the next root from the group velocity, take a Newton step
-// there at the next frequency f + df, and derive the next start, cap and increment.
+// there at the next frequency f + df, and derive the next start, cap and increment. The tracked
+// search leaves the Newton step out where it cannot change the next search.
 void Continue(const SolverModel& model, const SolverOptions& o, double f, double omega, double df,
               const RootResult& root, double previousRoot, bool firstFrequency, bool listDriver,
-              Continuation& k) {
+              bool modeSearch, Continuation& k) {
   const double c = root.c;
   const double v = c * (1.0 - c / root.groupVelocity) * (df / 4.0) / f;
   double cPred = firstFrequency ? c + v : previousRoot + 2.0 * v;
   if (listDriver && cPred < 0.0) cPred = 1.0;
+  if (o.search == RootSearch::kFast && IncrementIrrelevant(model, cPred, modeSearch)) {
+    k = {cPred, cPred, cPred};
+    return;
+  }
   SecularState st;
   double dc = 0.0;
   if (SecularFunction(model, omega + kTwoPi * df, cPred, 1, st) != 0) {
@@ -48,13 +65,15 @@ void Continue(const SolverModel& model, const SolverOptions& o, double f, double
   k = {cPred, cPred + 10.0 * dc, dc};
 }
 
-int SearchFundamental(const SolverModel& model, const SolverOptions&, double omega,
+int SearchFundamental(const SolverModel& model, TrackedRootSearch* tracked, int i, double omega,
                       const Continuation& k, RootResult& out) {
+  if (tracked) return tracked->Fundamental(i, omega, k.start, k.cap, k.increment, kEps, out);
   return FindRoot(model, omega, k.start, k.cap, k.increment, kEps, out);
 }
 
-int SearchMode(const SolverModel& model, const SolverOptions& o, double omega,
-               const Continuation& k, int mode, RootResult& out) {
+int SearchMode(const SolverModel& model, const SolverOptions& o, TrackedRootSearch* tracked,
+               int i, double omega, const Continuation& k, int mode, RootResult& out) {
+  if (tracked) return tracked->Mode(i, omega, k.increment, kEps, mode, out);
   return FindModeRoot(model, omega, k.increment, kEps, mode, out, o.messages);
 }
 
@@ -91,6 +110,8 @@ int DispersionOnGrid(std::span<const SolverLayer> layers, std::span<const double
     return -1;
 
   std::array<double, kMaxSolverFrequencies> velocity;
+  TrackedRootSearch tracker(model, options.messages);
+  TrackedRootSearch* tracked = options.search == RootSearch::kFast ? &tracker : nullptr;
   Continuation k{cmin, cmax, kInitialIncrement};
   int computed = 0;
   int result = 0;
@@ -99,14 +120,15 @@ int DispersionOnGrid(std::span<const SolverLayer> layers, std::span<const double
     const double f = fmin + i * df;
     const double omega = kTwoPi * f;
     RootResult root;
-    const int r = SearchFundamental(model, options, omega, k, root);
+    const int r = SearchFundamental(model, tracked, i, omega, k, root);
     if (r < 0 || r == 2) {
       result = i == 0 ? -1 : 0;
       break;
     }
     velocity[i] = root.c;
     computed = i + 1;
-    Continue(model, options, f, omega, df, root, i == 0 ? root.c : previousRoot, i == 0, false, k);
+    Continue(model, options, f, omega, df, root, i == 0 ? root.c : previousRoot, i == 0, false,
+             false, k);
     previousRoot = root.c;
   }
   if (computed == 0) return result;
@@ -145,6 +167,8 @@ int DispersionAtFrequencies(std::span<const SolverLayer> layers, std::span<const
 
   std::array<double, kMaxSolverFrequencies> velocity1;
   std::array<bool, kMaxSolverFrequencies> found1{};
+  TrackedRootSearch tracker(model, options.messages);
+  TrackedRootSearch* tracked = options.search == RootSearch::kFast ? &tracker : nullptr;
   Continuation k{cmin, cmax, kInitialIncrement};
   double df = std::fabs(static_cast<double>(frequencies[1]) - frequencies[0]);
   int result = 0;
@@ -155,8 +179,8 @@ int DispersionAtFrequencies(std::span<const SolverLayer> layers, std::span<const
       const double f = frequencies[i];
       const double omega = kTwoPi * f;
       RootResult root;
-      const int r = modeCount > 1 ? SearchMode(model, options, omega, k, mode, root)
-                                  : SearchFundamental(model, options, omega, k, root);
+      const int r = modeCount > 1 ? SearchMode(model, options, tracked, i, omega, k, mode, root)
+                                  : SearchFundamental(model, tracked, i, omega, k, root);
       result = r;
       if (r < 0) {
         Tell(options, texts::kSolverFrequencyFailed);
@@ -181,7 +205,7 @@ int DispersionAtFrequencies(std::span<const SolverLayer> layers, std::span<const
       }
       if (i + 1 < count) df = std::fabs(static_cast<double>(frequencies[i + 1]) - frequencies[i]);
       Continue(model, options, f, omega, df, root, anyFound ? previousRoot : root.c, i == 0, true,
-               k);
+               modeCount > 1, k);
       previousRoot = root.c;
       anyFound = true;
     }

@@ -44,10 +44,6 @@ int RefineRoot(const SolverModel& model, double omega, double ca, double oa, dou
 // trunc(span x stepsPerKm + 0.5) without overflow; 0 for anything below 1 (and for NaN).
 int ScanStepCount(double span, double stepsPerKm);
 
-}  // namespace tavrin
-
-namespace tavrin {
-
 // The increment for the next frequency from the Newton step dc (km/s) at the predicted velocity
 // cPred: a step smaller than eps x cPred becomes cPred with the step's sign, and a zero step
 // becomes +cPred, since a zero increment would make the next search refuse to run.

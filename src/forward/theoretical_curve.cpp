@@ -174,8 +174,8 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Observed points of the three input formats (velocities m/s in the file); format 2 also
-// carries a four-layer model after the points.
+}  // namespace
+
 void ReadTheoryInput(std::FILE* f, int format, AnalysisData& d) {
   int limit = kMaxPoints;
   if (format == 2) {
@@ -211,6 +211,8 @@ void ReadTheoryInput(std::FILE* f, int format, AnalysisData& d) {
   const int rhoRead = std::fscanf(f, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]);
   for (int i = 0; i < rhoRead && i < 4; ++i) d.solverDensity[i] = v[i];
 }
+
+namespace {
 
 int GridCurve(AnalysisData& d, int frequencies, int outputs, double df, double fmin, double fmax) {
   const int n = std::clamp(outputs, 0, kMaxPoints);

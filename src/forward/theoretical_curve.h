@@ -2,6 +2,7 @@
 
 // Theoretical dispersion curves of the current model, their misfit against the observed curve,
 // and the commands built on them.
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ int TheoreticalVelocities(const AnalysisData& d, std::span<const SolverLayer> la
                           std::span<const double> vp, std::span<const double> density,
                           int pointCount, int theoryPointCount, const TheoryOutput& out,
                           const SolverOptions& options = {});
+
+// Observed points of the theoretical-curve input formats (0 standard, 1 first-break file, 2
+// analysis result; velocities m/s in the file, km/s in d), at most 500; format 2 also carries a
+// four-layer model after the points. Sets pointCount, firstFrequency and lastFrequency.
+void ReadTheoryInput(std::FILE* f, int format, AnalysisData& d);
 
 // Solver messages shown by the host (calling thread only).
 class HostMessageSink : public SolverMessageSink {

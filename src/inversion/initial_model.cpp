@@ -170,6 +170,24 @@ void CreateSectionGrid(SectionModel& sec, int layers) {
 
 }  // namespace
 
+bool AskInitialModel(Host& host, InitialModelChoice& choice, int maxLayers) {
+  InitialModelChoice c = choice;
+  Form form("Initial model for inversion");
+  form.Radio("Initial model", c.type,
+             {"Linear model", "Homogeneous model", "Based on depth conversion reslt", "Use N-value"})
+      .Number("Depth =", c.depthM, 0.001, 1.0e6)
+      .Integer("# of layer =", c.layers, 1, maxLayers)
+      .Number("Min. vel. =", c.minVelocity)
+      .Number("Max. vel. =", c.maxVelocity)
+      .Number("Offset (2D) =", c.offset)
+      .Radio("Layer thickness", c.thickness, {"Identical", "Variable", "Based on N-value"})
+      .Check("Use assumtion that velocity is increasing with depth", c.increasing)
+      .Check("Apply horizontal interporation", c.horizontal);
+  if (!host.Edit(form)) return false;
+  choice = c;
+  return true;
+}
+
 int InitialModelCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   const NValueProfile& nv = s.view.nValueOverlay;
@@ -190,25 +208,16 @@ int InitialModelCommand(Session& s, Host& host) {
   // The section holds at most allocatedNodes layers per column; the solver 99 layers.
   const int maxLayers = d.dataKind == 2 ? std::min(kMaxSolverLayers, s.section.allocatedNodes())
                                         : kMaxSolverLayers;
-  int type = nvPairs >= 1 ? kModelNValue : d.initialModelType;
-  float depthM = nvPairs >= 1 ? 1.2f * nv.points[nvPairs - 1].depth : d.initialModelDepth;
-  int layers = std::clamp(d.layerCount, 1, maxLayers);
-  float vmin = d.constraintMinVelocity, vmax = d.constraintMaxVelocity;
-  float offset = 0.0f;
-  int thickness = d.thicknessMode;
-  int increasing = 0, horizontal = 0;
-  Form form("Initial model for inversion");
-  form.Radio("Initial model", type,
-             {"Linear model", "Homogeneous model", "Based on depth conversion reslt", "Use N-value"})
-      .Number("Depth =", depthM, 0.001, 1.0e6)
-      .Integer("# of layer =", layers, 1, maxLayers)
-      .Number("Min. vel. =", vmin)
-      .Number("Max. vel. =", vmax)
-      .Number("Offset (2D) =", offset)
-      .Radio("Layer thickness", thickness, {"Identical", "Variable", "Based on N-value"})
-      .Check("Use assumtion that velocity is increasing with depth", increasing)
-      .Check("Apply horizontal interporation", horizontal);
-  if (!host.Edit(form)) return -1;
+  InitialModelChoice c;
+  c.type = nvPairs >= 1 ? kModelNValue : d.initialModelType;
+  c.depthM = nvPairs >= 1 ? 1.2f * nv.points[nvPairs - 1].depth : d.initialModelDepth;
+  c.layers = std::clamp(d.layerCount, 1, maxLayers);
+  c.minVelocity = d.constraintMinVelocity;
+  c.maxVelocity = d.constraintMaxVelocity;
+  c.thickness = d.thicknessMode;
+  if (!AskInitialModel(host, c, maxLayers)) return -1;
+  const int type = c.type, layers = c.layers, thickness = c.thickness, increasing = c.increasing;
+  const float depthM = c.depthM, vmin = c.minVelocity, vmax = c.maxVelocity;
 
   d.initialModelType = std::clamp(type, 0, 3);
   d.initialModelDepth = depthM;

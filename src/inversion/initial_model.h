@@ -37,6 +37,21 @@ void DepthConversionVelocities(std::span<const float> frequency, std::span<const
 // becomes the fastest layer. Appends the diagnostic lines to *log when given.
 void NValueVelocities(const NValueProfile& profile, AnalysisData& d, std::string* log = nullptr);
 
+// Answers of the "Initial model for inversion" dialog, shared by the 1D and 2D commands.
+struct InitialModelChoice {
+  int type = kModelDepthConversion;  // InitialModelType
+  float depthM = 15.0f;              // total depth, m
+  int layers = 15;
+  float minVelocity = 0.0f;  // km/s
+  float maxVelocity = 0.0f;
+  float offset = 0.0f;  // "Offset (2D) =", used by no rule
+  int thickness = kThicknessVariable;
+  int increasing = 0;  // velocity non-decreasing with depth
+  int horizontal = 0;  // horizontal fill of the 2D model
+};
+// Shows the dialog with layer counts 1..maxLayers. False when cancelled (choice unchanged).
+bool AskInitialModel(Host& host, InitialModelChoice& choice, int maxLayers);
+
 // "Initial model": dialog, velocity rule, clipping, the increasing option, the half-space rule,
 // the section column in multi-curve mode. Returns 0, or -1 when cancelled.
 int InitialModelCommand(Session& s, Host& host);

@@ -205,19 +205,8 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
       fastest = std::max(fastest, next[i]);
     }
     next[n - 1] = fastest;  // the half-space is never slower than a layer above it
-    int corrected = 0;
-    if (d.constraintEnabled) {
-      for (int i = 0; i < n; ++i) {
-        if (next[i] < run.minVelocity) {
-          next[i] = run.minVelocity;
-          ++corrected;
-        }
-        if (next[i] > run.maxVelocity) {
-          next[i] = run.maxVelocity;
-          ++corrected;
-        }
-      }
-    }
+    const int corrected =
+        d.constraintEnabled ? ClipToRange(std::span<double>(next, n), run.minVelocity, run.maxVelocity) : 0;
     surface.Progress(50, IterationLineY(h),
                      Printf(text(corrected > 0 ? texts::kIterationClipped : texts::kIteration).data(), h, rms, e));
 
@@ -233,39 +222,56 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
   return status != 0 ? status : h;
 }
 
+bool AskLeastSquares(Host& host, LeastSquaresChoice& choice) {
+  LeastSquaresChoice c = choice;
+  Form form("Least Square Method");
+  form.Integer("Iteration = ", c.iterations, 0, 1000)
+      .Number("Alpha = ", c.alpha, 0.0)
+      .Number("Beta = ", c.beta, 1.0e-6)
+      .Number("ε = ", c.epsilon, 0.0)
+      .Number("Difference =   ×Vs ", c.difference, 1.0e-12)
+      .Number("Regularization = ", c.regularization, 0.0)
+      .Check("Yes", c.constraint)
+      .Number("Min. vel.=", c.minVelocity)
+      .Number("Max. vel.=", c.maxVelocity)
+      .Check("Robust estimation", c.robust)
+      .Check("Weighting for quality", c.quality);
+  if (!host.Edit(form)) return false;
+  choice = c;
+  return true;
+}
+
 int InversionCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   InversionSettings& set = s.inversion;
   d.vpFixed = 0;
-  int iterations = set.lsmIterations;
-  float alpha = set.lsmAlpha, beta = set.lsmBeta, epsilon = set.lsmEpsilon, reg = set.lsmRegularization;
-  double delta = 1e-5;
-  int constraint = d.constraintEnabled;
-  float vmin = d.constraintMinVelocity, vmax = d.constraintMaxVelocity;
-  int quality = set.options.weightByQuality, robust = set.options.robust;
-  Form form("Least Square Method");
-  form.Integer("Iteration = ", iterations, 0, 1000)
-      .Number("Alpha = ", alpha, 0.0)
-      .Number("Beta = ", beta, 1.0e-6)
-      .Number("ε = ", epsilon, 0.0)
-      .Number("Difference =   ×Vs ", delta, 1.0e-12)
-      .Number("Regularization = ", reg, 0.0)
-      .Check("Yes", constraint)
-      .Number("Min. vel.=", vmin)
-      .Number("Max. vel.=", vmax)
-      .Check("Robust estimation", robust)
-      .Check("Weighting for quality", quality);
-  if (!host.Edit(form)) return -1;
+  LeastSquaresChoice c;
+  c.iterations = set.lsmIterations;
+  c.alpha = set.lsmAlpha;
+  c.beta = set.lsmBeta;
+  c.epsilon = set.lsmEpsilon;
+  c.regularization = set.lsmRegularization;
+  c.constraint = d.constraintEnabled;
+  c.minVelocity = d.constraintMinVelocity;
+  c.maxVelocity = d.constraintMaxVelocity;
+  c.quality = set.options.weightByQuality;
+  c.robust = set.options.robust;
+  if (!AskLeastSquares(host, c)) return -1;
+  const int iterations = c.iterations;
+  const float alpha = static_cast<float>(c.alpha), beta = static_cast<float>(c.beta);
+  const float epsilon = static_cast<float>(c.epsilon), reg = static_cast<float>(c.regularization);
+  const double delta = c.difference;
+  const float vmin = c.minVelocity, vmax = c.maxVelocity;
   set.lsmIterations = iterations;
   set.lsmAlpha = alpha;
   set.lsmBeta = beta;
   set.lsmEpsilon = epsilon;
   set.lsmRegularization = reg;
-  d.constraintEnabled = constraint;
+  d.constraintEnabled = c.constraint;
   d.constraintMinVelocity = vmin;
   d.constraintMaxVelocity = vmax;
-  set.options.weightByQuality = quality;
-  set.options.robust = robust;
+  set.options.weightByQuality = c.quality;
+  set.options.robust = c.robust;
 
   host.Progress(50, -68, Pick(texts::kLsmStart, s.japaneseMessages));
   if (d.dataKind == 2) {

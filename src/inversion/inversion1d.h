@@ -39,6 +39,23 @@ struct InversionRun {
 int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::span<float> rmsHistory,
                 const InversionOptions& options, int japaneseMessages = 0, int* modelsEvaluated = nullptr);
 
+// Fields of the "Least Square Method" dialog, shared by the 1D and 2D inversion commands.
+struct LeastSquaresChoice {
+  int iterations = 10;
+  double alpha = 0.2;
+  double beta = 1.0;
+  double epsilon = 0.01;
+  double difference = 1e-5;  // km/s
+  double regularization = 0.2;
+  int constraint = 0;
+  float minVelocity = 0.0f;  // km/s
+  float maxVelocity = 0.0f;
+  int robust = 0;
+  int quality = 0;
+};
+// Shows the dialog. False when cancelled (choice unchanged).
+bool AskLeastSquares(Host& host, LeastSquaresChoice& choice);
+
 // "Inversion": the "Least Square Method" dialog, the run, the model display. Returns the
 // routine's result, or -1 when the dialog was cancelled (nothing changed).
 int InversionCommand(Session& s, Host& host);

@@ -193,4 +193,19 @@ void transpose_times(int n, std::span<const double> x, const DMatrix& a, std::sp
   }
 }
 
+int ClipToRange(std::span<double> x, double lo, double hi) {
+  int corrected = 0;
+  for (double& v : x) {
+    if (v < lo) {
+      v = lo;
+      ++corrected;
+    }
+    if (v > hi) {
+      v = hi;
+      ++corrected;
+    }
+  }
+  return corrected;
+}
+
 }  // namespace tavrin

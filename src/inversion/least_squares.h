@@ -46,6 +46,10 @@ int gauss_eliminate(double* a, int stride, int rows, int columns, double eps);
 // Solves normal[0..n-1][0..n-1] x = y; y holds x on return. Uses column n of normal.
 int gauss_solve(DMatrix& normal, std::span<double> y, int n, double eps);
 
+// Raises each value below lo to lo, then lowers each value above hi to hi (km/s in the
+// inversions). Returns the number of corrections.
+int ClipToRange(std::span<double> x, double lo, double hi);
+
 // Weight of one residual x for robust estimation with constant k: (1 + cos(|x|/k)) / 2, and 0
 // beyond |x| = k pi.
 float robust_weight(float k, float x);

@@ -161,10 +161,11 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
     if (k > kOverlayPairs) notes.NoteCut(texts::kItemPairs, k, kOverlayPairs);
     const int room = std::min(k, kOverlayPairs);
     if (nValues.capacity < room || static_cast<int>(nValues.points.size()) < room) nValues.Reallocate(room);
-    int pairs = 0;
+    int pairs = 0, pairsInFile = 0;
     for (int i = 0; i < k; ++i) {
       float depth = 0, value = 0;
       if (!in.Float(depth) || !in.Float(value)) break;
+      pairsInFile = i + 1;
       if (i >= room) continue;
       nValues.points[i] = DepthN{depth, value};
       pairs = i + 1;
@@ -175,10 +176,11 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
     const bool haveR = in.Int(r);
     r = CountOrZero(r);
     if (r > kMaxPsRows) notes.NoteCut(texts::kItemPsRows, r, kMaxPsRows);
-    int rows = 0;
+    int rows = 0, rowsInFile = 0;
     for (int i = 0; i < r; ++i) {
       float z = 0, v1 = 0, v2 = 0;
       if (!in.Float(z) || !in.Float(v1) || !in.Float(v2)) break;
+      rowsInFile = i + 1;
       if (i >= kMaxPsRows) continue;
       ps.depth[i] = KmFromM(z);
       ps.velocity1[i] = KmFromM(v1);
@@ -189,8 +191,8 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
     if (rows > 0) ps.loaded = 1;
     // A missing N-value or PS section is an older or shorter file, not a fault; a section that
     // stops inside its rows, or text where a number belongs, is.
-    if (modelComplete && !in.ok() && (in.garbled() || (haveK && pairs < std::min(k, room)) ||
-                                      (haveR && rows < std::min(r, kMaxPsRows))))
+    if (modelComplete && !in.ok() && (in.garbled() || (haveK && pairsInFile < k) ||
+                                      (haveR && rowsInFile < r)))
       notes.endedEarly = true;
     std::fclose(f);
     f = nullptr;

@@ -47,6 +47,7 @@ class SectionReader {
     }
     version_ = v;
     m_.Reset();
+    m_.nValuesAttached = 0;  // the new columns carry no N-values yet
     m_.dataType = t;
     m_.modelKind = std::max(k, 7);
     m_.lineSpacing = lineSpacing >= 0.1f ? lineSpacing : 0.1f;

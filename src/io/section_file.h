@@ -14,7 +14,8 @@
 //   aux sets    count flag; per set v1 rows v2 and rows of 4 (flag set) or 3 values
 //   aux table   rows and rows of 4 values
 //   N-values    count; per profile pairs position and the (depth m, N) pairs
-// The file may end after any complete section; the sections after it are then empty.
+// The file may end after any complete section; the sections after it are then empty (reading
+// starts from an empty section, so nothing of an earlier file is mixed into the new one).
 #include <filesystem>
 #include <functional>
 #include <string>

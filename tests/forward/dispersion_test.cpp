@@ -155,6 +155,24 @@ TEST(DispersionDrivers, GridValidationNamesTheOffendingValues) {
   EXPECT_EQ(log.messages[1].substr(0, 16), "n=3 df=0.000000 ");
 }
 
+TEST_P(BothSearches, ListDriverReportsFailedSearches) {
+  MessageLog log;
+  SolverOptions o = Options();
+  o.messages = &log;
+  std::vector<float> v;
+  // The first frequency fails: "error 2" and "error 3", -1.
+  EXPECT_EQ(AtFrequencies(test::ValidationModel(), {-1.0f, 5.0f, 10.0f}, v, 1, 0, {}, o), -1);
+  EXPECT_EQ(log.messages, (std::vector<std::string>{"error 2", "error 3"}));
+  // A later one fails: "error 2", 0, the points before it computed. (The prediction towards
+  // the unusable frequency already fails: "raymrxf error 0 !".)
+  log.messages.clear();
+  EXPECT_EQ(AtFrequencies(test::ValidationModel(), {5.0f, NAN, 10.0f}, v, 1, 0, {}, o), 0);
+  EXPECT_EQ(log.messages, (std::vector<std::string>{"raymrxf error 0 !", "error 2"}));
+  EXPECT_NEAR(v[0], 0.5248, 1e-4);
+  EXPECT_EQ(v[1], -1.0f);
+  EXPECT_EQ(v[2], -1.0f);
+}
+
 TEST(DispersionDrivers, DescendingFrequenciesAreRefused) {
   std::vector<float> v;
   EXPECT_EQ(AtFrequencies(test::ValidationModel(), {40, 20, 10}, v), -1);

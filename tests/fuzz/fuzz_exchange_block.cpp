@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t at = (word % (exchange::kSize / 4)) * 4;
     std::memcpy(block.data() + at, data + i + 4, 4);
   }
-  auto s = MakeSession();
+  static auto s = MakeSession();  // large; reused across inputs
   SectionModel& m = s->section;
+  m.dataType = 0;
   if (size % 2 == 1) {
     // A section that already holds observed curves (the calculated-velocity hand-over).
     m.dataType = 3;

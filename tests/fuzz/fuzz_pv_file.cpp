@@ -5,7 +5,7 @@
 using namespace tavrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto s = MakeSession();
+  static auto s = MakeSession();  // large; reused across inputs
   fuzz::QuietHost host;
   OpenObservedCurve(*s, host, fuzz::InputFile("pv", data, size), size > 0 ? data[0] & 1 : 1);
   return 0;

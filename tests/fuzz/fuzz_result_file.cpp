@@ -6,16 +6,18 @@
 using namespace tavrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto s = MakeSession();
+  // Sessions are large; one is reused, and what an earlier input left is a state to cope with.
+  static auto s = MakeSession();
   fuzz::QuietHost host;
-  if (size > 0 && (data[0] & 1)) {
-    // Points held in a two-curve section: the "Append data" dialog and the section merge run.
-    s->data.pointCount = 3;
-    s->data.dataKind = 2;
+  const int mode = size > 0 ? data[0] % 3 : 0;
+  s->data.pointCount = mode == 0 ? 0 : 3;
+  s->data.dataKind = mode == 2 ? 2 : 1;
+  if (mode == 2) {
+    // Points held in a two-curve section: "Append data" and the section merge run.
     s->section.curveCount = 2;
     s->section.curvePointCount[0] = s->section.curvePointCount[1] = 200;
-    host.choice = 1;
   }
+  host.choice = mode == 2 ? 1 : 0;
   ReadAnalysisResult(*s, host, fuzz::InputFile("result", data, size));
   FormatAnalysisResult(s->data, s->view.nValueOverlay, s->psLog);
   return 0;

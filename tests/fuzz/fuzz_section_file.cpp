@@ -9,7 +9,10 @@
 using namespace tavrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto a = MakeSession();
+  // Sessions are large; reusing them keeps the fuzzer fast, and whatever an earlier input left in
+  // the arrays is a state a reader must cope with anyway.
+  static auto a = MakeSession();
+  static auto b = MakeSession();
   ReadNotes notes;
   if (ReadSection(a->section, fuzz::InputFile("section", data, size), &notes) != 0) return 0;
   SectionStats stats;
@@ -17,8 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecomputeSectionExtents(a->section);
   notes.Message("x", 0);
   const std::string first = FormatSection(a->section, a->section.dataType);
-  const std::string copy = "tavrin_fuzz_section_copy";
-  auto b = MakeSession();
   const auto path = fuzz::InputFile("section_copy", reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
   if (ReadSection(b->section, path) != 0) std::abort();
   if (FormatSection(b->section, b->section.dataType) != first) std::abort();

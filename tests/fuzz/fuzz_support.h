@@ -1,7 +1,9 @@
 #pragma once
 
 // Shared pieces of the reader fuzz targets: the input bytes as a file, and a Host that answers
-// every dialog with OK and every file dialog with Cancel.
+// every dialog with OK and every file dialog with Cancel. Build and run, for example:
+//   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTAVRIN_BUILD_FUZZ=ON -DTAVRIN_BUILD_APP=OFF
+//   ninja -C build-fuzz && build-fuzz/tests/fuzz_section_file -max_total_time=180 CORPUS_DIR
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -62,6 +62,7 @@ struct SectionFile : ::testing::Test {
 };
 
 TEST_F(SectionFile, ReadsEverySectionOfAVersion2000File) {
+  m.nValuesAttached = 1;  // N-values of an earlier section's columns
   ReadNotes notes;
   ASSERT_EQ(ReadSection(m, dir.Write("a.pvs", kFull), &notes), 0);
   EXPECT_TRUE(notes.empty());
@@ -101,6 +102,7 @@ TEST_F(SectionFile, ReadsEverySectionOfAVersion2000File) {
   EXPECT_EQ(m.nProfiles[0].capacity, 2);
   EXPECT_FLOAT_EQ(m.nProfiles[0].position, 18.0f);
   EXPECT_FLOAT_EQ(m.nProfiles[0].points[1].n, 5.0f);
+  EXPECT_EQ(m.nValuesAttached, 0);
 }
 
 TEST_F(SectionFile, WriterLaysOutTheFileItReads) {
@@ -307,6 +309,16 @@ TEST_F(SectionFile, OpenCommandOnBadFilesChangesNothing) {
   EXPECT_EQ(OpenSectionCommand(*s, host), 0);
   EXPECT_EQ(m.curveCount, 3);
   EXPECT_EQ(s->data.dataKind, 1);
+}
+
+TEST_F(SectionFile, AFailedSaveSaysWhyAndKeepsTheMode) {
+  m.curveCount = 2;
+  host.Save(dir / "missing-folder" / "b.pvs").CancelSave();
+  EXPECT_EQ(SaveSectionCommand(*s, host), -1);
+  EXPECT_TRUE(host.Said("Cannot save the file."));
+  EXPECT_FALSE(host.Said("# of curves"));
+  EXPECT_EQ(s->data.dataKind, 1);
+  EXPECT_EQ(SaveSectionCommand(*s, host), 0);
 }
 
 TEST_F(SectionFile, StatisticsOverAllPoints) {

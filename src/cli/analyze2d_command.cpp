@@ -1,0 +1,240 @@
+// tavrin-cli analyze2d LINE.pvs: the 2D analysis an analyst runs in the window, answered from
+// options: open the multi-curve file, "Initial model" of the 2D menu, "Inversion (2D:All data)"
+// (or "Inversion (2D)" curve by curve), "Save phase velocity curves as a Kelvotar file".
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <vector>
+
+#include "cli/cli.h"
+#include "core/session.h"
+#include "editing/point_compaction.h"
+#include "inversion/initial_model_2d.h"
+#include "inversion/inversion_2d.h"
+#include "inversion/section_theory_2d.h"
+#include "io/section_file.h"
+#include "platform/text_output.h"
+
+namespace tavrin::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "analyze2d LINE.pvs [--every N] [--layers N] [--depth M] [--thickness identical|variable]\n"
+    "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--no-fill] [--iterations N]\n"
+    "          [--alpha A] [--beta B] [--epsilon E] [--regularization R] [--horizontal H]\n"
+    "          [--min-velocity V] [--max-velocity V] [--per-curve] [--previous] [--out DIR] [--verbose]\n"
+    "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs";
+
+constexpr const char* kInitialDialog = "Initial model for inversion";
+constexpr const char* kLsmDialog = "Least Square Method";
+constexpr const char* kHorizontalDialog = "Horizontal regularization";
+constexpr const char* kPerCurveDialog = "MASW inversion";
+const std::string kOn = "1";  // a checked box or a chosen radio option
+
+// Answers each dialog from its own values: two dialogs share the label "Regularization = ".
+class Analyze2DHost : public CliHost {
+ public:
+  bool verbose = false;
+  std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
+
+  bool Edit(Form& form) override {
+    formValues = answers[form.title];
+    return CliHost::Edit(form);
+  }
+  void Progress(int x, int y, std::string_view text) override {
+    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("RMSE has increased", 0) == 0)
+      CliHost::Progress(x, y, text);
+  }
+};
+
+bool InRange(const char* name, double v, double lo, double hi) {
+  if (std::isfinite(v) && v >= lo && v <= hi) return true;
+  std::cerr << "error: --" << name << " must lie between " << lo << " and " << hi << "\n";
+  return false;
+}
+
+// Fills the dialog answers from the options; false on a bad option.
+bool SetAnswers(const Args& a, Analyze2DHost& host) {
+  auto& initial = host.answers[kInitialDialog];
+  auto& lsm = host.answers[kLsmDialog];
+  struct NumberOption {
+    const char* name;
+    std::map<std::string, std::string>* dialog;
+    const char* label;
+    double lo, hi;
+  };
+  const NumberOption numbers[] = {
+      {"layers", &initial, "# of layer =", 2, 50},
+      {"depth", &initial, "Depth =", 0.001, 1.0e6},
+      {"iterations", &lsm, "Iteration = ", 0, 1000},
+      {"alpha", &lsm, "Alpha = ", 0, 1.0e6},
+      {"beta", &lsm, "Beta = ", 1.0e-6, 1.0e6},
+      {"epsilon", &lsm, "ε = ", 0, 1.0e6},
+      {"regularization", &lsm, "Regularization = ", 0, 1.0e6},
+      {"horizontal", &host.answers[kHorizontalDialog], "Regularization = ", 0, 1.0e6},
+  };
+  for (const auto& o : numbers) {
+    double v = 0;
+    if (!a.Has(o.name)) continue;
+    if (!a.GetNumber(o.name, v) || !InRange(o.name, v, o.lo, o.hi)) return false;
+    (*o.dialog)[o.label] = a.Get(o.name).value();
+  }
+  const std::map<std::string, std::string> thickness = {{"identical", "Identical"}, {"variable", "Variable"}};
+  const std::map<std::string, std::string> models = {{"linear", "Linear model"},
+                                                     {"homogeneous", "Homogeneous model"},
+                                                     {"depth", "Based on depth conversion reslt"},
+                                                     {"nvalue", "Use N-value"}};
+  for (const auto& [name, choices] : {std::pair{"thickness", &thickness}, std::pair{"model", &models}}) {
+    auto value = a.Get(name);
+    if (!value) continue;
+    auto it = choices->find(*value);
+    if (it == choices->end()) {
+      std::cerr << "error: --" << name << " must be one of:";
+      for (const auto& c : *choices) std::cerr << " " << c.first;
+      std::cerr << "\n";
+      return false;
+    }
+    initial[it->second] = kOn;
+  }
+  if (a.Has("increasing")) initial["Use assumtion that velocity is increasing with depth"] = kOn;
+  initial["Apply horizontal interporation"] = a.Has("no-fill") ? "0" : kOn;
+  host.answers[kPerCurveDialog]["Use previous result"] = a.Has("previous") ? kOn : "0";
+  // The velocity range bounds the initial model and, as the constraint, the inversion (km/s).
+  for (const auto& [name, labels] : {std::pair{"min-velocity", std::pair{"Min. vel. =", "Min. vel.="}},
+                                     std::pair{"max-velocity", std::pair{"Max. vel. =", "Max. vel.="}}}) {
+    double v = 0;
+    if (!a.Has(name)) continue;
+    if (!a.GetNumber(name, v) || !InRange(name, v, 1.0, 1.0e5)) return false;
+    const std::string kms = Printf("%.9g", v * 0.001);
+    initial[labels.first] = kms;
+    lsm[labels.second] = kms;
+    lsm["Yes"] = kOn;
+  }
+  return true;
+}
+
+// Keeps curves 0, n, 2n, ... of the section, in order.
+void KeepEveryNthCurve(SectionModel& m, int n) {
+  if (n <= 1) return;
+  int kept = 0;
+  for (int k = 0; k < m.curveCount; k += n, ++kept) {
+    m.curvePosition[kept] = m.curvePosition[k];
+    m.curveSpread[kept] = m.curveSpread[k];
+    m.curvePointCount[kept] = m.curvePointCount[k];
+    for (int i = 0; i < m.curvePointCount[k]; ++i) CopySectionPoint(m, k, i, kept, i);
+  }
+  m.curveCount = kept;
+}
+
+void PrintRmse(const SectionModel& m, const std::vector<double>& before, const std::vector<double>& after) {
+  std::printf("# curve  midpoint_m  points  RMSE_initial_m/s  RMSE_final_m/s\n");
+  double sum = 0.0;
+  int points = 0;
+  for (int k = 0; k < m.curveCount; ++k) {
+    const auto show = [](double v) { return v < 0 ? std::string("failed") : Printf("%.2f", v * 1000.0); };
+    std::printf("%7d  %10.2f  %6d  %16s  %14s\n", k, m.curvePosition[k] + 0.5 * m.curveSpread[k],
+                m.curvePointCount[k], show(before[k]).c_str(), show(after[k]).c_str());
+    if (after[k] >= 0) {
+      sum += after[k] * after[k] * m.curvePointCount[k];
+      points += m.curvePointCount[k];
+    }
+  }
+  if (points > 0) std::printf("# pooled final RMSE %.2f m/s over %d points\n", std::sqrt(sum / points) * 1000.0, points);
+}
+
+// Layers down, at most 12 columns across, Vs in m/s; depths of the first column.
+void PrintSection(const SectionModel& m) {
+  const int columns = m.boundaryColumnCount, layers = m.layerNodes;
+  if (columns == 0 || layers == 0) return;
+  const int shown = std::min(columns, 12);
+  std::vector<int> pick;
+  for (int c = 0; c < shown; ++c) pick.push_back(shown == 1 ? 0 : c * (columns - 1) / (shown - 1));
+  std::printf("# Vs section (m/s): layers down, columns at their midpoints across\n");
+  std::printf("%8s %8s", "top_m", "bottom_m");
+  for (int k : pick) std::printf(" %7.1f", m.boundaryX[k][0]);
+  std::printf("\n");
+  for (int l = 0; l < layers; ++l) {
+    // Adding 0 turns the -0 of the surface node into 0.
+    const double top = 0.0 - m.boundaryElevation[pick[0]][l] + 0.0, bottom = 0.0 - m.boundaryElevation[pick[0]][l + 1];
+    if (l == layers - 1) std::printf("%8.2f %8s", top, "-");
+    else std::printf("%8.2f %8.2f", top, bottom);
+    for (int k : pick) std::printf(" %7.0f", m.columnVs[k][l] * 1000.0);
+    std::printf("\n");
+  }
+}
+
+int RunAnalyze2D(const Args& a) {
+  if (a.positional.size() != 1) {
+    std::cerr << "usage: tavrin-cli " << kUsage << "\n";
+    return 2;
+  }
+  const std::filesystem::path line = a.positional[0];
+  if (!std::filesystem::is_regular_file(line)) {
+    std::cerr << "error: cannot open file " << line.string() << "\n";
+    return 1;
+  }
+  Analyze2DHost host;
+  host.verbose = a.Has("verbose");
+  if (!SetAnswers(a, host)) return 2;
+  int every = 1;
+  if (a.Has("every") && (!a.GetInt("every", every) || every < 1)) {
+    std::cerr << "error: --every must be a whole number of 1 or more\n";
+    return 2;
+  }
+  const auto folder = OutputFolder(a, line);
+  if (!folder) return 1;
+  const std::filesystem::path out = *folder;
+
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  s->workingFolder = out;
+  host.openPath = line;
+  host.quiet = true;
+  if (OpenSectionCommand(*s, host) < 0) {
+    std::cerr << "error: " << line.string() << " cannot be read as a multi-curve file\n";
+    return 1;
+  }
+  for (const auto& m : host.messages)
+    if (m.rfind("# of curves", 0) != 0) std::cerr << m << "\n";
+  host.messages.clear();
+  KeepEveryNthCurve(s->section, every);
+  SectionModel& sec = s->section;
+  if (sec.curveCount < 1) {
+    std::cerr << "error: " << line.string() << " holds no curve\n";
+    return 1;
+  }
+  s->data.dataKind = 2;
+  s->data.currentCurve = 0;
+  std::printf("# %s: %d curves%s\n", line.string().c_str(), sec.curveCount,
+              every > 1 ? Printf(" (every %d-th)", every).c_str() : "");
+
+  host.quiet = false;
+  if (InitialModel2DCommand(*s, host) != 0) {
+    std::cerr << "error: no initial model could be built\n";
+    return 1;
+  }
+  std::vector<double> before, after;
+  SectionCurveRmse(s->data, sec, before);
+  const int result = a.Has("per-curve") ? PerCurveInversionCommand(*s, host) : JointInversionCommand(*s, host);
+  SectionCurveRmse(s->data, sec, after);
+
+  host.quiet = true;
+  host.savePath = out / (line.stem().string() + "_2d.pvs");
+  const bool saved = SaveSectionCommand(*s, host) == 1;
+  PrintRmse(sec, before, after);
+  PrintSection(sec);
+  if (saved) std::printf("# saved %s\n", host.savePath->string().c_str());
+  if (result != 0) {
+    std::cerr << "error: the inversion ended with error " << result << "\n";
+    return 1;
+  }
+  return saved ? 0 : 1;
+}
+
+const Register reg({"analyze2d", kUsage,
+                    {"increasing", "no-fill", "per-curve", "previous", "verbose"}, RunAnalyze2D});
+
+}  // namespace
+}  // namespace tavrin::cli

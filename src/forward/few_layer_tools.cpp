@@ -1,0 +1,310 @@
+#include "forward/few_layer_tools.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "forward/theoretical_curve_texts.h"
+#include "forward/velocity_model_form.h"
+#include "inversion/least_squares.h"
+#include "io/file_choice.h"
+#include "platform/c_locale.h"
+#include "platform/text_output.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr Text kLsmStart{" Non-linear least square method !", ""};
+constexpr Text kCalculatingTheory{" calculating theoretical data !", ""};
+constexpr Text kCalculatingDerivative{" calculating derivative for %d !", ""};
+
+constexpr int kStatusX = 700, kStatusY = 0;
+int IterationLineY(int it) { return -50 - 50 * it; }
+
+// The integer the numerical-experiment commands print as "ns"; 1 unless they change it.
+constexpr int kExperimentSetting = 1;
+
+constexpr FewLayerParameter kFourLayerParameters[] = {{0, false}, {0, true}, {1, false}, {1, true},
+                                                      {2, false}, {2, true}, {3, false}};
+constexpr FewLayerParameter kTwoLayerParameters[] = {{0, false}, {0, true}, {1, false}};
+
+// Ranges of the four-layer parameters, in parameter order (km/s, km).
+constexpr std::array<std::array<double, 2>, 7> kFourLayerBounds{{{0.05, 1.5},
+                                                                 {0.0005, 1.0},
+                                                                 {0.1, 2.5},
+                                                                 {0.002, 2.0},
+                                                                 {0.2, 3.0},
+                                                                 {0.005, 4.0},
+                                                                 {0.3, 4.0}}};
+
+double& ParameterOf(std::span<SolverLayer> layers, const FewLayerParameter& p) {
+  return p.thickness ? layers[p.layer].thickness : layers[p.layer].vs;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+void ComputeTrials(std::span<TrialCurve> trials, const std::function<int(TrialCurve&)>& compute) {
+  const int n = static_cast<int>(trials.size());
+#pragma omp parallel for schedule(dynamic, 1)
+  for (int t = 0; t < n; ++t) {
+    trials[t].messages.texts.clear();
+    trials[t].status = compute(trials[t]);
+  }
+}
+
+void RelayTrialMessages(Host& host, std::span<const TrialCurve> trials) {
+  for (const auto& t : trials)
+    for (const auto& m : t.messages.texts) host.Message(m);
+}
+
+Form LeastSquaresForm(LeastSquaresFields& f) {
+  Form form("Least Square Method");
+  form.Integer("Iteration = ", f.iterations, 0, 1000)
+      .Number("Alpha = ", f.alpha, 0.0)
+      .Number("Beta = ", f.beta, 1.0e-6)
+      .Number("ε = ", f.epsilon, 0.0)
+      .Number("Difference =   ×Vs ", f.difference, 1.0e-12)
+      .Number("Regularization = ", f.regularization, 0.0)
+      .Check("Yes", f.constraint)
+      .Number("Min. vel.=", f.minVelocity)
+      .Number("Max. vel.=", f.maxVelocity)
+      .Check("Robust estimation", f.robust)
+      .Check("Weighting for quality", f.quality);
+  return form;
+}
+
+std::span<const FewLayerParameter> FewLayerParameters(FewLayerRun::Tool tool) {
+  if (tool == FewLayerRun::Tool::kTwoLayer) return kTwoLayerParameters;
+  return kFourLayerParameters;
+}
+
+int FewLayerLeastSquares(Host& surface, AnalysisData& d, const FewLayerRun& run, int japaneseMessages,
+                         std::string* trace) {
+  auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
+  const bool four = run.tool == FewLayerRun::Tool::kFourLayer;
+  const std::span<const FewLayerParameter> params = FewLayerParameters(run.tool);
+  const int p = static_cast<int>(params.size());
+  const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
+  const int m = std::clamp(d.pointCount, 0, kMaxPoints);
+  const int iterations = std::max(run.iterations, 0);
+  std::string scratchTrace;
+  std::string& log = trace ? *trace : scratchTrace;
+
+  std::vector<double> x(p), next(p), r(m), dx(p);
+  for (int k = 0; k < p; ++k) x[k] = ParameterOf(d.solverLayers, params[k]);
+  double s = run.alpha, e = run.epsilon;
+  std::vector<TrialCurve> trials(p + 1);
+  std::vector<double> jacobian(static_cast<std::size_t>(p) * kWideRow), normal(static_cast<std::size_t>(p) * kWideRow);
+  const auto grid = [&](TrialCurve& t) {
+    SolverOptions opt;
+    opt.messages = &t.messages;
+    return DispersionOnGrid(t.layers, t.vp, t.density, d.frequencyStep, d.firstFrequency, d.lastFrequency, m,
+                            t.frequency, t.velocity, opt);
+  };
+
+  int it = 0;
+  for (; it < iterations; ++it) {
+    surface.Progress(kStatusX, kStatusY, text(kCalculatingTheory));
+    for (int k = 0; k < p; ++k)
+      surface.Progress(kStatusX, kStatusY, Printf(text(kCalculatingDerivative).data(), k + 1));
+    for (int t = 0; t <= p; ++t) {
+      TrialCurve& c = trials[t];
+      c.layers.assign(d.solverLayers.begin(), d.solverLayers.begin() + n);
+      for (int k = 0; k < p; ++k)
+        if (params[k].layer < n) ParameterOf(c.layers, params[k]) = x[k];
+      if (t > 0 && params[t - 1].layer < n) ParameterOf(c.layers, params[t - 1]) += run.difference;
+      c.vp.assign(d.solverVp.begin(), d.solverVp.begin() + n);
+      c.density.assign(d.solverDensity.begin(), d.solverDensity.begin() + n);
+      // Every trial starts from the same values, so a slot the solver leaves alone gives a
+      // derivative of 0 rather than a jump.
+      c.velocity.assign(d.calculatedVelocity.begin(), d.calculatedVelocity.begin() + m);
+      c.frequency.assign(d.frequency.begin(), d.frequency.begin() + m);
+    }
+    ComputeTrials(trials, grid);
+    RelayTrialMessages(surface, trials);
+    const std::vector<float>& base = trials[0].velocity;
+    std::copy(base.begin(), base.end(), d.calculatedVelocity.begin());
+    std::copy(trials[0].frequency.begin(), trials[0].frequency.end(), d.frequency.begin());
+
+    double sum = 0.0;
+    for (int i = 0; i < m; ++i) {
+      r[i] = static_cast<double>(d.observedVelocity[i]) - base[i];
+      sum += r[i] * r[i];
+      if (four) AppendPrintf(log, "obs=%f cal=%f \n", d.observedVelocity[i], base[i]);
+    }
+    for (int k = 0; k < p; ++k) {
+      const std::vector<float>& pert = trials[k + 1].velocity;
+      double* row = &jacobian[static_cast<std::size_t>(k) * kWideRow];
+      for (int i = 0; i < m; ++i) {
+        row[i] = (static_cast<double>(pert[i]) - base[i]) / run.difference;
+        if (four)
+          AppendPrintf(log, k < 3 ? "%d cal=%f cal0=%f %f \n" : "%d cal=%f cal0=%f %f\n", k + 1, pert[i], base[i],
+                       row[i]);
+      }
+    }
+    const double rms = m > 0 ? std::sqrt(sum / m) : 0.0;
+    if (four) {
+      AppendPrintf(log, " m=%d n=%d \n", p, m);
+      for (int i = 0; i < m; ++i) {
+        for (int k = 0; k < p; ++k) AppendPrintf(log, " %f ", jacobian[static_cast<std::size_t>(k) * kWideRow + i]);
+        AppendPrintf(log, " %f \n ", r[i]);
+      }
+    }
+
+    normal_matrix_750(jacobian.data(), normal.data(), p, m);
+    matvec_750(jacobian.data(), r.data(), dx.data(), p, m);
+    for (int k = 0; k < p; ++k) normal[static_cast<std::size_t>(k) * kWideRow + k] += e;
+    const int gauss = gauss_solve_750(normal.data(), dx.data(), p, 1e-6);
+    if (gauss != 0) {
+      if (!four) break;
+      // A failed elimination leaves half-reduced numbers, not a step: this iteration stands still.
+      std::fill(dx.begin(), dx.end(), 0.0);
+    }
+
+    for (int k = 0; k < p; ++k) {
+      next[k] = x[k] + s * dx[k];
+      if (four) next[k] = std::min(std::max(next[k], kFourLayerBounds[k][0]), kFourLayerBounds[k][1]);
+    }
+    const std::string line =
+        four ? Printf(" iter=%d * %f %f %f %f * %f %f %f RMS=%f e=%f ns=%d \n", it, x[0], x[2], x[4], x[6], x[1],
+                      x[3], x[5], rms, e, kExperimentSetting)
+             : Printf(" iter=%d * %f %f * %f RMS=%f e=%f ns=%d \n", it, x[0], x[2], x[1], rms, e,
+                      kExperimentSetting);
+    if (four) log += line;
+    surface.Progress(50, IterationLineY(it), line);
+
+    s = std::min(s * run.beta, 1.0);
+    if (four && !d.vpFixed)
+      for (int j = 0; j < 4; ++j) d.solverVp[j] = d.vpSlope * x[2 * j] + d.vpIntercept;  // no 1.8 Vs floor
+    e = e / run.beta;
+    x = next;
+  }
+
+  if (four)
+    AppendPrintf(log, " iter=%d * %f %f %f %f * %f %f %f \n", it, x[0], x[2], x[4], x[6], x[1], x[3], x[5]);
+  for (int k = 0; k < p; ++k) ParameterOf(d.solverLayers, params[k]) = x[k];
+  return it;
+}
+
+namespace {
+
+// The "Velocity model" dialog over the first six solver layers; false on Cancel.
+bool EditVelocityModel(AnalysisData& d, Host& host) {
+  VelocityModelRows rows = RowsFromSolver(d, 6);
+  rows.layerCount = std::clamp(rows.layerCount, 1, 6);
+  rows.vpFixed = d.vpFixed;
+  Form form = VelocityModelForm(rows, 6);
+  if (!host.Edit(form)) return false;
+  RowsToSolver(rows, d, 6);
+  d.layerCount = std::clamp(d.layerCount, 1, 6);
+  d.vpFixed = rows.vpFixed;
+  return true;
+}
+
+// The "Least Square Method" dialog with the workbench's defaults; false on Cancel. Only the
+// iteration count and the damping are remembered.
+bool EditFewLayerSettings(Session& s, Host& host, FewLayerRun& run) {
+  LeastSquaresFields f;
+  f.iterations = run.iterations;
+  f.alpha = run.alpha;
+  f.beta = run.beta;
+  f.epsilon = run.epsilon;
+  f.difference = run.difference;
+  f.regularization = s.inversion.lsmRegularization;
+  f.constraint = s.data.constraintEnabled;
+  f.minVelocity = s.data.constraintMinVelocity;
+  f.maxVelocity = s.data.constraintMaxVelocity;
+  Form form = LeastSquaresForm(f);
+  if (!host.Edit(form)) return false;
+  run.iterations = f.iterations;
+  run.alpha = f.alpha;
+  run.beta = f.beta;
+  run.epsilon = f.epsilon;
+  run.difference = f.difference;
+  s.inversion.lsmIterations = f.iterations;
+  s.inversion.lsmEpsilon = static_cast<float>(f.epsilon);
+  return true;
+}
+
+struct DefaultLayer {
+  double thickness, vs, vp, density;
+};
+
+}  // namespace
+
+int LsmInversionCommand(Session& s, Host& host) {
+  AnalysisData& d = s.data;
+  if (d.theoryValid == 0) return -1;
+  if (!EditVelocityModel(d, host)) return -1;
+  FewLayerRun run;
+  run.tool = FewLayerRun::Tool::kFourLayer;
+  run.difference = d.inputFileFormat == 2 ? 0.00001 : 0.0001;
+  if (!EditFewLayerSettings(s, host, run)) return -1;
+
+  host.Progress(50, 0, Pick(kLsmStart, s.japaneseMessages));
+  std::string trace;
+  const int result = FewLayerLeastSquares(host, d, run, s.japaneseMessages, &trace);
+  // A diagnostic log: failing to write it does not undo the run.
+  SaveFileAtomically(s.workingFolder / "matrix.txt", trace);
+
+  BestSolutionStore& b = d.best;
+  if (b.bestSelected == 1) {
+    const int k = std::clamp(b.selectedBest, 0, kMaxBestSolutions - 1);
+    for (int i = 0; i < 4; ++i) b.bestVs[k][i] = static_cast<float>(d.solverLayers[i].vs);
+    for (int i = 0; i < 3; ++i) b.bestThickness[k][i] = static_cast<float>(d.solverLayers[i].thickness);
+  }
+  for (int i = 0; i < 4; ++i) d.vs[i] = static_cast<float>(d.solverLayers[i].vs);
+  s.view.displayMode = 3;
+  host.Redraw();
+  return result;
+}
+
+int TwoLayerAnalysisCommand(Session& s, Host& host) {
+  AnalysisData& d = s.data;
+  if (d.theoryValid == 0) {
+    const auto path = host.OpenFile(MakeFileChoice("*.*", "Observation data(*.*)", "*.*"));
+    if (!path) return -1;
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path->c_str(), "r"));
+    if (!f) {
+      host.Message(Pick(texts::kFileNotOpened, s.japaneseMessages));
+      return -1;
+    }
+    d.pointCount = 0;
+    d.layerCount = 2;
+    constexpr DefaultLayer kDefault[6] = {{0.02, 1.0, 2.0, 2.0},  {99.0, 1.73, 3.0, 2.8}, {99.0, 3.0, 5.0, 2.8},
+                                          {99.0, 3.0, 5.0, 2.8}, {99.0, 3.0, 5.0, 2.8},  {99.0, 3.0, 5.0, 2.8}};
+    for (int i = 0; i < 6; ++i) {
+      d.solverLayers[i] = {kDefault[i].vs, kDefault[i].thickness};
+      d.solverVp[i] = kDefault[i].vp;
+      d.solverDensity[i] = kDefault[i].density;
+    }
+    {
+      ScopedCLocale c;
+      ReadTheoryInput(f.get(), 0, d);
+    }
+    d.theoryPointCount = d.pointCount;
+    d.frequencyStep = d.pointCount > 1 ? (d.lastFrequency - d.firstFrequency) / static_cast<float>(d.pointCount - 1)
+                                       : 0.0f;
+  }
+  if (!EditVelocityModel(d, host)) return -1;
+  FewLayerRun run;
+  run.tool = FewLayerRun::Tool::kTwoLayer;
+  run.difference = 0.002;
+  if (!EditFewLayerSettings(s, host, run)) return -1;
+
+  host.Progress(50, 0, Pick(kLsmStart, s.japaneseMessages));
+  const int result = FewLayerLeastSquares(host, d, run, s.japaneseMessages, nullptr);
+  s.view.displayMode = 3;
+  host.Redraw();
+  ++d.theoryValid;
+  return result;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,492 @@
+#include "forward/tracked_root_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "forward/forward_texts.h"
+
+namespace tavrin {
+namespace {
+
+constexpr int kFallBack = -2;  // an exact zero was met: only the reference scan counts it right
+constexpr int kNoChange = -3;  // no sign change up to the last step
+constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its prediction
+constexpr double kNewtonLimit = 0.05;  // km/s a Newton step may correct a prediction
+constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
+constexpr double kRegularStride = 0.05;  // the same where no slow layer is buried
+
+inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+
+// The scan counts a sign change where the product of neighbours is not positive: an exact zero
+// counts twice and a NaN never. Only the reference scan follows those through.
+inline bool Unusable(double v) { return v == 0.0 || std::isnan(v); }
+
+// Largest scan step whose velocity does not exceed the half-space S velocity, at most `steps`.
+int LastStep(double c0, double h, int steps, double betaN) {
+  const double q = (betaN - c0) / h;
+  if (!(q >= 0.0)) return 0;
+  int j = q > 2.0e9 ? 2000000000 : static_cast<int>(q);
+  if (j > steps) j = steps;
+  while (j < steps && c0 + (j + 1) * h <= betaN) ++j;
+  while (j > 0 && c0 + j * h > betaN) --j;
+  return j;
+}
+
+}  // namespace
+
+// The scan grid c_j = c0 + j h of one frequency with the values already computed.
+struct TrackedRootSearch::Grid {
+  const SolverModel& model;
+  double omega;
+  double c0;
+  double h;
+  int last;
+  std::array<int, 64> key;
+  std::array<double, 64> value;
+
+  Grid(const SolverModel& m, double w, double start, double step, int lastStep)
+      : model(m), omega(w), c0(start), h(step), last(lastStep) {
+    key.fill(-1);
+  }
+  double C(int j) const { return c0 + j * h; }
+  void Put(int j, double v) {
+    key[j & 63] = j;
+    value[j & 63] = v;
+  }
+  // The scanned value at step j, as the reference scan computes it.
+  double V(int j) {
+    if (key[j & 63] == j) return value[j & 63];
+    SecularState st;
+    SecularFunction(model, omega, C(j), 0, st);
+    const double v = ScannedValue(st);
+    Put(j, v);
+    return v;
+  }
+  // The scanned value at step j and a smooth companion of the same sign, n = d5 / |X|, with
+  // its derivative in c (per km/s). Mode-1 values equal the mode-0 ones bit for bit.
+  double VS(int j, double& n, double& dn) {
+    SecularState st;
+    const double c = C(j);
+    SecularFunction(model, omega, c, 1, st);
+    const double v = ScannedValue(st);
+    Put(j, v);
+    double xx = 0.0, xd = 0.0;
+    for (int k = 0; k < 5; ++k) {
+      xx += st.x[k] * st.x[k];
+      xd += st.x[k] * st.d[k];
+    }
+    const double norm = std::sqrt(xx);
+    n = st.x[4] / norm;
+    dn = (st.d[4] / norm - st.x[4] * xd / (norm * xx)) / c;
+    return v;
+  }
+};
+
+TrackedRootSearch::TrackedRootSearch(const SolverModel& model, SolverMessageSink* messages)
+    : model_(model), messages_(messages) {
+  regular_ = true;
+  double fastestAbove = model.beta[1];
+  for (int i = 2; i <= model.n; ++i) {
+    if (model.beta[i] < model.beta[i - 1]) regular_ = false;
+    if (model.beta[i] < fastestAbove) {
+      shieldedLow_[shieldedCount_] = 0.75 * model.beta[i];
+      shieldedHigh_[shieldedCount_] = fastestAbove;
+      ++shieldedCount_;
+    }
+    fastestAbove = std::max(fastestAbove, model.beta[i]);
+  }
+}
+
+bool TrackedRootSearch::Shielded(double lo, double hi) const {
+  for (int k = 0; k < shieldedCount_; ++k)
+    if (hi >= shieldedLow_[k] && lo <= shieldedHigh_[k]) return true;
+  return false;
+}
+
+double TrackedRootSearch::Predict(double f) const {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (!regular_ || !history_.trusted || history_.count == 0) return nan;
+  const double c1 = history_.c[0], f1 = history_.f[0], u1 = history_.u[0];
+  if (!(u1 > 0.0) || !std::isfinite(u1)) return nan;
+  // dc/df from the group velocity: U = c / (1 - (f/c) dc/df).
+  const double s1 = c1 / f1 * (1.0 - c1 / u1);
+  const double d = f - f1;
+  if (history_.count == 1) return c1 + s1 * d;
+  const double d2 = history_.f[1] - f1;
+  const double a = (history_.c[1] - c1 - s1 * d2) / (d2 * d2);
+  return c1 + s1 * d + a * d * d;
+}
+
+bool TrackedRootSearch::ContinuesTheCurve(double f, const RootResult& root) const {
+  if (history_.count == 0 || !(root.groupVelocity > 0.0)) return false;
+  const double c1 = history_.c[0], f1 = history_.f[0], u1 = history_.u[0];
+  const double s1 = c1 / f1 * (1.0 - c1 / u1);
+  const double s2 = root.c / f * (1.0 - root.c / root.groupVelocity);
+  const double df = f - f1;
+  // The step in c must agree with the trapezoid of the slopes at both ends (exact for a
+  // quadratic curve) within the change of slope, or a tenth of the step where the curve turns
+  // (steep low-frequency branches); a jump to another mode adds the distance between modes.
+  const double mismatch = std::fabs(root.c - c1 - 0.5 * (s1 + s2) * df);
+  return mismatch <= std::max({0.002, std::fabs((s2 - s1) * df), 0.1 * std::fabs(root.c - c1)});
+}
+
+void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& root,
+                                 bool predicted) {
+  History& h = history_;
+  const bool hadPrediction = h.mode == mode && h.trusted && h.count > 0;
+  if (h.mode != mode || h.lastIndex != i - 1) h.count = 0;
+  h.mode = mode;
+  if (predicted) {
+    h.f[1] = h.f[0];
+    h.c[1] = h.c[0];
+    h.u[1] = h.u[0];
+    h.count = h.count > 0 ? 2 : 1;
+    h.trusted = true;
+  } else {
+    // Found by the coarse scan: start the history afresh. When a prediction existed and the root
+    // was not near it, the mode may have jumped (a root pair inside one cell, or just parted):
+    // the next frequency scans again before predictions are trusted.
+    h.count = 1;
+    h.trusted = !hadPrediction;
+  }
+  h.f[0] = f;
+  h.c[0] = root.c;
+  h.u[0] = root.groupVelocity;
+  h.lastIndex = i;
+}
+
+// The coarse scan's stride at velocity c (km/s): a third of the smallest spacing between the
+// modes a layer can guide there. A layer whose S (or P) velocity v is below c guides modes at
+// vertical wavenumbers m pi / h, that is at c_m = v sqrt(1 + (m pi / (k h))^2), spaced by
+// about (v^2 / c) pi sqrt(c^2/v^2 - 1) / (k h), and by v pi^2 / (k h)^2 near c = v.
+double TrackedRootSearch::Stride(double omega, double c) const {
+  const double reach = c + kRegularStride;
+  const double k = omega / c;
+  const double pi = 3.14159265358979323846;
+  double spacing = 3.0 * kRegularStride;
+  for (int i = 1; i < model_.n; ++i) {
+    const double kh = k * model_.thickness[i];
+    for (const double v : {model_.beta[i], model_.alpha[i]}) {
+      if (v >= reach) continue;
+      const double q = c * c / (v * v) - 1.0;
+      const double s = std::max(v * pi * pi / (kh * kh), v * v / c * pi * std::sqrt(std::max(q, 0.0)) / kh);
+      spacing = std::min(spacing, s);
+    }
+  }
+  return spacing / 3.0;
+}
+
+namespace {
+
+// A coarse-scan sample: step j, the companion n and its derivative.
+struct Sample {
+  int j;
+  double n;
+  double dn;
+};
+
+// Whether the interval between samples a and b (both of sign sf, or b of the other sign) may
+// hold more sign changes than its ends show: the companion turns back towards zero (a minimum
+// of |n|), its Hermite interpolant comes close to zero, or (linearReach) a linear step from
+// either end reaches zero inside.
+bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool linearReach,
+                bool& turnsBack) {
+  const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
+  turnsBack = sa < 0.0 && sb > 0.0;
+  if (!std::isfinite(ga + gb + sa + sb)) return true;
+  if (turnsBack || (linearReach && (-sa > ga || sb > gb))) return true;
+  const double least = std::min(ga, gb);
+  for (int k = 1; k < 10; ++k) {
+    const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
+    const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
+                     (t3 - t2) * sb;
+    if (p < 0.25 * least) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
+  Sample a{floorStep, 0.0, 0.0};
+  const double va = g.VS(a.j, a.n, a.dn);
+  if (Unusable(va)) return kFallBack;
+  const int sf = Sign(va);
+  if (a.j == 0) c0Sign_ = sf;
+  auto pointScan = [&](int from, int to) {
+    for (int j = from + 1; j <= to; ++j) {
+      const double v = g.V(j);
+      if (Unusable(v)) return kFallBack;
+      if (Sign(v) != sf) return j;
+    }
+    return kNoChange;
+  };
+  while (a.j < g.last) {
+    const double stride =
+        std::min(regular_ ? kRegularStride : kCoarseStride, Stride(g.omega, g.C(a.j)));
+    Sample b{std::min(a.j + std::max(1, static_cast<int>(stride / g.h)), g.last), 0.0, 0.0};
+    const double vb = g.VS(b.j, b.n, b.dn);
+    if (Unusable(vb)) return kFallBack;
+    if (!regular_) {
+      bool turnsBack;
+      const bool change = Sign(vb) != sf;
+      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, true, turnsBack) ||
+          Shielded(g.C(a.j), g.C(b.j))) {
+        const int r = pointScan(a.j, b.j);
+        if (r != kNoChange) return r;
+      }
+      a = b;
+      continue;
+    }
+    // Without buried slow layers: halve suspicious intervals (left half first) until they are
+    // clear or a few steps wide, and bisect one that holds a single change.
+    Sample left[64], right[64];
+    int top = 0;
+    left[top] = a;
+    right[top] = b;
+    ++top;
+    while (top > 0) {
+      --top;
+      const Sample l = left[top], r = right[top];
+      const bool change = Sign(g.V(r.j)) != sf;
+      bool turnsBack = false;
+      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, false, turnsBack);
+      if (!change && !suspect) continue;
+      if (r.j - l.j <= 4) {
+        const int k = pointScan(l.j, r.j);
+        if (k != kNoChange) return k;
+        continue;
+      }
+      if (change && !turnsBack) {
+        int lo = l.j, hi = r.j;
+        while (hi - lo > 1) {
+          const int m = (lo + hi) / 2;
+          const double vm = g.V(m);
+          if (Unusable(vm)) return kFallBack;
+          (Sign(vm) != sf ? hi : lo) = m;
+        }
+        return hi;
+      }
+      Sample m{(l.j + r.j) / 2, 0.0, 0.0};
+      if (Unusable(g.VS(m.j, m.n, m.dn))) return kFallBack;
+      if (top + 2 > 64) return kFallBack;
+      left[top] = m;
+      right[top] = r;
+      ++top;
+      left[top] = l;
+      right[top] = m;
+      ++top;
+    }
+    a = b;
+  }
+  return kNoChange;
+}
+
+int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, double cPred,
+                                   bool& predicted) {
+  predicted = false;
+  const int sf = Sign(floorValue);
+  if (sf == 0) return kFallBack;
+  if (g.last <= floorStep) return kNoChange;
+  // Where a thick layer guides modes closer together than a few scan steps, which root the scan
+  // meets first is a matter of the grid, not of continuity: scan.
+  if (!std::isfinite(cPred) || Stride(g.omega, cPred) < 10.0 * g.h) return CoarseScan(g, floorStep);
+
+  const int limit = static_cast<int>(kWalkLimit / g.h + 0.5);
+  auto cellOf = [&](double c) {
+    const double q = std::ceil((c - g.c0) / g.h);
+    return q < floorStep + 1 ? floorStep + 1 : (q > g.last ? g.last : static_cast<int>(q));
+  };
+  // The cell's ends: 1 when the first change lies there, 0 when not, kFallBack on a zero.
+  auto holdsChange = [&](int hi) {
+    const double vl = hi - 1 == floorStep ? floorValue : g.V(hi - 1), vh = g.V(hi);
+    if (Unusable(vl) || Unusable(vh)) return kFallBack;
+    return Sign(vl) == sf && Sign(vh) != sf ? 1 : 0;
+  };
+  // Newton steps from the prediction (D5 = c dF/dc) at this frequency.
+  auto newton = [&](double c) {
+    for (int k = 0; k < 3; ++k) {
+      SecularState st;
+      if (SecularFunction(model_, g.omega, c, 1, st) != 0 || !(st.d[4] != 0.0)) break;
+      const double step = -st.x[4] / st.d[4] * c;
+      if (!(std::fabs(step) <= kNewtonLimit)) break;
+      c += step;
+      if (std::fabs(step) < g.h) break;
+    }
+    return c;
+  };
+  // Where the curve bends, predictions from the frequencies before miss by more than a cell:
+  // after one miss the next prediction is corrected by Newton before its cell is looked at.
+  if (newtonFirst_) {
+    const double cN = newton(cPred);
+    newtonFirst_ = std::fabs(cN - cPred) >= g.h;
+    const int r = holdsChange(cellOf(cN));
+    if (r != 0) {
+      predicted = r == 1;
+      return r == 1 ? cellOf(cN) : kFallBack;
+    }
+  }
+  int hi = cellOf(cPred);
+  int lo = hi - 1;
+  const int atPrediction = holdsChange(hi);
+  if (atPrediction == kFallBack) return kFallBack;
+  if (atPrediction == 1) {
+    predicted = true;
+    return hi;
+  }
+  const double vhi = g.V(hi);
+  if (!newtonFirst_) {
+    const double cN = newton(cPred);
+    newtonFirst_ = true;
+    if (cN != cPred && cellOf(cN) != hi) {
+      const int r = holdsChange(cellOf(cN));
+      if (r != 0) {
+        predicted = r == 1;
+        return r == 1 ? cellOf(cN) : kFallBack;
+      }
+    }
+  }
+  // Step point by point: where modes crowd (a slow layer at high frequency) roots lie about one
+  // grid step apart, and any jump could pass over the first sign change.
+  if (Sign(vhi) == sf) {
+    for (int j = hi + 1; j <= g.last && j - hi <= limit; ++j) {
+      const double v = g.V(j);
+      if (Unusable(v)) return kFallBack;
+      if (Sign(v) != sf) {
+        predicted = true;
+        return j;
+      }
+    }
+  } else {
+    for (int j = lo - 1; j >= floorStep && lo - j <= limit; --j) {
+      const double v = j == floorStep ? floorValue : g.V(j);
+      if (Unusable(v)) return kFallBack;
+      if (Sign(v) == sf) {
+        predicted = true;
+        return j + 1;
+      }
+    }
+  }
+  return CoarseScan(g, floorStep);
+}
+
+int TrackedRootSearch::Search(int i, double omega, double step, int steps, int mode, double eps,
+                              RootResult& out) {
+  const double c0 = 0.5 * model_.minBeta;
+  const int last = LastStep(c0, step, steps, model_.beta[model_.n]);
+  Grid g(model_, omega, c0, step, last);
+  const double f = omega / (2.0 * 3.14159265358979323846);
+
+  int floorStep = 0;
+  double floorValue;
+  if (mode == 1) {
+    if (c0Sign_ != 0) {
+      floorValue = c0Sign_;  // only its sign is used; the value is evaluated where needed
+    } else {
+      floorValue = g.V(0);
+      c0Sign_ = Sign(floorValue);
+    }
+  } else {
+    if (modeOf_[i] != mode - 1) return kFallBack;
+    if (changeStep_[i] < 0) {
+      // The mode below was not found up to step noChangeUpTo_: a scan that ends there or
+      // earlier finds no more; one that reaches further must count from the start.
+      if (last > noChangeUpTo_[i]) return kFallBack;
+      modeOf_[i] = mode;
+      return kNoChange;
+    }
+    floorStep = changeStep_[i];
+    floorValue = changeValue_[i];
+    if (floorStep >= last) {
+      modeOf_[i] = mode;
+      changeStep_[i] = -1;
+      noChangeUpTo_[i] = last;
+      return kNoChange;
+    }
+    g.Put(floorStep, floorValue);
+  }
+
+  const double cPred = history_.mode == mode ? Predict(f) : std::numeric_limits<double>::quiet_NaN();
+  bool predicted = false;
+  int j = FirstChange(g, floorStep, floorValue, cPred, predicted);
+  if (j == kFallBack) return kFallBack;
+  modeOf_[i] = mode;
+  if (j == kNoChange) {
+    changeStep_[i] = -1;
+    noChangeUpTo_[i] = last;
+    history_.mode = mode;
+    history_.trusted = false;
+    history_.count = 0;
+    return kNoChange;
+  }
+  int r = RefineRoot(model_, omega, g.C(j - 1), g.V(j - 1), g.C(j), g.V(j), eps, out);
+  if (r == 0 && predicted && !ContinuesTheCurve(f, out)) {
+    // The root near the prediction does not continue the curve smoothly: the prediction may
+    // have landed on another mode. Scan from the start instead.
+    predicted = false;
+    const int k = CoarseScan(g, floorStep);
+    if (k == kFallBack) return kFallBack;
+    if (k == kNoChange) {
+      changeStep_[i] = -1;
+      noChangeUpTo_[i] = last;
+      history_.trusted = false;
+      history_.count = 0;
+      return kNoChange;
+    }
+    if (k != j) r = RefineRoot(model_, omega, g.C(k - 1), g.V(k - 1), g.C(k), g.V(k), eps, out);
+    predicted = k == j;  // the prediction was right after all: keep following the curve
+    j = k;
+  }
+  changeStep_[i] = j;
+  changeValue_[i] = g.V(j);
+  if (r == 0) Remember(i, f, mode, out, predicted);
+  return r;
+}
+
+int TrackedRootSearch::Fundamental(int i, double omega, double start, double cap,
+                                   double increment, double eps, RootResult& out) {
+  out = RootResult{};
+  if (model_.n <= 0 || !(omega > 0.0) || increment == 0.0) return -1;
+  const double c0 = 0.5 * model_.minBeta;
+  const double u = increment > 0.0 ? cap : start;
+  const int steps = ScanStepCount(u + 1.0 - c0, 1000.0);
+  if (steps < 1 || !model_.layersValid) return -1;
+  if (eps < 0.0 || i < 0 || i >= kMaxSolverFrequencies)
+    return FindRoot(model_, omega, start, cap, increment, eps, out);
+  const int r = Search(i, omega, kRootScanStep, steps, 1, eps, out);
+  if (r == kFallBack) {
+    modeOf_[i] = -1;
+    return FindRoot(model_, omega, start, cap, increment, eps, out);
+  }
+  if (r == kNoChange) {
+    out = RootResult{};
+    return 2;
+  }
+  return r;
+}
+
+int TrackedRootSearch::Mode(int i, double omega, double increment, double eps, int mode,
+                            RootResult& out) {
+  out = RootResult{};
+  if (model_.n <= 0 || !(omega > 0.0) || increment == 0.0 || eps < 0.0 || i < 0 ||
+      i >= kMaxSolverFrequencies || mode < 1 || !model_.layersValid)
+    return FindModeRoot(model_, omega, increment, eps, mode, out, messages_);
+  const double c0 = 0.5 * model_.minBeta;
+  const double u = increment > 0.0 ? model_.maxBeta : model_.minBeta;
+  const int steps = ScanStepCount(u + 1.0 - c0, 5000.0);
+  if (steps < 1) return FindModeRoot(model_, omega, increment, eps, mode, out, messages_);
+  const int r = Search(i, omega, kModeScanStep, steps, mode, eps, out);
+  if (r == kFallBack) {
+    modeOf_[i] = -1;
+    return FindModeRoot(model_, omega, increment, eps, mode, out, messages_);
+  }
+  if (r == kNoChange) {
+    out = RootResult{};
+    return 2;
+  }
+  if (r != 0 && messages_) messages_->Message(texts::kSolverFinalEvaluationError.en);
+  return r;
+}
+
+}  // namespace tavrin

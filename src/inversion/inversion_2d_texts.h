@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/texts.h"
+
+// Texts of the 2D initial model and the 2D inversions.
+namespace tavrin::texts {
+
+inline constexpr Text kInterpolationError{"Error !", ""};
+inline constexpr Text kMatrixSize{"Matrix size : m=%d n=%d\u3000", ""};
+inline constexpr Text kCalculatingSection{"Calculating S-velocity model", "S波速度構造の計算中"};
+inline constexpr Text kJointTheory{" Iteration=%d calculating theoretical data. shot=%d error=%d", ""};
+inline constexpr Text kJointDerivative{" Iteration=%d. calculating derivative for shot=%d. layer=%d. error=%d", ""};
+inline constexpr Text kDataError{" Data error !", ""};
+inline constexpr Text kJointIterationClipped{" iter=%d RMS=%f e=%f * ", ""};
+inline constexpr Text kJointIteration{" iter=%d RMS=%f e=%f  ", ""};
+inline constexpr Text kJointCompleted{"Inversion has been completed ! error = %d",
+                                      "インバージョンは終了しました ! error = %d"};
+inline constexpr Text kPerCurveCompleted{"Inversion is comleted ! \n", ""};
+inline constexpr Text kPerCurveError{"inversion error : curve = %d \n", ""};
+inline constexpr Text kPerCurveConstrained{" MASW:2D inversion with constraint. curve=%d", ""};
+inline constexpr Text kPerCurve{" MASW:2D inversion. curve=%d", ""};
+
+}  // namespace tavrin::texts

@@ -1,0 +1,529 @@
+#include "inversion/multilayer_inversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/conversions.h"
+#include "core/point_table.h"
+#include "forward/few_layer_tools.h"
+#include "forward/theoretical_curve.h"
+#include "forward/velocity_model_form.h"
+#include "inversion/inversion_texts.h"
+#include "inversion/least_squares.h"
+#include "inversion/nvalue_inversion.h"
+#include "platform/text_output.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr Text kTooManyLayers{"Number of layer must be smaller than 7", ""};
+constexpr Text kMatrixSize{"Matrix size : m=%d n=%d\u3000", ""};
+constexpr Text kVelocityDerivative{" calculating derivative for layer %d velocity !", ""};
+constexpr Text kThicknessDerivative{" calculating derivative for layer %d thickness !", ""};
+constexpr Text kNormalProducts{" calculating ata and aty !", ""};
+constexpr Text kMatrixInverse{" calculating matrix inverse !", ""};
+constexpr Text kMatrixInverseDone{" matrix inverse has been completed !", ""};
+
+constexpr int kStatusX = 700, kStatusY = 0;
+int IterationLineY(int h) { return -50 - 50 * h; }
+// The single-curve model history holds 100 rows.
+constexpr int kMaxSingleCurveIterations = 99;
+
+double Clip(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
+
+// The "Velocity model" dialog over all seven rows; false on Cancel.
+bool EditSevenLayerModel(AnalysisData& d, Host& host) {
+  VelocityModelRows rows = RowsFromSolver(d, kMaxFreeLayers);
+  rows.vpFixed = d.vpFixed;
+  Form form = VelocityModelForm(rows, kMaxFreeLayers);
+  if (!host.Edit(form)) return false;
+  RowsToSolver(rows, d, kMaxFreeLayers);
+  d.vpFixed = rows.vpFixed;
+  return true;
+}
+
+// The opening both commands share: the layer count, the two dialogs, the title line.
+// Returns the layer count N the dialog left, or 0 when the run does not take place.
+int OpenFreeLayerRun(Session& s, Host& host) {
+  AnalysisData& d = s.data;
+  if (d.layerCount > kMaxFreeLayers) {
+    host.Message(Pick(kTooManyLayers, s.japaneseMessages));
+    return 0;
+  }
+  if (d.layerCount < 1) return 0;
+  if (!EditSevenLayerModel(d, host)) return 0;
+  const int n = std::clamp(d.layerCount, 1, kMaxFreeLayers);
+  d.layerCount = n;
+  s.inversion.options.optionDifference = 1e-4;
+  if (!EditInversionOptions(s.inversion.options, host)) return 0;
+  host.Progress(50, 0, Pick(texts::kLsmStart, s.japaneseMessages));
+  return n;
+}
+
+// Solves the damped system of the 750-wide layout; a failed elimination gives no step.
+void SolveWide(double* normal, double* rhs, int n) {
+  if (n == 1) {
+    // One unknown needs no elimination (which wants two equations).
+    rhs[0] = std::abs(normal[0]) >= 1e-6 ? rhs[0] / normal[0] : 0.0;
+    return;
+  }
+  if (gauss_solve_750(normal, rhs, n, 1e-6) != 0) std::fill(rhs, rhs + n, 0.0);
+}
+
+// Unknown u of the flattened single-curve model: vs_0, h_0, vs_1, h_1, ..., vs_(N-1).
+double& Unknown(std::vector<SolverLayer>& layers, int u) {
+  return u % 2 == 0 ? layers[u / 2].vs : layers[u / 2].thickness;
+}
+
+// One curve of a batch: its frequencies and observed velocities (Hz, km/s).
+struct CurveSnapshot {
+  std::vector<float> frequency, observed;
+};
+
+int DispersionOf(const AnalysisData& d, const CurveSnapshot& c, TrialCurve& t) {
+  SolverOptions opt;
+  opt.messages = &t.messages;
+  if (d.dataLoaded != 1) {
+    return DispersionOnGrid(t.layers, t.vp, t.density, d.frequencyStep, d.firstFrequency, d.lastFrequency,
+                            static_cast<int>(t.velocity.size()), t.frequency, t.velocity, opt);
+  }
+  return DispersionAtFrequencies(t.layers, t.vp, t.density, c.frequency, t.velocity, d.modeCount, d.showHigherModes,
+                                 d.modeCount > 1 ? std::span<ModeSet>(t.modes) : std::span<ModeSet>(), opt);
+}
+
+void PrepareTrial(TrialCurve& t, const std::vector<SolverLayer>& layers, const std::vector<double>& vp,
+                  const std::vector<double>& density, int m, int modeCount) {
+  t.layers = layers;
+  t.vp = vp;
+  t.density = density;
+  t.velocity.assign(static_cast<std::size_t>(m), 0.0f);
+  t.frequency.assign(static_cast<std::size_t>(m), 0.0f);
+  if (modeCount > 1) t.modes.resize(static_cast<std::size_t>(m));
+}
+
+// The trace of one perturbed model: every unknown (perturbed and base value, difference) and
+// every layer's Vp and density.
+void TracePerturbedModel(std::string& log, const char* format, const std::vector<SolverLayer>& pert,
+                         const std::vector<SolverLayer>& base, const std::vector<double>& vp,
+                         const std::vector<double>& density, double delta) {
+  const int layers = static_cast<int>(base.size());
+  for (int j = 0; j < layers; ++j) {
+    AppendPrintf(log, format, pert[j].vs, base[j].vs, delta);
+    if (j < layers - 1) AppendPrintf(log, format, pert[j].thickness, base[j].thickness, delta);
+  }
+  for (int j = 0; j < layers; ++j) AppendPrintf(log, "vp=%f r=%f \n", vp[j], density[j]);
+}
+
+// A diagnostic log written while it grows, so that the listings of a large section never have
+// to fit in memory at once: the text gathers in `text`, goes to a temporary file beside the
+// target whenever it passes a megabyte, and the finished log replaces the target. A log that
+// cannot be written does not stop the run.
+class TraceFile {
+ public:
+  explicit TraceFile(std::filesystem::path target)
+      : target_(std::move(target)), part_(target_.string() + ".part"), file_(std::fopen(part_.c_str(), "wb")) {}
+  ~TraceFile() {
+    if (!file_) return;
+    Write();
+    const bool ok = std::fclose(file_) == 0;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(part_, target_, ec);
+    if (!ok || ec) std::filesystem::remove(part_, ec);
+  }
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+
+  std::string text;
+  void Spill() {
+    if (text.size() >= (1u << 20)) Write();
+  }
+
+ private:
+  void Write() {
+    if (file_ && !text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
+    text.clear();
+  }
+  std::filesystem::path target_, part_;
+  std::FILE* file_;
+};
+
+}  // namespace
+
+int cg_solve(const DMatrix& a, std::span<double> b, std::span<const double> x0, int n, int limit,
+             std::span<double> norms) {
+  n = std::min({n, static_cast<int>(b.size()), static_cast<int>(x0.size())});
+  if (n < 1) return 0;
+  std::vector<double> x(x0.begin(), x0.begin() + n), p(n, 0.0), r(n), q(n);
+  for (int i = 0; i < n; ++i) {
+    double ax = 0.0;
+    for (int j = 0; j < n; ++j) ax += a[i][j] * x[j];
+    r[i] = b[i] - ax;
+  }
+  double previous = 1.0, previousNorm = 0.0;
+  int stopped = 0;
+  for (int it = 0; it < limit; ++it) {
+    double rho = 0.0;
+    for (int i = 0; i < n; ++i) rho += r[i] * r[i];
+    const double norm = std::sqrt(rho / n);
+    if (static_cast<std::size_t>(it) < norms.size()) norms[it] = norm;
+    if ((it >= 4 && norm > 10.0 * previousNorm) || rho < 0.00001) {
+      stopped = it;
+      break;
+    }
+    previousNorm = norm;
+    const double beta = rho / previous;
+    for (int i = 0; i < n; ++i) p[i] = beta * p[i] + r[i];
+    double pq = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double sum = 0.0;
+      for (int j = 0; j < n; ++j) sum += a[i][j] * p[j];
+      q[i] = sum;
+      pq += p[i] * sum;
+    }
+    // A direction without curvature cannot be followed; what was reached stands.
+    if (pq == 0.0) {
+      stopped = it;
+      break;
+    }
+    const double alpha = rho / pq;
+    for (int i = 0; i < n; ++i) {
+      x[i] += alpha * p[i];
+      r[i] -= alpha * q[i];
+    }
+    previous = rho;
+  }
+  std::copy(x.begin(), x.end(), b.begin());
+  return stopped;
+}
+
+int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
+  AnalysisData& d = s.data;
+  const InversionOptions& o = s.inversion.options;
+  auto text = [&](const Text& t) { return Pick(t, s.japaneseMessages); };
+  TraceFile log(s.workingFolder / "matrix.txt");
+  const int layers = OpenFreeLayerRun(s, host);
+  if (layers == 0) return 0;
+  const int unknowns = 2 * layers - 1;
+  const int m = std::clamp(d.pointCount, 0, kMaxPoints);
+  const int iterations = std::clamp(o.optionIterations, 0, kMaxSingleCurveIterations);
+  const double delta = o.optionDifference;
+  double step = o.optionAlpha, e = o.optionEpsilon;
+
+  std::vector<SolverLayer> model(d.solverLayers.begin(), d.solverLayers.begin() + layers);
+  std::vector<std::vector<double>> history(iterations + 1, std::vector<double>(unknowns));
+  for (int u = 0; u < unknowns; ++u) history[0][u] = Unknown(model, u);
+  std::vector<double> jacobian(static_cast<std::size_t>(unknowns) * kWideRow);
+  std::vector<double> normal(static_cast<std::size_t>(unknowns) * kWideRow), r(m), dx(unknowns);
+  std::vector<TrialCurve> trials(unknowns + 1);
+  CurveSnapshot curve{std::vector<float>(d.frequency.begin(), d.frequency.begin() + m), {}};
+  const auto compute = [&](TrialCurve& t) { return DispersionOf(d, curve, t); };
+
+  for (int h = 0; h < iterations; ++h) {
+    host.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    for (int u = 0; u < unknowns; ++u) Unknown(model, u) = history[h][u];
+    const std::vector<double> vp(d.solverVp.begin(), d.solverVp.begin() + layers);
+    const std::vector<double> density(d.solverDensity.begin(), d.solverDensity.begin() + layers);
+    for (int t = 0; t <= unknowns; ++t) {
+      PrepareTrial(trials[t], model, vp, density, m, d.modeCount);
+      if (t > 0) Unknown(trials[t].layers, t - 1) += delta;
+    }
+    ComputeTrials(trials, compute);
+    RelayTrialMessages(host, trials);
+    const std::vector<float>& base = trials[0].velocity;
+    std::copy(base.begin(), base.end(), d.calculatedVelocity.begin());
+    double sum = 0.0;
+    for (int i = 0; i < m; ++i) {
+      r[i] = static_cast<double>(d.observedVelocity[i]) - base[i];
+      sum += r[i] * r[i];
+      AppendPrintf(log.text, "obs=%f cal=%f \n", d.observedVelocity[i], base[i]);
+    }
+    for (int u = 0; u < unknowns; ++u) {
+      host.Progress(kStatusX, kStatusY,
+                    Printf(text(u % 2 == 0 ? kVelocityDerivative : kThicknessDerivative).data(), u / 2));
+      TracePerturbedModel(log.text, "m %f %f %f \n", trials[u + 1].layers, model, vp, density, delta);
+      double* row = &jacobian[static_cast<std::size_t>(u) * kWideRow];
+      for (int i = 0; i < m; ++i) {
+        row[i] = (static_cast<double>(trials[u + 1].velocity[i]) - base[i]) / delta;
+        AppendPrintf(log.text, "%d cal=%f cal0=%f %f \n", u + 1, trials[u + 1].velocity[i], base[i], row[i]);
+      }
+    }
+    const double rms = m > 0 ? std::sqrt(sum / m) : 0.0;
+    AppendPrintf(log.text, " m=%d n=%d \n", unknowns, m);
+    for (int i = 0; i < m; ++i) {
+      for (int u = 0; u < unknowns; ++u) AppendPrintf(log.text, " %f ", jacobian[static_cast<std::size_t>(u) * kWideRow + i]);
+      AppendPrintf(log.text, " %f \n ", r[i]);
+    }
+
+    normal_matrix_750(jacobian.data(), normal.data(), unknowns, m);
+    matvec_750(jacobian.data(), r.data(), dx.data(), unknowns, m);
+    for (int u = 0; u < unknowns; ++u) normal[static_cast<std::size_t>(u) * kWideRow + u] += e;
+    SolveWide(normal.data(), dx.data(), unknowns);
+
+    for (int u = 0; u < unknowns; ++u) {
+      const int j = u / 2;
+      double v = history[h][u] + step * dx[u];
+      AppendPrintf(log.text, "%d %d %f %f %f \n", h + 1, u, v, history[h][u], dx[u]);
+      v = u % 2 == 0 ? Clip(v, bounds.minVs[j], bounds.maxVs[j]) : Clip(v, bounds.minThickness[j], bounds.maxThickness[j]);
+      history[h + 1][u] = v;
+    }
+    // The line always shows four velocities and three thicknesses; layers the model lacks show 0.
+    double shown[7] = {};
+    for (int j = 0; j < 4; ++j)
+      if (2 * j < unknowns) shown[j] = history[h][2 * j];
+    for (int j = 0; j < 3; ++j)
+      if (2 * j + 1 < unknowns) shown[4 + j] = history[h][2 * j + 1];
+    host.Progress(50, IterationLineY(h),
+                  Printf(" iter=%d * %f %f %f %f * %f %f %f RMS=%f e=%f \n", h, shown[0], shown[1], shown[2], shown[3],
+                         shown[4], shown[5], shown[6], rms, e));
+
+    step = std::min(step * o.optionBeta, 1.0);
+    if (!d.vpFixed) {
+      for (int j = 0; j < layers; ++j) {
+        const float vpj = VpFromVs(d, static_cast<float>(history[h][2 * j]));
+        d.solverVp[j] = vpj;
+        d.solverDensity[j] = static_cast<float>(DensityFromVp(vpj));
+      }
+    }
+    e = e / o.optionBeta;
+  }
+
+  for (int u = 0; u < unknowns; ++u) Unknown(model, u) = history[iterations][u];
+  for (int j = 0; j < layers; ++j) {
+    d.solverLayers[j].vs = model[j].vs;
+    if (j < layers - 1) d.solverLayers[j].thickness = model[j].thickness;
+    d.vs[j] = static_cast<float>(model[j].vs);
+  }
+  BestSolutionStore& b = d.best;
+  if (b.bestSelected == 1) {
+    const int k = std::clamp(b.selectedBest, 0, kMaxBestSolutions - 1);
+    for (int j = 0; j < std::min(layers, 4); ++j) b.bestVs[k][j] = static_cast<float>(model[j].vs);
+    for (int j = 0; j < std::min(layers - 1, 3); ++j) b.bestThickness[k][j] = static_cast<float>(model[j].thickness);
+  }
+  return 1;
+}
+
+int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
+  AnalysisData& d = s.data;
+  SectionModel& section = s.section;
+  const InversionOptions& o = s.inversion.options;
+  auto text = [&](const Text& t) { return Pick(t, s.japaneseMessages); };
+  TraceFile log(s.workingFolder / "matrix.txt"), rmsLog(s.workingFolder / "rms_error.txt");
+  const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
+  if (curves < 1) return 0;
+  LoadCurve(d, section, 0);
+  if (d.layerCount > kMaxFreeLayers) {
+    host.Message(Pick(kTooManyLayers, s.japaneseMessages));
+    return 0;
+  }
+  // Every column has the section's layer count; the dialog does not change it.
+  const int layers = d.layerCount;
+  if (layers < 1) return 0;
+  std::vector<double> common(layers, 0.0);
+  for (int k = 0; k < curves; ++k) {
+    LoadCurve(d, section, k);
+    for (int j = 0; j < layers; ++j) common[j] += d.vs[j];
+  }
+  for (double& v : common) v /= curves;
+  LoadCurve(d, section, 0);
+  ProfileToSolver(d);
+  for (int j = 0; j < layers; ++j) d.solverLayers[j].vs = common[j];
+  if (OpenFreeLayerRun(s, host) == 0) return 0;
+  for (int j = 0; j < layers; ++j) common[j] = d.solverLayers[j].vs;
+  // Vp and density as the dialog left them, kept for the whole run when they are fixed.
+  const std::vector<double> fixedVp(d.solverVp.begin(), d.solverVp.begin() + layers);
+  const std::vector<double> fixedDensity(d.solverDensity.begin(), d.solverDensity.begin() + layers);
+
+  const int thicknesses = layers - 1;
+  const int n = layers + curves * thicknesses;
+  const int firstVelocity = curves * thicknesses;
+  std::vector<int> pointsOf(curves);
+  int m = 0;
+  for (int k = 0; k < curves; ++k) {
+    pointsOf[k] = std::clamp(section.curvePointCount[k], 0, std::min(kMaxPoints, section.allocatedPoints()));
+    m += pointsOf[k];
+  }
+  host.Message(Printf(text(kMatrixSize).data(), n, m));
+  const int iterations = std::max(o.optionIterations, 0);
+  LsqWorkspace ws(n, std::max(m, 1), iterations);
+  for (int k = 0; k < curves; ++k) {
+    LoadCurve(d, section, k);
+    ProfileToSolver(d);
+    for (int j = 0; j < thicknesses; ++j) {
+      const int u = k * thicknesses + j;
+      ws.history[0][u] = d.solverLayers[j].thickness;
+      AppendPrintf(log.text, "%d %d %d %f \n", u, k, j, ws.history[0][u]);
+    }
+  }
+  for (int j = 0; j < layers; ++j) {
+    ws.history[0][firstVelocity + j] = common[j];
+    AppendPrintf(log.text, "%d %d %f \n", firstVelocity + j, j, common[j]);
+  }
+  double step = o.optionAlpha, e = o.optionEpsilon;
+  const double delta = o.optionDifference;
+  std::vector<double> r(std::max(m, 1)), dx(n), zero(n, 0.0), norms(10);
+  std::vector<CurveSnapshot> snapshots(curves);
+  // Per curve: the base model, then velocity j at 1 + j, then thickness j at 1 + layers + j.
+  const int perCurve = 2 * layers;
+  std::vector<TrialCurve> trials(static_cast<std::size_t>(curves) * perCurve);
+  std::vector<std::vector<double>> curveVp(curves), curveDensity(curves);
+  const auto compute = [&](TrialCurve& t) {
+    return DispersionOf(d, snapshots[static_cast<std::size_t>(&t - trials.data()) / perCurve], t);
+  };
+
+  for (int h = 0; h < iterations; ++h) {
+    host.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    const double* x = ws.history.RowData(h);
+    for (int k = 0; k < curves; ++k) {
+      LoadCurve(d, section, k);
+      ProfileToSolver(d);
+      const int mk = pointsOf[k];
+      snapshots[k].frequency.assign(d.frequency.begin(), d.frequency.begin() + mk);
+      snapshots[k].observed.assign(d.observedVelocity.begin(), d.observedVelocity.begin() + mk);
+      AppendPrintf(log.text, "Curve=%d, # of data=%d \n", k, mk);
+      std::vector<SolverLayer> model(d.solverLayers.begin(), d.solverLayers.begin() + layers);
+      for (int j = 0; j < thicknesses; ++j) {
+        model[j].thickness = x[k * thicknesses + j];
+        AppendPrintf(log.text, "para2 mm=%d %f \n", k * thicknesses + j, model[j].thickness);
+      }
+      for (int j = 0; j < layers; ++j) {
+        model[j].vs = x[firstVelocity + j];
+        AppendPrintf(log.text, "para2 %d %f \n", j, model[j].vs);
+      }
+      curveVp[k] = d.vpFixed ? fixedVp : std::vector<double>(d.solverVp.begin(), d.solverVp.begin() + layers);
+      curveDensity[k] =
+          d.vpFixed ? fixedDensity : std::vector<double>(d.solverDensity.begin(), d.solverDensity.begin() + layers);
+      for (int t = 0; t < perCurve; ++t) {
+        TrialCurve& trial = trials[static_cast<std::size_t>(k) * perCurve + t];
+        PrepareTrial(trial, model, curveVp[k], curveDensity[k], mk, d.modeCount);
+        if (t >= 1 && t <= layers) trial.layers[t - 1].vs += delta;
+        if (t > layers) trial.layers[t - 1 - layers].thickness += delta;
+      }
+    }
+    ComputeTrials(trials, compute);
+    RelayTrialMessages(host, trials);
+
+    int row = 0;
+    double sum = 0.0;
+    for (int k = 0; k < curves; ++k) {
+      const TrialCurve* t = &trials[static_cast<std::size_t>(k) * perCurve];
+      const std::vector<float>& base = t[0].velocity;
+      const int mk = pointsOf[k];
+      for (int i = 0; i < mk; ++i) {
+        r[row + i] = static_cast<double>(snapshots[k].observed[i]) - base[i];
+        sum += r[row + i] * r[row + i];
+        AppendPrintf(log.text, "curve=%d %d obs=%f cal=%f \n", k, i, snapshots[k].observed[i], base[i]);
+      }
+      for (int j = 0; j < layers; ++j) {
+        for (int kind = 0; kind < (j < thicknesses ? 2 : 1); ++kind) {
+          const int slot = kind == 0 ? 1 + j : 1 + layers + j;
+          const int u = kind == 0 ? firstVelocity + j : k * thicknesses + j;
+          host.Progress(kStatusX, kStatusY, Printf(text(kind == 0 ? kVelocityDerivative : kThicknessDerivative).data(), j));
+          TracePerturbedModel(log.text, "model %f %f %f \n", t[slot].layers, t[0].layers, curveVp[k], curveDensity[k], delta);
+          for (int i = 0; i < mk; ++i) {
+            const double derivative = (static_cast<double>(t[slot].velocity[i]) - base[i]) / delta;
+            ws.jacobian[u][row + i] = derivative;
+            AppendPrintf(log.text, "%d %d cal=%f cal0=%f %f \n", u, row + i, t[slot].velocity[i], base[i], derivative);
+          }
+          log.Spill();
+        }
+      }
+      row += mk;
+    }
+    const double rms = m > 0 ? std::sqrt(sum / m) : 0.0;
+    AppendPrintf(log.text, " e-matrix: m=%d n=%d ee=%f \n", n, m, e);
+    for (int i = 0; i < m; ++i) {
+      for (int u = 0; u < n; ++u) AppendPrintf(log.text, " %f ", ws.jacobian[u][i]);
+      AppendPrintf(log.text, " %f \n", r[i]);
+      log.Spill();
+    }
+
+    host.Progress(kStatusX, kStatusY, text(kNormalProducts));
+    normal_matrix(ws.jacobian, ws.normal, n, m);
+    normal_rhs(ws.jacobian, r, dx, n, m);
+    for (int u = 0; u < n; ++u) ws.normal[u][u] += e;
+    AppendPrintf(log.text, " f-matrix: m=%d m=%d ee=%f \n", n, n, e);
+    for (int i = 0; i < n; ++i) {
+      for (int u = 0; u < n; ++u) AppendPrintf(log.text, " %f ", ws.normal[i][u]);
+      log.text += "\n";
+      log.Spill();
+    }
+    host.Progress(kStatusX, kStatusY, text(kMatrixInverse));
+    cg_solve(ws.normal, dx, zero, n, 10, norms);
+    host.Progress(kStatusX, kStatusY, text(kMatrixInverseDone));
+
+    double* next = ws.history.RowData(h + 1);
+    for (int u = 0; u < n; ++u) {
+      next[u] = x[u] + step * dx[u];
+      AppendPrintf(log.text, "%d %d %f %f %f \n", h + 1, u, next[u], x[u], dx[u]);
+    }
+    for (int k = 0; k < curves; ++k)
+      for (int j = 0; j < thicknesses; ++j) {
+        double& v = next[k * thicknesses + j];
+        v = Clip(v, bounds.minThickness[j], bounds.maxThickness[j]);
+      }
+    // The half-space velocity is left free.
+    for (int j = 0; j < thicknesses; ++j)
+      next[firstVelocity + j] = Clip(next[firstVelocity + j], bounds.minVs[j], bounds.maxVs[j]);
+    std::string line = Printf("iter=%d RMS=%f e=%f * ", h, rms, e);
+    for (int j = 0; j < layers; ++j) AppendPrintf(line, " %f ", next[firstVelocity + j]);
+    line += "\n";
+    host.Progress(50, IterationLineY(h), line);
+    rmsLog.text += line;
+
+    step = std::min(step * o.optionBeta, 1.0);
+    for (int j = 0; j < layers; ++j) common[j] = next[firstVelocity + j];
+    e = e / o.optionBeta;
+    for (int k = 0; k < curves; ++k) {
+      LoadCurve(d, section, k);
+      for (int j = 0; j < layers; ++j) {
+        d.solverLayers[j].vs = common[j];
+        if (j < thicknesses) d.solverLayers[j].thickness = next[k * thicknesses + j];
+        AppendPrintf(log.text, "%d %f \n", j, d.solverLayers[j].thickness);
+        if (d.vpFixed) {
+          d.solverVp[j] = fixedVp[j];
+          d.solverDensity[j] = fixedDensity[j];
+        } else {
+          const float vpj = VpFromVs(d, static_cast<float>(common[j]));
+          d.solverVp[j] = vpj;
+          d.solverDensity[j] = static_cast<float>(DensityFromVp(vpj));
+        }
+      }
+      SolverToProfile(d);
+      StoreColumn(d, section, k);
+    }
+  }
+  return 1;
+}
+
+namespace {
+
+int FinishFreeLayerCommand(Session& s, Host& host, int result) {
+  if (result == 1) {
+    s.data.theoryValid = 1;
+    s.view.displayMode = 3;
+    host.Redraw();
+  }
+  return result;
+}
+
+}  // namespace
+
+bool MultiLayerInversionEnabled(const Session& s) { return s.data.layerCount > 0; }
+bool MultiCurveInversionEnabled(const Session& s) { return s.data.dataKind == 2 && s.data.layerCount > 0; }
+
+int MultiLayerInversionCommand(Session& s, Host& host) {
+  ProfileToSolver(s.data);
+  s.data.theoryPointCount = s.data.pointCount;
+  return FinishFreeLayerCommand(s, host, MultiLayerInversion(s, host, LayerBounds{}));
+}
+
+int MultiCurveInversionCommand(Session& s, Host& host) {
+  return FinishFreeLayerCommand(s, host, MultiCurveInversion(s, host, LayerBounds{}));
+}
+
+}  // namespace tavrin

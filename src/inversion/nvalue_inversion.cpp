@@ -1,0 +1,348 @@
+#include "inversion/nvalue_inversion.h"
+
+#include "inversion/initial_model_2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/conversions.h"
+#include "core/point_table.h"
+#include "forward/few_layer_tools.h"
+#include "forward/theoretical_curve.h"
+#include "inversion/inversion_texts.h"
+#include "inversion/least_squares.h"
+#include "io/borehole_files.h"
+#include "platform/text_output.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr Text kNValueLsmStart{" Non-linear least square method with N-value!", ""};
+constexpr Text kRelation{"a=%f b=%f", ""};
+constexpr Text kDataError{"Data error !", ""};
+constexpr Text kInterpolateQuestion{"Interporate velocity model ?", ""};
+
+constexpr int kStatusX = 700, kStatusY = -68;
+int IterationLineY(int h) { return -120 - 50 * h; }
+
+// Failure codes of a batch, each counted as negative so that a failure never passes for an
+// iteration count.
+int BatchStatus(std::span<const TrialCurve> trials) {
+  int sum = 0;
+  for (const auto& t : trials) sum -= std::abs(t.status);
+  return sum;
+}
+
+// Trial t of a batch of three for one curve: the relation (a, b), then a + step, then b + step.
+void SetRelationTrial(TrialCurve& t, int which, const double* x, double step, const AnalysisData& d, int n,
+                      int m) {
+  const double a = x[0] + (which == 1 ? step : 0.0);
+  const double b = x[1] + (which == 2 ? step : 0.0);
+  t.layers.assign(d.solverLayers.begin(), d.solverLayers.begin() + n);
+  for (int i = 0; i < n; ++i) t.layers[i].vs = VsFromNValue(d.nValue[i], a, b);
+  t.vp.assign(d.solverVp.begin(), d.solverVp.begin() + n);
+  t.density.assign(d.solverDensity.begin(), d.solverDensity.begin() + n);
+  t.velocity.assign(static_cast<std::size_t>(m), 0.0f);
+  t.frequency.assign(static_cast<std::size_t>(m), 0.0f);
+  if (d.modeCount > 1) t.modes.resize(static_cast<std::size_t>(m));
+}
+
+// The end of one iteration over `rows` residuals r: the misfit and its test against the last
+// one, the damped 2 x 2 normal equations, and history[h + 1] = history[h] + s dx.
+enum class Step { kTaken, kMisfitRose, kGaussFailed };
+Step RelationStep(Host& surface, int japaneseMessages, LsqWorkspace& ws, std::span<const double> r, int rows, int h,
+                  double s, double e, double& previousRms, int& gauss) {
+  auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
+  double sum = 0.0;
+  for (int i = 0; i < rows; ++i) sum += r[i] * r[i];
+  const double rms = std::sqrt(sum / rows);
+  surface.Progress(kStatusX, kStatusY, Printf(text(texts::kRmse).data(), rms));
+  if (h > 0 && rms >= previousRms) {
+    surface.Progress(50, IterationLineY(h), text(texts::kRmseIncreased));
+    return Step::kMisfitRose;
+  }
+  previousRms = rms;
+  surface.Progress(kStatusX, kStatusY, text(texts::kJacobianDone));
+  double dx[2] = {0.0, 0.0};
+  normal_matrix(ws.jacobian, ws.normal, 2, rows);
+  normal_rhs(ws.jacobian, r, dx, 2, rows);
+  surface.Progress(kStatusX, kStatusY, text(texts::kNormalDone));
+  ws.normal[0][0] += e;
+  ws.normal[1][1] += e;
+  surface.Progress(kStatusX, kStatusY, text(texts::kGaussDone));
+  gauss = gauss_solve(ws.normal, dx, 2, 1e-6);
+  if (gauss != 0) {
+    surface.Message(text(texts::kGaussFatal));
+    return Step::kGaussFailed;
+  }
+  for (int p = 0; p < 2; ++p) ws.history[h + 1][p] = ws.history[h][p] + s * dx[p];
+  surface.Progress(50, IterationLineY(h), Printf(text(texts::kIteration).data(), h, rms, e));
+  return Step::kTaken;
+}
+
+}  // namespace
+
+double VsFromNValue(double n, double exponent, double factor) {
+  return factor * std::pow(std::max(n, 0.1), exponent) * 0.001;
+}
+
+int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions& options, int japaneseMessages) {
+  auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
+  const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
+  const int m = std::clamp(d.pointCount, 0, kMaxPoints);
+  if (n < 1 || m < 1) return -1;
+  const int iterations = std::max(options.optionIterations, 0);
+  const double step = options.parameterStep;
+  LsqWorkspace ws(2, m, iterations);
+  if (d.theoryValid == 0 || d.dataKind == 2) ProfileToSolver(d);
+  const std::vector<double> startVp(d.solverVp.begin(), d.solverVp.begin() + n);
+  ws.history[0][0] = d.nvExponent;
+  ws.history[0][1] = d.nvFactor;
+  double s = std::min(2.0 * options.optionAlpha, 1.0), e = options.optionEpsilon;
+  std::vector<double> r(m);
+  std::vector<TrialCurve> trials(3);
+  const auto compute = [&](TrialCurve& t) {
+    SolverOptions opt;
+    opt.messages = &t.messages;
+    return TheoreticalVelocities(d, t.layers, t.vp, t.density, m, m, {t.velocity, t.frequency, t.modes}, opt);
+  };
+
+  int h = 0, gauss = 0;
+  double previousRms = 0.0;
+  for (; h < iterations; ++h) {
+    const double* x = ws.history.RowData(h);
+    surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), p));
+    for (int t = 0; t < 3; ++t) SetRelationTrial(trials[t], t, x, step, d, n, m);
+    ComputeTrials(trials, compute);
+    RelayTrialMessages(surface, trials);
+    if (const int status = BatchStatus(trials); status != 0) {
+      std::copy(startVp.begin(), startVp.end(), d.solverVp.begin());
+      return status;
+    }
+    const std::vector<float>& base = trials[0].velocity;
+    if (d.dataLoaded != 1) std::copy(trials[0].frequency.begin(), trials[0].frequency.end(), d.frequency.begin());
+    for (int i = 0; i < m; ++i) {
+      r[i] = static_cast<double>(d.observedVelocity[i]) - base[i];
+      for (int p = 0; p < 2; ++p)
+        ws.jacobian[p][i] = (static_cast<double>(trials[p + 1].velocity[i]) - base[i]) / step;
+    }
+    if (RelationStep(surface, japaneseMessages, ws, r, m, h, s, e, previousRms, gauss) != Step::kTaken) break;
+    s = std::min(s * options.optionBeta, 1.0);
+    if (!d.vpFixed)
+      for (int i = 0; i < n; ++i) d.solverVp[i] = d.vpSlope * VsFromNValue(d.nValue[i], x[0], x[1]) + d.vpIntercept;
+    e = e / options.optionBeta;
+  }
+
+  const double a = ws.history[h][0], b = ws.history[h][1];
+  for (int i = 0; i < n; ++i) d.solverLayers[i].vs = VsFromNValue(d.nValue[i], a, b);
+  if (gauss == 0) SolverToProfile(d);
+  d.nvExponent = static_cast<float>(a);
+  d.nvFactor = static_cast<float>(b);
+  surface.Message(Printf(text(kRelation).data(), d.nvExponent, d.nvFactor));
+  return gauss != 0 ? gauss : h;
+}
+
+int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d, const InversionOptions& options,
+                           int japaneseMessages) {
+  auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
+  const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
+  std::vector<int> paired;
+  if (section.nProfileCount > 0) {
+    for (int k = 0; k < curves; ++k) {
+      NValueProfile profile;
+      if (AssociateNValueProfile(section, k, profile) == 1) paired.push_back(k);
+    }
+  }
+  int rows = 0;
+  for (int k : paired) rows += std::clamp(section.curvePointCount[k], 0, std::min(kMaxPoints, section.allocatedPoints()));
+  const int iterations = rows > 0 ? std::max(options.optionIterations, 0) : 0;
+  const double step = options.parameterStep;
+  LsqWorkspace ws(2, std::max(rows, 1), iterations);
+  ws.history[0][0] = d.nvExponent;
+  ws.history[0][1] = d.nvFactor;
+  double s = std::min(2.0 * options.optionAlpha, 1.0), e = options.optionEpsilon;
+  std::vector<double> r(std::max(rows, 1));
+  int gauss = 0;
+
+  // The curves are loaded one after the other into d; what a trial needs of its curve is
+  // kept beside it so that all curves compute at once.
+  struct CurveData {
+    std::vector<float> frequency, observed;
+    int modeCount = 1, showHigherModes = 0;
+  };
+  std::vector<CurveData> data(paired.size());
+  std::vector<TrialCurve> trials(3 * paired.size());
+  const auto compute = [&](TrialCurve& t) {
+    const CurveData& c = data[static_cast<std::size_t>(&t - trials.data()) / 3];
+    SolverOptions opt;
+    opt.messages = &t.messages;
+    return DispersionAtFrequencies(t.layers, t.vp, t.density, c.frequency, t.velocity, c.modeCount,
+                                   c.showHigherModes, c.modeCount > 1 ? std::span<ModeSet>(t.modes) : std::span<ModeSet>(),
+                                   opt);
+  };
+
+  int h = 0;
+  bool gaussFailed = false;
+  double previousRms = 0.0;
+  for (; h < iterations; ++h) {
+    const double* x = ws.history.RowData(h);
+    for (std::size_t c = 0; c < paired.size(); ++c) {
+      LoadCurve(d, section, paired[c]);
+      ProfileToSolver(d);
+      d.theoryPointCount = d.pointCount;
+      surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+      if (d.dataLoaded != 1) {
+        surface.Message(text(kDataError));
+        return kNValueDataError;
+      }
+      for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), p));
+      const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
+      const int m = std::clamp(d.pointCount, 0, kMaxPoints);
+      data[c].frequency.assign(d.frequency.begin(), d.frequency.begin() + m);
+      data[c].observed.assign(d.observedVelocity.begin(), d.observedVelocity.begin() + m);
+      data[c].modeCount = d.modeCount;
+      data[c].showHigherModes = d.showHigherModes;
+      for (int t = 0; t < 3; ++t) SetRelationTrial(trials[3 * c + t], t, x, step, d, n, m);
+    }
+    ComputeTrials(trials, compute);
+    RelayTrialMessages(surface, trials);
+    if (const int status = BatchStatus(trials); status != 0) return status;
+
+    int row = 0;
+    for (std::size_t c = 0; c < paired.size(); ++c) {
+      const std::vector<float>& base = trials[3 * c].velocity;
+      for (std::size_t i = 0; i < base.size() && row < rows; ++i, ++row) {
+        r[row] = static_cast<double>(data[c].observed[i]) - base[i];
+        for (int p = 0; p < 2; ++p)
+          ws.jacobian[p][row] = (static_cast<double>(trials[3 * c + p + 1].velocity[i]) - base[i]) / step;
+      }
+    }
+    const Step step2 = RelationStep(surface, japaneseMessages, ws, r, rows, h, s, e, previousRms, gauss);
+    if (step2 == Step::kGaussFailed) gaussFailed = true;
+    if (step2 != Step::kTaken) break;
+    s = std::min(s * options.optionBeta, 1.0);
+    for (int k : paired) {
+      LoadCurve(d, section, k);
+      const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
+      for (int i = 0; i < n; ++i) {
+        const double vs = VsFromNValue(d.nValue[i], x[0], x[1]);
+        d.vs[i] = static_cast<float>(vs);
+        d.solverVp[i] = d.vpSlope * vs + d.vpIntercept;
+        d.vp[i] = static_cast<float>(d.solverVp[i]);
+      }
+      StoreColumn(d, section, k);
+    }
+    e = e / options.optionBeta;
+  }
+
+  if (!gaussFailed) {
+    d.nvExponent = static_cast<float>(ws.history[h][0]);
+    d.nvFactor = static_cast<float>(ws.history[h][1]);
+  }
+  surface.Message(Printf(text(kRelation).data(), d.nvExponent, d.nvFactor));
+  return h;
+}
+
+void ConstraintRangeFromSection(const SectionModel& section, AnalysisData& d, InversionOptions& options) {
+  const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
+  float lo = 1.0e30f, hi = -1.0e30f;
+  bool any = false;
+  for (int k = 0; k < curves; ++k) {
+    const int points = std::clamp(section.curvePointCount[k], 0, section.allocatedPoints());
+    for (int i = 0; i < points; ++i) {
+      const float v = section.curveVelocity[k][i] * 0.001f;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      any = true;
+    }
+  }
+  if (!any) return;
+  d.constraintMinVelocity = options.optionMinVelocity = lo;
+  d.constraintMaxVelocity = options.optionMaxVelocity = hi;
+}
+
+bool EditInversionOptions(InversionOptions& o, Host& host) {
+  LeastSquaresFields f;
+  f.iterations = o.optionIterations;
+  f.alpha = o.optionAlpha;
+  f.beta = o.optionBeta;
+  f.epsilon = o.optionEpsilon;
+  f.difference = o.optionDifference;
+  f.regularization = o.optionRegularization;
+  f.constraint = o.optionConstraint;
+  f.minVelocity = o.optionMinVelocity;
+  f.maxVelocity = o.optionMaxVelocity;
+  Form form = LeastSquaresForm(f);
+  if (!host.Edit(form)) return false;
+  o.optionIterations = f.iterations;
+  o.optionAlpha = f.alpha;
+  o.optionBeta = f.beta;
+  o.optionEpsilon = f.epsilon;
+  o.optionDifference = f.difference;
+  o.optionRegularization = f.regularization;
+  o.optionConstraint = f.constraint;
+  o.optionMinVelocity = f.minVelocity;
+  o.optionMaxVelocity = f.maxVelocity;
+  return true;
+}
+
+bool NValueInversionEnabled(const Session& s) { return s.data.initialModelState == 3; }
+bool NValueInversion2DEnabled(const Session& s) { return s.data.initialModelState == 3 && s.data.dataKind == 2; }
+
+namespace {
+
+// The opening both menus share: the range of the data, the dialog, the title line.
+bool OpenNValueRun(Session& s, Host& host) {
+  ConstraintRangeFromSection(s.section, s.data, s.inversion.options);
+  if (!EditInversionOptions(s.inversion.options, host)) return false;
+  host.Progress(50, -68, Pick(kNValueLsmStart, s.japaneseMessages));
+  return true;
+}
+
+}  // namespace
+
+int NValueInversionCommand(Session& s, Host& host) {
+  AnalysisData& d = s.data;
+  if (!OpenNValueRun(s, host)) return -1;
+  if (d.dataKind == 2) {
+    host.Progress(10, -18, Printf(Pick(texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
+    LoadCurve(d, s.section, d.currentCurve);
+  }
+  d.theoryPointCount = d.pointCount;
+  const int result = InvertNValueRelation(host, d, s.inversion.options, s.japaneseMessages);
+  if (result < 0) {
+    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
+    return result;
+  }
+  if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
+  d.theoryValid = 1;
+  s.view.displayMode = 4;
+  host.Redraw();
+  return result;
+}
+
+int NValueInversion2DCommandWith(Session& s, Host& host, const std::function<int(Session&, Host&)>& interpolate) {
+  AnalysisData& d = s.data;
+  if (!OpenNValueRun(s, host)) return -1;
+  const int result = InvertNValueRelation2D(host, s.section, d, s.inversion.options, s.japaneseMessages);
+  if (result < 0) {
+    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
+    return result;
+  }
+  d.theoryValid = 1;
+  s.view.displayMode = 4;
+  host.Redraw();
+  if (host.AskOkCancel(Pick(kInterpolateQuestion, s.japaneseMessages)) && interpolate) {
+    if (interpolate(s, host) >= 0) host.Redraw();
+  }
+  return result;
+}
+
+int NValueInversion2DCommand(Session& s, Host& host) {
+  return NValueInversion2DCommandWith(s, host, InterpolationCommand);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,109 @@
+#include "inversion/section_theory_2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/conversions.h"
+#include "core/point_table.h"
+#include "forward/dispersion.h"
+
+namespace tavrin {
+
+void PrepareColumn(AnalysisData& d, const SectionModel& section, int k, SectionColumn& c) {
+  LoadCurve(d, section, k);
+  ProfileToSolver(d);
+  d.theoryPointCount = d.pointCount;
+  const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
+  c.points = d.pointCount;
+  c.dataLoaded = d.dataLoaded;
+  c.frequency.assign(d.frequency.begin(), d.frequency.begin() + d.pointCount);
+  c.observed.assign(d.observedVelocity.begin(), d.observedVelocity.begin() + d.pointCount);
+  c.layers.assign(d.solverLayers.begin(), d.solverLayers.begin() + n);
+  c.vp.assign(d.solverVp.begin(), d.solverVp.begin() + n);
+  c.density.assign(d.solverDensity.begin(), d.solverDensity.begin() + n);
+}
+
+SectionTheory::SectionTheory(const std::vector<SectionColumn>& columns, bool perturbed, const AnalysisData& d,
+                             const SectionForwardModel* forward)
+    : columns_(columns), perturbed_(perturbed), modeCount_(d.modeCount), showHigherModes_(d.showHigherModes),
+      forward_(forward) {
+  std::size_t values = 0;
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    first_.push_back(static_cast<int>(slotColumn_.size()));
+    const int tasks = 1 + (perturbed ? static_cast<int>(columns[c].layers.size()) : 0);
+    for (int t = 0; t < tasks; ++t) {
+      slotColumn_.push_back(c);
+      offset_.push_back(values);
+      values += static_cast<std::size_t>(columns[c].points);
+    }
+  }
+  velocity_.assign(values, 0.0f);
+  status_.assign(slotColumn_.size(), 0);
+  messages_.resize(slotColumn_.size());
+}
+
+void SectionTheory::Compute(double difference) {
+  const int slots = static_cast<int>(slotColumn_.size());
+#pragma omp parallel
+  {
+    std::vector<SolverLayer> layers;
+    std::vector<ModeSet> modes;
+#pragma omp for schedule(dynamic, 1)
+    for (int s = 0; s < slots; ++s) {
+      const SectionColumn& col = columns_[slotColumn_[s]];
+      const int task = s - first_[slotColumn_[s]];
+      layers = col.layers;
+      if (task > 0) layers[task - 1].vs += difference;
+      // A frequency the solver skips keeps NaN here, so it can be told from a computed value.
+      const std::span<float> out(velocity_.data() + offset_[s], static_cast<std::size_t>(col.points));
+      std::fill(out.begin(), out.end(), std::numeric_limits<float>::quiet_NaN());
+      messages_[s].texts.clear();
+      if (forward_) {
+        status_[s] = (*forward_)(layers, col.frequency, out);
+        continue;
+      }
+      if (col.points == 0 || layers.empty()) {
+        status_[s] = -1;
+        continue;
+      }
+      SolverOptions options;
+      options.messages = &messages_[s];
+      const bool manyModes = modeCount_ > 1;
+      if (manyModes) modes.resize(static_cast<std::size_t>(col.points));
+      status_[s] = DispersionAtFrequencies(layers, col.vp, col.density, col.frequency, out, modeCount_,
+                                           showHigherModes_, manyModes ? std::span<ModeSet>(modes) : std::span<ModeSet>(),
+                                           options);
+    }
+  }
+}
+
+std::span<const float> SectionTheory::Velocity(int column, int task) const {
+  const int s = Slot(column, task);
+  return std::span<const float>(velocity_.data() + offset_[s], static_cast<std::size_t>(columns_[column].points));
+}
+
+int SectionTheory::Status(int column, int task) const { return status_[Slot(column, task)]; }
+
+void SectionTheory::RelayMessages(Host& host) const {
+  for (const auto& m : messages_)
+    for (const auto& t : m.texts) host.Message(t);
+}
+
+int SectionCurveRmse(AnalysisData& d, const SectionModel& section, std::vector<double>& rmse,
+                     const SectionForwardModel* forward) {
+  const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
+  std::vector<SectionColumn> columns(static_cast<std::size_t>(curves));
+  for (int k = 0; k < curves; ++k) PrepareColumn(d, section, k, columns[k]);
+  SectionTheory theory(columns, false, d, forward);
+  theory.Compute(0.0);
+  rmse.assign(static_cast<std::size_t>(curves), -1.0);
+  for (int k = 0; k < curves; ++k) {
+    const std::span<const float> t = theory.Velocity(k, 0);
+    const bool computed = std::all_of(t.begin(), t.end(), [](float v) { return std::isfinite(v); });
+    if (theory.Status(k, 0) == 0 && columns[k].points > 0 && computed) rmse[k] = CurveRmse(columns[k].observed, t);
+  }
+  return curves;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,224 @@
+// The tracked root search against the reference scan, point by point, on random layered models.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forward/dispersion.h"
+#include "forward/solver_models.h"
+
+namespace tavrin {
+namespace {
+
+struct Log : SolverMessageSink {
+  std::vector<std::string> messages;
+  void Message(std::string_view text) override { messages.emplace_back(text); }
+};
+
+enum class Kind { Increasing, Reversals, LowVelocityLayer, StiffOverSlowerHalfSpace, Crustal, Thick };
+
+test::LayeredModel RandomModel(std::mt19937_64& rng, Kind kind) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const int n = 2 + static_cast<int>(u(rng) * 7);  // 2..8 layers with the half-space
+  std::vector<double> vs(n);
+  for (int i = 0; i < n; ++i) vs[i] = 0.08 + 0.72 * u(rng);
+  if (kind == Kind::Increasing || kind == Kind::Thick) std::sort(vs.begin(), vs.end());
+  if (kind == Kind::LowVelocityLayer && n >= 3) {
+    std::sort(vs.begin(), vs.end());
+    std::swap(vs[0], vs[1 + static_cast<int>(u(rng) * (n - 2))]);
+    std::sort(vs.begin() + 1, vs.end());
+    std::swap(vs[0], vs[1]);  // a slow layer under a faster top
+  }
+  if (kind == Kind::StiffOverSlowerHalfSpace) {
+    std::sort(vs.begin(), vs.end());
+    std::swap(vs[n - 1], vs[static_cast<int>(u(rng) * (n - 1))]);
+  }
+  test::LayeredModel m;
+  if (kind == Kind::Crustal) {
+    // km-scale: there the step bounds of the scans (the largest or smallest S velocity + 1 km/s,
+    // the predicted velocity + 1 km/s) end the scans before the half-space velocity.
+    for (int i = 0; i < n; ++i) vs[i] = 0.3 + 3.7 * u(rng);
+    if (u(rng) < 0.6) std::sort(vs.begin(), vs.end());
+    for (int i = 0; i < n; ++i) m.Add(0.05 + 1.5 * u(rng), vs[i], vs[i] * (1.6 + 0.6 * u(rng)), 2.0 + 0.8 * u(rng));
+    return m;
+  }
+  for (int i = 0; i < n; ++i) {
+    const double ratio = u(rng) < 0.5 ? std::max(1.11 * vs[i] + 1.29, 1.8 * vs[i]) / vs[i]
+                                      : 1.5 + 3.0 * u(rng);
+    // Thick layers guide many closely spaced modes at high frequency.
+    const double h = kind == Kind::Thick ? 0.01 + 0.19 * u(rng) : 0.001 + 0.019 * u(rng);
+    m.Add(h, vs[i], vs[i] * ratio, 1.6 + 0.6 * u(rng));
+  }
+  return m;
+}
+
+std::vector<float> RandomFrequencies(std::mt19937_64& rng, int count, double scale) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double f1 = scale * (1.0 + 9.0 * u(rng)), f2 = f1 + scale * (10.0 + 60.0 * u(rng));
+  std::vector<float> f;
+  for (int i = 0; i < count; ++i) f.push_back(static_cast<float>(f1 + (f2 - f1) * (i + 0.8 * u(rng)) / count));
+  std::sort(f.begin(), f.end());
+  f.erase(std::unique(f.begin(), f.end()), f.end());
+  return f;
+}
+
+struct Outcome {
+  int code = 0;
+  std::vector<float> velocity;
+  std::vector<ModeSet> modes;
+  std::vector<std::string> messages;
+};
+
+Outcome Compute(const test::LayeredModel& m, const std::vector<float>& f, int modes, int show,
+            RootSearch search) {
+  Outcome o;
+  o.velocity.assign(f.size(), -1.0f);
+  o.modes.resize(f.size());
+  Log log;
+  SolverOptions opt;
+  opt.search = search;
+  opt.messages = &log;
+  o.code = DispersionAtFrequencies(m.layers, m.vp, m.density, f, o.velocity, modes, show, o.modes, opt);
+  o.messages = log.messages;
+  return o;
+}
+
+// A difference, described for the failure message; empty when both agree.
+std::string Compare(const Outcome& a, const Outcome& b, int modes) {
+  std::ostringstream s;
+  if (a.code != b.code) s << "code " << a.code << " vs " << b.code << "; ";
+  if (a.messages != b.messages) s << "messages differ; ";
+  for (size_t i = 0; i < a.velocity.size(); ++i) {
+    if (std::memcmp(&a.velocity[i], &b.velocity[i], sizeof(float)) != 0)
+      s << "point " << i << ": " << a.velocity[i] << " vs " << b.velocity[i] << "; ";
+    for (int k = 0; k < modes; ++k) {
+      const ModeSet &x = a.modes[i], &y = b.modes[i];
+      if (x.velocity[k] != y.velocity[k] || x.groupVelocity[k] != y.groupVelocity[k] ||
+          x.amplitude[k] != y.amplitude[k])
+        s << "point " << i << " mode " << k + 1 << ": " << x.velocity[k] << " vs " << y.velocity[k]
+          << "; ";
+    }
+  }
+  return s.str();
+}
+
+std::string Describe(const test::LayeredModel& m, const std::vector<float>& f, int modes) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "modes " << modes << "; layers (h, vs, vp, rho):";
+  for (size_t i = 0; i < m.layers.size(); ++i)
+    s << " (" << m.layers[i].thickness << ", " << m.layers[i].vs << ", " << m.vp[i] << ", "
+      << m.density[i] << ")";
+  s << "; f:";
+  for (float x : f) s << " " << x;
+  return s.str();
+}
+
+// Both searches must give the same codes, messages, velocities, group velocities and amplitudes,
+// bit for bit: the tracked search refines the very cell the scan finds.
+TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) {
+  constexpr int kFundamentalModels = 2400;
+  constexpr int kModeModels = 200;
+  const int total = kFundamentalModels + kModeModels;
+  std::mutex mutex;
+  std::vector<std::string> failures;
+  int next = 0;
+  auto worker = [&] {
+    for (;;) {
+      int id;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (next >= total || failures.size() > 20) return;
+        id = next++;
+      }
+      std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
+      const Kind kind = static_cast<Kind>(id % 6);
+      const test::LayeredModel m = RandomModel(rng, kind);
+      const bool modeRun = id >= kFundamentalModels;
+      const int modes = modeRun ? 2 + id % 4 : 1;
+      const int count = kind == Kind::Crustal ? (modeRun ? 5 : 8) : (modeRun ? 8 : 14);
+      const std::vector<float> f =
+          RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0);
+      const int show = id % 2;
+      const Outcome fast = Compute(m, f, modes, show, RootSearch::kFast);
+      const Outcome ref = Compute(m, f, modes, show, RootSearch::kReferenceScan);
+      std::string diff = Compare(fast, ref, modes);
+      if (!modeRun) {
+        // The grid driver over the same range.
+        const double df = (f.back() - f.front()) / (f.size() - 1);
+        std::vector<float> fa(f.size(), -1), va(f.size(), -1), fb(f.size(), -1), vb(f.size(), -1);
+        SolverOptions o;
+        const int ca = DispersionOnGrid(m.layers, m.vp, m.density, df, f.front(), f.back(),
+                                        static_cast<int>(f.size()), fa, va, o);
+        o.search = RootSearch::kReferenceScan;
+        const int cb = DispersionOnGrid(m.layers, m.vp, m.density, df, f.front(), f.back(),
+                                        static_cast<int>(f.size()), fb, vb, o);
+        if (ca != cb || va != vb || fa != fb) diff += "grid driver differs; ";
+      }
+      if (!diff.empty()) {
+        std::lock_guard<std::mutex> lock(mutex);
+        failures.push_back("model " + std::to_string(id) + ": " + diff + "\n  " +
+                           Describe(m, f, modes));
+      }
+    }
+  };
+  const unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+}
+
+}  // namespace
+}  // namespace tavrin
+namespace tavrin {
+namespace {
+
+// Degenerate and unphysical models: both searches agree (and neither crashes).
+TEST(RootSearchEquivalence, OddModelsGiveTheSameResultsOnBothPaths) {
+  std::vector<test::LayeredModel> models;
+  auto add = [&](std::initializer_list<std::array<double, 4>> rows) {
+    test::LayeredModel m;
+    for (const auto& r : rows) m.Add(r[0], r[1], r[2], r[3]);
+    models.push_back(m);
+  };
+  add({{1e-9, 0.2, 0.5, 1.8}, {99, 0.4, 1.0, 2.0}});             // a vanishing layer
+  add({{1e3, 0.2, 0.5, 1.8}, {99, 0.4, 1.0, 2.0}});              // a layer thicker than any wave
+  add({{0.005, 0.3, 0.2, 1.8}, {99, 0.5, 0.4, 2.0}});            // P slower than S
+  add({{0.005, 0.3, 0.3, 1.8}, {0.01, 0.2, 0.2, 1.8}, {99, 0.5, 0.5, 2.0}});  // P equal to S
+  add({{0.005, 0.2, 0.5, 1.8}, {99, 0.2, 0.5, 1.8}});            // homogeneous
+  add({{0.005, 0.2, 0.5, 1.8}, {99, 5.0, 9.0, 3.0}});            // a very stiff half-space
+  add({{-0.005, 0.2, 0.5, 1.8}, {99, 0.4, 1.0, 2.0}});           // a negative thickness
+  for (size_t k = 0; k < models.size(); ++k) {
+    const test::LayeredModel& m = models[k];
+    const std::vector<float> f = {2, 5, 10, 20, 40, 80};
+    for (int modes : {1, 3}) {
+      const Outcome a = Compute(m, f, modes, 1, RootSearch::kFast);
+      const Outcome b = Compute(m, f, modes, 1, RootSearch::kReferenceScan);
+      EXPECT_EQ(Compare(a, b, modes), "") << "model " << k << ", " << modes << " modes";
+    }
+  }
+}
+
+// Prints one random model of the equivalence test (for investigating a difference).
+TEST(RootSearchEquivalence, DISABLED_PrintModel) {
+  const char* env = std::getenv("TAVRIN_MODEL");
+  const int id = env ? std::atoi(env) : 0;
+  std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
+  const Kind kind = static_cast<Kind>(id % 6);
+  const test::LayeredModel m = RandomModel(rng, kind);
+  const int count = kind == Kind::Crustal ? (id >= 2400 ? 5 : 8) : (id >= 2400 ? 8 : 14);
+  const std::vector<float> f = RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0);
+  std::printf("%s\n", Describe(m, f, 1).c_str());
+}
+}  // namespace
+}  // namespace tavrin
