@@ -117,7 +117,8 @@ int GeneticAlgorithmCommand(Session& s, Host& host) {
   GaSettings& g = s.waveform.ga;
   if (!AskGaSettings(s, host) || !AskModelSettings(s, host)) return 0;
   if (d.dataKind == 2) {
-    host.Progress(10, -18, Printf(T(s, texts::kGaCurveNo).c_str(), d.currentCurve));
+    // Below the procedure's prompt while a guided procedure runs.
+    host.Progress(10, s.procedure.active == 1 ? -68 : -18, Printf(T(s, texts::kGaCurveNo).c_str(), d.currentCurve));
     LoadCurve(d, s.section, d.currentCurve);
   }
   if (d.theoryValid == 0 || d.dataKind == 2) ProfileToSolver(d);

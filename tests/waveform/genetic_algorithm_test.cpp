@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/conversions.h"
+#include "core/point_table.h"
 #include "core/session.h"
 #include "forward/dispersion.h"
 #include "support/scripted_host.h"
@@ -258,6 +259,44 @@ TEST(GeneticAlgorithm, ADispersionFailureEndsTheCommandWithoutStoringSettings) {
   EXPECT_TRUE(host.Said("Error in dispersion curve calculation !"));
   EXPECT_EQ(site.s->waveform.ga.storePending, 0);
   EXPECT_EQ(site.s->data.dataKind, 1);
+}
+
+// Records where each progress text is drawn.
+class PlacedProgressHost : public test::ScriptedHost {
+ public:
+  std::vector<std::pair<std::pair<int, int>, std::string>> placed;
+  void Progress(int x, int y, std::string_view text) override {
+    placed.push_back({{x, y}, std::string(text)});
+    ScriptedHost::Progress(x, y, text);
+  }
+};
+
+TEST(GeneticAlgorithm, ASectionCurveIsLoadedFirstAndNamed) {
+  for (int procedure : {0, 1}) {
+    test::TempDir dir;
+    Site site = MakeSite(dir, 1.0);
+    Session& s = *site.s;
+    s.section.curveCount = 2;
+    s.section.layerNodes = 3;
+    for (int k = 0; k < 2; ++k) {
+      StoreColumn(s.data, s.section, k);
+      StoreCurvePoints(s.data, s.section, k);
+    }
+    s.data.dataKind = 2;
+    s.data.currentCurve = 1;
+    s.procedure.active = procedure;
+    s.data.pointCount = 0;  // the curve comes from the section
+    s.waveform.ga.seed = 8;
+    PlacedProgressHost host;
+    host.Form("Genetic Alogorithm", {{"Iteration", 1}, {"Population", 4}});
+    host.Form("Velocity model inversion");
+    EXPECT_EQ(GeneticAlgorithmCommand(s, host), 4);
+    ASSERT_FALSE(host.placed.empty());
+    EXPECT_EQ(host.placed[0].second, "curve=1");
+    EXPECT_EQ(host.placed[0].first, (std::pair{10, procedure ? -68 : -18}));
+    EXPECT_EQ(s.data.pointCount, 20);
+    EXPECT_EQ(s.section.curvePointCount[3], 20);
+  }
 }
 
 TEST(GeneticAlgorithm, CancelEndsTheCommand) {
