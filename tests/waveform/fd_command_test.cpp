@@ -176,6 +176,21 @@ TEST(FiniteDifference, RefusesRunsItCannotMake) {
   }
 }
 
+// A run longer than the longest wavelet: the source acts for its first 16384 steps and the
+// traces take every tenth step to the end.
+TEST(FiniteDifference, RunsBeyondTheLongestWavelet) {
+  test::TempDir dir;
+  auto s = SyntheticModelIn(dir);
+  test::ScriptedHost host;
+  host.Form("Finite-difference gridding");
+  host.Form("Finite-difference calculation", {{"Time", 1700.0}, {"SH", 1}});
+  EXPECT_EQ(FiniteDifferenceCommand(*s, host), 1701);
+  EXPECT_EQ(host.messages.front(), "nx=200 nz=100 nt=17000");
+  EXPECT_EQ(host.progress.back(), " 17000/17000 16384");
+  EXPECT_EQ(s->waveform.table.sampleCount, 1701);
+  EXPECT_EQ(s->waveform.table.headers[0].sampleCount, 1701);
+}
+
 TEST(FiniteDifference, NoModelIsReported) {
   test::TempDir dir;
   auto s = SessionIn(dir);

@@ -382,3 +382,37 @@ TEST(GaVsH, ImprovesAFourLayerModelAndMakesTheBestCurrent) {
 
 }  // namespace
 }  // namespace tavrin
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace tavrin {
+namespace {
+
+TEST(GeneticAlgorithm, SameModelsOnOneThreadAndOnSeveral) {
+#ifndef _OPENMP
+  GTEST_SKIP() << "built without OpenMP";
+#else
+  auto run = [](int threads) {
+    test::TempDir dir;
+    Site site = MakeSite(dir, 1.1);
+    site.s->waveform.ga.seed = 42;
+    test::ScriptedHost host;
+    host.Form("Genetic Alogorithm", {{"Iteration", 4}, {"Population", 24}});
+    host.Form("Velocity model inversion");
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    EXPECT_EQ(GeneticAlgorithmCommand(*site.s, host), 24);
+    omp_set_num_threads(before);
+    std::vector<float> columns;
+    for (int k = 0; k < 24; ++k)
+      for (int i = 0; i < 3; ++i) columns.push_back(site.s->section.columnVs[k][i]);
+    return columns;
+  };
+  EXPECT_EQ(run(1), run(4));
+#endif
+}
+
+}  // namespace
+}  // namespace tavrin
