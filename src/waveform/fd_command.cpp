@@ -135,8 +135,10 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
   // before that capacity.
   const int n = std::min(run.nt + 1, kMaxWaveletSamples);
   std::vector<double> wavelet(static_cast<std::size_t>(n));
-  if (MakeWavelet(run.waveletType, run.sourceFrequency, run.dt, wavelet) != 0) {
-    host.Message(Printf(text(texts::kWaveletUnknown).c_str(), run.waveletType));
+  const int made = MakeWavelet(run.waveletType, run.sourceFrequency, run.dt, wavelet);
+  if (made != 0) {
+    host.Message(made == -1 ? Printf(text(texts::kWaveletUnknown).c_str(), run.waveletType)
+                            : Printf(text(texts::kFdBadFrequency).c_str(), run.sourceFrequency));
     return -1;
   }
 

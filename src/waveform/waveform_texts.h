@@ -29,6 +29,7 @@ inline constexpr Text kFdGridSize{"nx=%d nz=%d nt=%d", ""};
 inline constexpr Text kFdStep{" %d/%d %d", ""};
 inline constexpr Text kFdSaved{"Waveform data has been saved into waveform_data.8hd", ""};
 inline constexpr Text kWaveletUnknown{"Error: wavlet: ichoix = %d is not implemented.", ""};
+inline constexpr Text kFdBadFrequency{"Source frequency %f Hz: it must be above 0", "震源周波数 %f Hz: 0 より大きくしてください"};
 inline constexpr Text kFdNoModel{"No velocity model", "速度モデルがありません"};
 inline constexpr Text kFdBadModel{"The velocity model cannot be put on the grid (layer %d)",
                                   "速度モデルを格子に置けません (層 %d)"};

@@ -53,7 +53,7 @@ int MakeWavelet(int type, double f, double dt, std::span<double> out) {
   std::fill(out.begin(), out.end(), 0.0);
   if (!(f > 0.0) || !(dt > 0.0) || !std::isfinite(f) || !std::isfinite(dt) ||
       out.size() > static_cast<std::size_t>(kMaxWaveletSamples))
-    return -1;
+    return type >= kRicker && type <= kWindowed ? -2 : -1;
   const int n = static_cast<int>(out.size());
   switch (type) {
     case kRicker:

@@ -13,7 +13,8 @@ inline constexpr int kMaxWaveletSamples = 16384;
 // count n, at most kMaxWaveletSamples):
 //   0 Ricker delayed by 1/f; 1 the sum of Ricker wavelets of f/4, f/2 and f delayed by 4/f;
 //   2 a band of 5 Hz to f with a 90 degree phase, tapered and smoothed.
-// Returns 0, or -1 for an unknown type, a bad f or dt, or too many samples (out is then zero).
+// Returns 0; -1 for an unknown type; -2 for an f or dt that is not positive, or too many
+// samples (out is then zero).
 int MakeWavelet(int type, double f, double dt, std::span<double> out);
 
 // Ricker wavelet (1 - 2a) exp(-a), a = (pi f (t - t0))^2, cut to 0 beyond t - t0 > 2 t0 or a > 15.

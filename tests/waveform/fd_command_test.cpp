@@ -151,12 +151,14 @@ TEST(FiniteDifference, RefusesRunsItCannotMake) {
     double timeMs;
     int wavelet;
     const char* message;
+    double sourceHz = 15.0;
   };
   const Case cases[] = {
       // Vp 3.6 km/s: Vp dt/dx = 0.72 with the time step of the grid size.
       {"too fast", 2.0f, 100.0, 0, "The time step is unstable for Vp = 3600.0 m/s"},
       {"too long", 0.15f, 9000.0, 0, "Time is too long: at most 81999 time steps"},
       {"no such wavelet", 0.15f, 10.0, 4, "Error: wavlet: ichoix = 4 is not implemented."},
+      {"no source frequency", 0.15f, 10.0, 0, "Source frequency -1.000000 Hz: it must be above 0", -1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,6 +171,7 @@ TEST(FiniteDifference, RefusesRunsItCannotMake) {
     host.FormWith("Finite-difference calculation", [&](Form& f) {
       SetFieldValue(*f.Find("Time"), c.timeMs);
       SetFieldValue(*f.Find("Wavelet type"), c.wavelet);
+      SetFieldValue(*f.Find("Source frequency"), c.sourceHz);
     });
     EXPECT_EQ(FiniteDifferenceCommand(*s, host), -1);
     EXPECT_TRUE(host.Said(c.message)) << (host.messages.empty() ? "" : host.messages.back());

@@ -256,8 +256,9 @@ TEST(Wavelet, RefusesUnknownTypesAndTooManySamples) {
   EXPECT_EQ(MakeWavelet(3, 15.0, 0.0001, w), -1);
   EXPECT_EQ(w[0], 0.0);
   std::vector<double> big(kMaxWaveletSamples + 1);
-  EXPECT_EQ(MakeWavelet(kRicker, 15.0, 0.0001, big), -1);
-  EXPECT_EQ(MakeWavelet(kRicker, 0.0, 0.0001, w), -1);
+  EXPECT_EQ(MakeWavelet(kRicker, 15.0, 0.0001, big), -2);
+  EXPECT_EQ(MakeWavelet(kRicker, 0.0, 0.0001, w), -2);
+  EXPECT_EQ(MakeWavelet(kWindowed, NAN, 0.0001, w), -2);
 }
 
 }  // namespace
