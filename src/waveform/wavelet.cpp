@@ -23,7 +23,8 @@ void Windowed(double f, double dt, std::span<double> out) {
   int big = 128;
   while (big < n) big *= 2;
   // A flat band strictly inside (5 Hz, f) with phase +90 degrees on the positive bins and -90
-  // on their mirrors: a real, zero-phase-shifted band-limited pulse after the inverse transform.
+  // on their mirrors: after the inverse transform a real pulse, odd about t = 0, whose first
+  // samples become the wavelet from sample 10 on.
   std::vector<std::complex<double>> spectrum(static_cast<std::size_t>(big));
   for (int i = 0; i < big; ++i) {
     const int bin = i <= big / 2 ? i : big - i;
@@ -35,7 +36,7 @@ void Windowed(double f, double dt, std::span<double> out) {
   for (int i = 0; i < n; ++i) {
     double w = 0.0;
     if (i >= 10 && i < quarter) {
-      w = spectrum[i].real();
+      w = spectrum[i - 10].real();
       if (i > eighth) w *= static_cast<double>(quarter - i) / eighth;
     }
     out[i] = w;

@@ -251,6 +251,27 @@ TEST(Wavelet, WindowedIsSilentOutsideItsWindow) {
   EXPECT_GT(energy, 0.0);
 }
 
+// The band of 5 Hz to f with phase +90 degrees is, sample by sample, the sum of sines
+// x[j] = -(2/N) sum over the band's bins k of sin(2 pi k j / N); tapered beyond n/8 and smoothed.
+TEST(Wavelet, WindowedIsTheBandOfSinesDelayedByTenSamples) {
+  const int n = 2001, big = 2048;
+  const double dt = 0.0001, f = 40.0;
+  std::vector<double> w(n);
+  ASSERT_EQ(MakeWavelet(kWindowed, f, dt, w), 0);
+  std::vector<double> expected(n, 0.0);
+  for (int i = 10; i < n / 4; ++i) {
+    double x = 0.0;
+    for (int k = 1; k < big / 2; ++k)
+      if (k / (big * dt) > 5.0 && k / (big * dt) < f) x -= 2.0 / big * std::sin(2 * M_PI * k * (i - 10) / big);
+    expected[i] = i > n / 8 ? x * (n / 4 - i) / static_cast<double>(n / 8) : x;
+  }
+  for (int pass = 0; pass < 4; ++pass) {
+    const std::vector<double> copy = expected;
+    for (int i = 1; i < n - 1; ++i) expected[i] = 0.25 * copy[i - 1] + 0.5 * copy[i] + 0.25 * copy[i + 1];
+  }
+  for (int i = 0; i < n; ++i) ASSERT_NEAR(w[i], expected[i], 1e-12) << i;
+}
+
 TEST(Wavelet, RefusesUnknownTypesAndTooManySamples) {
   std::vector<double> w(100, 7.0);
   EXPECT_EQ(MakeWavelet(3, 15.0, 0.0001, w), -1);
