@@ -123,7 +123,8 @@ int GeneticAlgorithmCommand(Session& s, Host& host) {
   }
   if (d.theoryValid == 0 || d.dataKind == 2) ProfileToSolver(d);
   const int n = d.layerCount;
-  if (n < 1 || d.pointCount < 1) {
+  if (d.pointCount < 1) return 0;  // no observed curve to fit
+  if (n < 1) {
     host.Message(T(s, texts::kFdNoModel));
     return -1;
   }
