@@ -13,6 +13,7 @@
 #include "editing/viewer_link.h"
 #include "inversion/inversion_settings.h"
 #include "procedure/procedure_controller.h"
+#include "waveform/waveform_state.h"
 
 namespace tavrin {
 
@@ -30,6 +31,7 @@ struct Session {
   AxisSettings axes;
   FrequencyBandEditor bandEditor;
   InversionSettings inversion;
+  WaveformState waveform;
   ViewerLinks viewers;  // hand-over of x-y plots to the data viewer
   ProcedureController procedure;  // the guided procedure, when a sibling program started one
 
