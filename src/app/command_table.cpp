@@ -31,6 +31,8 @@
 #include "io/section_file.h"
 #include "io/topography_file.h"
 #include "io/travel_time_file.h"
+#include "waveform/fd_command.h"
+#include "waveform/ga_commands.h"
 
 namespace tavrin {
 
@@ -121,10 +123,10 @@ std::vector<CommandEntry> BuildTable() {
       {32893, Run<OpenAnalysisResultCommand>},
       {32852, Run<OpenAnalysisResultOldCommand>},
       {32854, Run<SaveDepthProfileCommand>},
-      {32857},
-      {32855},
+      {32857, Run<Modeling1DCommand>},
+      {32855, Run<FiniteDifferenceCommand>},
       {32906, Run<SaveKorlaspCommand>, L},
-      {32825},
+      {32825, Run<GeneticAlgorithmCommand>},
       // MASW(2D)
       {32844, [](C& c) { return OpenSectionCommand(c.s, c.host, [](Session& s, Host& h) { Compare(s, h); }); }},
       {32846, Run<SaveSectionCommand>},
@@ -144,7 +146,7 @@ std::vector<CommandEntry> BuildTable() {
       {32822, Run<TheoreticalCurveCommand>},
       {32899, Run<MultiLayerInversionCommand>, L},
       {32900, Run<MultiCurveInversionCommand>, SL},
-      {32826},
+      {32826, Run<GaVsHCommand>},
       {32827, Run<LsmInversionCommand>},
       {32851, Run<TwoLayerAnalysisCommand>},
       {32830, Run<SelectModelCommand>},

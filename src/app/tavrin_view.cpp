@@ -36,6 +36,7 @@ CTavrinView::CTavrinView(Session& s, SettingsStore& store, SystemShutdown& shutd
   TakeSessionSettings(s_, settings_);
   ReadViewSettings(store_, settings_);
   ApplySessionSettings(settings_, s_);
+  ReadGaSettings(store_, s_);
   UpdateScrollBars();
 }
 
@@ -89,6 +90,8 @@ void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool pr
   PaintContext ctx;
   ctx.procedureActive = s_.procedure.active == 1;
   ctx.procedurePrompt = [this](Canvas& c) { DrawProcedurePrompt(s_, c); };
+  // The waveform display shows the first set; the second stays suppressed.
+  ctx.waveforms.first = s_.waveform.table.Traces();
   s_.scales.isPrinting = printing ? 1 : 0;
   Paint(s_, canvas, ctx);
   s_.scales.isPrinting = 0;
@@ -159,6 +162,7 @@ bool CTavrinView::RunHandler(int id) {
   CommandContext ctx{s_, *host_, *shell_};
   c->run(ctx);
   running_ = false;
+  WritePendingGaSettings(store_, s_);
   // The finished command's page replaces its progress texts.
   progressTexts_.clear();
   RequestRedraw();

@@ -131,6 +131,21 @@ void WriteViewSettings(SettingsStore& store, const ViewSettings& v) {
   store.Flush();
 }
 
+void ReadGaSettings(const SettingsStore& store, Session& s) {
+  for (std::string_view key : {kGaPopulationKey, kGaIterationsKey, kGaAreaKey, kGaReverseKey}) {
+    if (const auto text = store.Read(kSettingsSectionRead, key))
+      ApplyGaSetting(s.waveform.ga, s.inversion.lsmIterations, key, *text);
+  }
+}
+
+void WritePendingGaSettings(SettingsStore& store, Session& s) {
+  if (s.waveform.ga.storePending == 0) return;
+  for (const auto& [key, text] : GaSettingEntries(s.waveform.ga, s.inversion.lsmIterations))
+    store.Write(kSettingsSectionWritten, key, text);
+  store.Flush();
+  s.waveform.ga.storePending = 0;
+}
+
 void TakeSessionSettings(const Session& s, ViewSettings& v) {
   const AxisSettings& a = s.axes;
   v.XS = a.XS, v.XE = a.XE, v.XI = a.XI, v.NX = a.NX;

@@ -53,6 +53,11 @@ void WriteViewSettings(SettingsStore& store, const ViewSettings& v);
 // A fractional quantity as stored: x 1000, truncated after a small margin so that 0.7f is 700.
 int ScaledSetting(float value);
 
+// The genetic algorithm's own keys of the same section: read into the session, and written
+// back once a run asked for it.
+void ReadGaSettings(const SettingsStore& store, Session& s);
+void WritePendingGaSettings(SettingsStore& store, Session& s);
+
 // The session's part of the settings: axes, scales, paths, relations, language, plot flags.
 void TakeSessionSettings(const Session& s, ViewSettings& v);
 void ApplySessionSettings(const ViewSettings& v, Session& s);

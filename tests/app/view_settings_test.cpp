@@ -160,3 +160,27 @@ TEST(QtSettingsStore, WritesTheGeneralSection) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(ViewSettings, GeneticAlgorithmKeysAreReadAtStartAndWrittenAfterARun) {
+  MemorySettingsStore store;
+  store.Write("General", "NPOP", "60");
+  store.Write("General", "AREA", "0.300000");
+  auto s = MakeSession();
+  ReadGaSettings(store, *s);
+  EXPECT_EQ(s->waveform.ga.population, 60);
+  EXPECT_FLOAT_EQ(s->waveform.ga.searchArea, 0.3f);
+
+  s->waveform.ga.population = 80;
+  WritePendingGaSettings(store, *s);  // nothing asked for a write yet
+  EXPECT_EQ(*store.Read("general", "NPOP"), "60");
+  s->waveform.ga.storePending = 1;
+  WritePendingGaSettings(store, *s);
+  EXPECT_EQ(*store.Read("general", "NPOP"), "80");
+  EXPECT_EQ(s->waveform.ga.storePending, 0);
+}
+
+}  // namespace
+}  // namespace tavrin
