@@ -84,6 +84,11 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   for (const QString& s : accepter.seen) std::printf("asked: %s\n", s.toUtf8().constData());
   EXPECT_EQ(w.s().view.displayMode, 4);
   EXPECT_GT(w.s().data.layerCount, 0);
+  if (!qEnvironmentVariableIsEmpty("TAVRIN_TOUR_WAVEFORMS")) {
+    w.frame->Action(32855)->trigger();  // finite-difference waveforms of the inverted model
+    w.frame->Action(cmd::kWaveforms)->trigger();
+    shot("9_waveforms");
+  }
 }
 
 }  // namespace
