@@ -12,7 +12,7 @@ namespace {
 constexpr int kFallBack = -2;  // an exact zero was met: only the reference scan counts it right
 constexpr int kNoChange = -3;  // no sign change up to the last step
 constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its prediction
-constexpr double kNewtonLimit = 0.05;  // km/s a Newton step may correct a prediction
+constexpr double kSecantLimit = 0.05;  // km/s secant or Newton steps may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
 constexpr double kRegularStride = 0.05;  // the same where no slow layer is buried
 
@@ -304,29 +304,6 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
     if (Unusable(vl) || Unusable(vh)) return kFallBack;
     return Sign(vl) == sf && Sign(vh) != sf ? 1 : 0;
   };
-  // Newton steps from the prediction (D5 = c dF/dc) at this frequency.
-  auto newton = [&](double c) {
-    for (int k = 0; k < 3; ++k) {
-      SecularState st;
-      if (SecularFunction(model_, g.omega, c, 1, st) != 0 || !(st.d[4] != 0.0)) break;
-      const double step = -st.x[4] / st.d[4] * c;
-      if (!(std::fabs(step) <= kNewtonLimit)) break;
-      c += step;
-      if (std::fabs(step) < g.h) break;
-    }
-    return c;
-  };
-  // Where the curve bends, predictions from the frequencies before miss by more than a cell:
-  // after one miss the next prediction is corrected by Newton before its cell is looked at.
-  if (newtonFirst_) {
-    const double cN = newton(cPred);
-    newtonFirst_ = std::fabs(cN - cPred) >= g.h;
-    const int r = holdsChange(cellOf(cN));
-    if (r != 0) {
-      predicted = r == 1;
-      return r == 1 ? cellOf(cN) : kFallBack;
-    }
-  }
   int hi = cellOf(cPred);
   int lo = hi - 1;
   const int atPrediction = holdsChange(hi);
@@ -336,15 +313,39 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
     return hi;
   }
   const double vhi = g.V(hi);
-  if (!newtonFirst_) {
-    const double cN = newton(cPred);
-    newtonFirst_ = true;
-    if (cN != cPred && cellOf(cN) != hi) {
-      const int r = holdsChange(cellOf(cN));
-      if (r != 0) {
-        predicted = r == 1;
-        return r == 1 ? cellOf(cN) : kFallBack;
-      }
+  // Where the curve bends, predictions from the frequencies before miss by a few cells. The
+  // two values of the missed cell already give the local slope: secant steps towards the zero
+  // cost plain evaluations only.
+  for (int k = 0, at = hi; k < 3; ++k) {
+    const double vl = g.V(at - 1), vh = g.V(at);
+    const double cS = g.C(at) - vh * g.h / (vh - vl);
+    if (!(std::fabs(cS - cPred) <= kSecantLimit)) break;
+    const int next = cellOf(cS);
+    if (next == at) break;
+    const int r = holdsChange(next);
+    if (r == kFallBack) return kFallBack;
+    if (r == 1) {
+      predicted = true;
+      return next;
+    }
+    at = next;
+  }
+  // Far from the zero the scanned value is not linear enough (d3 may pass zero on the way):
+  // Newton steps on F itself (D5 = c dF/dc).
+  double cN = cPred;
+  for (int k = 0; k < 3; ++k) {
+    SecularState st;
+    if (SecularFunction(model_, g.omega, cN, 1, st) != 0 || !(st.d[4] != 0.0)) break;
+    const double step = -st.x[4] / st.d[4] * cN;
+    if (!(std::fabs(step) <= kSecantLimit)) break;
+    cN += step;
+    if (std::fabs(step) < g.h) break;
+  }
+  if (cN != cPred && cellOf(cN) != hi) {
+    const int r = holdsChange(cellOf(cN));
+    if (r != 0) {
+      predicted = r == 1;
+      return r == 1 ? cellOf(cN) : kFallBack;
     }
   }
   // Step point by point: where modes crowd (a slow layer at high frequency) roots lie about one
