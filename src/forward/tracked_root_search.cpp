@@ -63,6 +63,14 @@ struct TrackedRootSearch::Grid {
     Put(j, v);
     return v;
   }
+  // Computes the values at steps j1 and j2 in one pass when neither is known yet.
+  void Prefetch(int j1, int j2) {
+    if (j1 < 0 || j2 > last || key[j1 & 63] == j1 || key[j2 & 63] == j2) return;
+    SecularState s1, s2;
+    SecularValues(model, omega, C(j1), C(j2), s1, s2);
+    Put(j1, ScannedValue(s1));
+    Put(j2, ScannedValue(s2));
+  }
   // The scanned value at step j and a smooth companion of the same sign, n = d5 / |X|, with
   // its derivative in c (per km/s). Mode-1 values equal the mode-0 ones bit for bit.
   double VS(int j, double& n, double& dn) {
@@ -216,6 +224,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
   if (a.j == 0) c0Sign_ = sf;
   auto pointScan = [&](int from, int to) {
     for (int j = from + 1; j <= to; ++j) {
+      if (j < to) g.Prefetch(j, j + 1);
       const double v = g.V(j);
       if (Unusable(v)) return kFallBack;
       if (Sign(v) != sf) return j;
@@ -300,6 +309,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   };
   // The cell's ends: 1 when the first change lies there, 0 when not, kFallBack on a zero.
   auto holdsChange = [&](int hi) {
+    if (hi - 1 != floorStep) g.Prefetch(hi - 1, hi);
     const double vl = hi - 1 == floorStep ? floorValue : g.V(hi - 1), vh = g.V(hi);
     if (Unusable(vl) || Unusable(vh)) return kFallBack;
     return Sign(vl) == sf && Sign(vh) != sf ? 1 : 0;
@@ -352,6 +362,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   // grid step apart, and any jump could pass over the first sign change.
   if (Sign(vhi) == sf) {
     for (int j = hi + 1; j <= g.last && j - hi <= limit; ++j) {
+      if (j < g.last && j + 1 - hi <= limit) g.Prefetch(j, j + 1);
       const double v = g.V(j);
       if (Unusable(v)) return kFallBack;
       if (Sign(v) != sf) {
@@ -361,6 +372,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
     }
   } else {
     for (int j = lo - 1; j >= floorStep && lo - j <= limit; --j) {
+      if (j - 1 > floorStep && lo - j + 1 <= limit) g.Prefetch(j - 1, j);
       const double v = j == floorStep ? floorValue : g.V(j);
       if (Unusable(v)) return kFallBack;
       if (Sign(v) == sf) {
