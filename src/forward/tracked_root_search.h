@@ -9,7 +9,8 @@
 //   the root before), corrected by secant steps through the missed cell (Newton steps if those
 //   fail), then point by point outwards (in pairs of evaluations). The cell's lower end must
 //   have the sign of the scan's start (c0, or the cell of the mode below), which excludes an
-//   odd number of sign changes below it; a root that does not continue the curve smoothly (it may belong to another mode) sends the search to the coarse scan.
+//   odd number of sign changes below it; a root that does not continue the curve smoothly
+//   (it may belong to another mode) sends the search to the coarse scan.
 // - Otherwise (first frequency of a mode, after a skipped frequency or a jump, and always for
 //   models with a buried slow layer or a half-space under a stiffer layer, where modes crowd,
 //   osculate and trade places between frequencies) the coarse scan runs from the start: samples
