@@ -72,22 +72,23 @@ struct TrackedRootSearch::Grid {
     Put(j2, ScannedValue(s2));
   }
   // The scanned value at step j and a smooth companion of the same sign, n = d5 / |X|, with
-  // its derivative in c (per km/s). Mode-1 values equal the mode-0 ones bit for bit.
+  // its slope in c (per km/s) from the next grid point: one paired evaluation, which also
+  // leaves the value at step j + 1 known.
   double VS(int j, double& n, double& dn) {
-    SecularState st;
-    const double c = C(j);
-    SecularFunction(model, omega, c, 1, st);
-    const double v = ScannedValue(st);
+    const int j2 = j < last ? j + 1 : j - 1;
+    SecularState s1, s2;
+    SecularValues(model, omega, C(j), C(j2), s1, s2);
+    const double v = ScannedValue(s1);
     Put(j, v);
-    double xx = 0.0, xd = 0.0;
-    for (int k = 0; k < 5; ++k) {
-      xx += st.x[k] * st.x[k];
-      xd += st.x[k] * st.d[k];
-    }
-    const double norm = std::sqrt(xx);
-    n = st.x[4] / norm;
-    dn = (st.d[4] / norm - st.x[4] * xd / (norm * xx)) / c;
+    Put(j2, ScannedValue(s2));
+    n = Companion(s1);
+    dn = (Companion(s2) - n) / (C(j2) - C(j));
     return v;
+  }
+  static double Companion(const SecularState& st) {
+    double xx = 0.0;
+    for (int k = 0; k < 5; ++k) xx += st.x[k] * st.x[k];
+    return st.x[4] / std::sqrt(xx);
   }
 };
 
