@@ -1,5 +1,9 @@
 // Dispersion solver: time per curve and secular-function evaluations per root, for the fast root
-// search (arg 0) and the reference scan (arg 1).
+// search (arg 0) and the reference scan (arg 1). Paired plain evaluations count as two.
+// On a busy machine the times scatter; instruction counts repeat. Those of one curve:
+//   valgrind --tool=callgrind --toggle-collect='tavrin::DispersionAtFrequencies*'
+//     tavrin_bench --benchmark_min_time=0 --benchmark_filter=<one case, e.g. Gradient15_30freq_1mode/0>
+// (one iteration per case; the collected count is that curve's).
 #include <benchmark/benchmark.h>
 
 #include <memory>
