@@ -1,5 +1,9 @@
 // Dispersion solver: time per curve and secular-function evaluations per root, for the fast root
-// search (arg 0) and the reference scan (arg 1).
+// search (arg 0) and the reference scan (arg 1). Paired plain evaluations count as two.
+// On a busy machine the times scatter; instruction counts repeat. Those of one curve:
+//   valgrind --tool=callgrind --toggle-collect='tavrin::DispersionAtFrequencies*'
+//     tavrin_bench --benchmark_min_time=0 --benchmark_filter=<one case, e.g. Gradient15_30freq_1mode/0>
+// (one iteration per case; the collected count is that curve's).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +12,7 @@
 #include "core/analysis_data.h"
 #include "core/conversions.h"
 #include "forward/dispersion.h"
+#include "forward/secular.h"
 
 namespace {
 
@@ -87,6 +92,24 @@ void BM_Gradient50_30freq_1mode(benchmark::State& state) {
   RunCurve(state, m, f, 1);
 }
 
+// One secular-function evaluation of the 15-layer gradient model near its fundamental root at
+// 20 Hz, in each mode (0: X, 1: X and D, 2: X, D and W).
+void BM_SecularFunction_Gradient15(benchmark::State& state) {
+  static const BenchModel m = Gradient(15, 30.0);
+  SolverModel model;
+  BuildSolverModel(m.layers, m.vp, m.density, nullptr, model);
+  const int mode = static_cast<int>(state.range(0));
+  const double omega = 2.0 * 3.14159265358979323846 * 20.0;
+  SecularState st;
+  double c = 0.2;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SecularFunction(model, omega, c, mode, st));
+    benchmark::DoNotOptimize(st);
+    c = c < 0.3 ? c + 1e-4 : 0.2;
+  }
+}
+
+BENCHMARK(BM_SecularFunction_Gradient15)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_ValidationModel_5to40Hz)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Gradient15_30freq_1mode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Gradient15_30freq_4modes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -291,45 +291,114 @@ int Evaluate(const SolverModel& m, double omega, double c, SecularState& st) {
   x[4] = -rho * (rho * (g - 1.0) + g * x[0]);
   for (auto& v : x) Scale(v, 1.0e-10);
 
-  for (int i = n - 1; i >= 1; --i) {
-    const double kh = k * m.thickness[i];
-    const double kh2 = kh * kh;
-    const T la2 = R2<N>(c, m.invAlpha[i]);
-    const T lb2 = R2<N>(c, m.invBeta[i]);
-    const double x2a = kh2 * Value(la2);
-    const double x2b = kh2 * Value(lb2);
-    const Wave wa = WaveTerms<(N > 0)>(x2a);
-    const Wave wb = WaveTerms<(N > 0)>(x2b);
-    const double bc = m.beta[i] * invC;
-    T gl = Constant<N>(2.0 * bc * bc);
-    T ca{}, sa{}, cb{}, sb{}, fa{}, fb{};
-    if constexpr (N == 0) {
-      ca = wa.c;
-      sa = kh * wa.sh;
-      fa = wa.f;
-      cb = wb.c;
-      sb = kh * wb.sh;
-      fb = wb.f;
-    } else {
+  if constexpr (N == 0) {
+    for (int i = n - 1; i >= 1; --i) {
+      const double kh = k * m.thickness[i];
+      const double kh2 = kh * kh;
+      const double la2 = R2<0>(c, m.invAlpha[i]);
+      const double lb2 = R2<0>(c, m.invBeta[i]);
+      const Wave wa = WaveTerms<false>(kh2 * la2);
+      const Wave wb = WaveTerms<false>(kh2 * lb2);
+      const double bc = m.beta[i] * invC;
+      const double gl = 2.0 * bc * bc;
+      ApplyLayer(wa.c, kh * wa.sh, wb.c, kh * wb.sh, wa.f * wb.f, la2, lb2, gl, m.density[i],
+                 m.invDensity[i], x);
+      if (std::fabs(x[4]) >= 1.0e10)
+        for (auto& v : x) v *= 1.0e-10;
+    }
+    st.x = {x[0], x[1], x[2], x[3], x[4]};
+    return 0;
+  } else {
+    for (int i = n - 1; i >= 1; --i) {
+      const double kh = k * m.thickness[i];
+      const double kh2 = kh * kh;
+      const T la2 = R2<N>(c, m.invAlpha[i]);
+      const T lb2 = R2<N>(c, m.invBeta[i]);
+      const double x2a = kh2 * Value(la2);
+      const double x2b = kh2 * Value(lb2);
+      const Wave wa = WaveTerms<true>(x2a);
+      const Wave wb = WaveTerms<true>(x2b);
+      const double bc = m.beta[i] * invC;
+      T gl = Constant<N>(2.0 * bc * bc);
       gl.d[0] = -2.0 * gl.v;
+      T ca{}, sa{}, cb{}, sb{}, fa{}, fb{};
       WaveJets(wa, kh, kh2, x2a, ca, sa, fa);
       WaveJets(wb, kh, kh2, x2b, cb, sb, fb);
+      ApplyLayer(ca, sa, cb, sb, fa * fb, la2, lb2, gl, m.density[i], m.invDensity[i], x);
+      if (std::fabs(x[4].v) >= 1.0e10)
+        for (auto& v : x) Scale(v, 1.0e-10);
     }
-    ApplyLayer(ca, sa, cb, sb, fa * fb, la2, lb2, gl, m.density[i], m.invDensity[i], x);
-    if (std::fabs(Value(x[4])) >= 1.0e10)
-      for (auto& v : x) Scale(v, 1.0e-10);
+    for (int j = 0; j < 5; ++j) {
+      st.x[j] = x[j].v;
+      st.d[j] = x[j].d[0];
+      if constexpr (N > 1) st.w[j] = x[j].d[1];
+    }
+    if constexpr (N > 1) {
+      st.groupVelocity = c / (1.0 + st.w[4] / st.d[4]);
+      st.amplitude = -st.x[2] / (c * omega * st.d[4]);
+    }
+    return 0;
   }
+}
 
+// Mode 0 at two velocities at once, one in each lane of a pair: the same operations as
+// Evaluate<0>, so each lane's values equal those of a single evaluation bit for bit. The wave
+// terms branch per lane; the layer matrix and its product run on both lanes together.
+void EvaluatePair(const SolverModel& m, double omega, double c1, double c2, SecularState& s1,
+                  SecularState& s2) {
+  const int n = m.n;
+  const DoublePair cv{c1, c2};
+  const DoublePair k = DoublePair{omega, omega} / cv;
+  const DoublePair invC = DoublePair{1.0, 1.0} / cv;
+  DoublePair x[5];
+  for (int lane = 0; lane < 2; ++lane) {
+    const double c = cv[lane];
+    const double ra2 = R2<0>(c, m.invAlpha[n]);
+    const double rb2 = R2<0>(c, m.invBeta[n]);
+    const double ra = std::sqrt(std::fmax(std::fabs(ra2), 1.0e-300));
+    const double rb = std::sqrt(std::fmax(std::fabs(rb2), 1.0e-300));
+    const double cbn = c * m.invBeta[n];
+    const double g = 2.0 / (cbn * cbn);
+    const double rho = m.density[n];
+    const double x1 = ra * rb - 1.0;
+    const double x0 = rho * (1.0 + g * x1);
+    const double x2 = -rho * ra;
+    const double x3 = -rho * rb;
+    const double x4 = -rho * (rho * (g - 1.0) + g * x0);
+    x[0][lane] = x0 * 1.0e-10;
+    x[1][lane] = x1 * 1.0e-10;
+    x[2][lane] = x2 * 1.0e-10;
+    x[3][lane] = x3 * 1.0e-10;
+    x[4][lane] = x4 * 1.0e-10;
+  }
+  for (int i = n - 1; i >= 1; --i) {
+    const DoublePair kh = k * m.thickness[i];
+    const DoublePair kh2 = kh * kh;
+    const DoublePair qa = cv * m.invAlpha[i];
+    const DoublePair la2 = (1.0 - qa) * (1.0 + qa);
+    const DoublePair qb = cv * m.invBeta[i];
+    const DoublePair lb2 = (1.0 - qb) * (1.0 + qb);
+    const DoublePair x2a = kh2 * la2;
+    const DoublePair x2b = kh2 * lb2;
+    const Wave wa0 = WaveTerms<false>(x2a[0]), wa1 = WaveTerms<false>(x2a[1]);
+    const Wave wb0 = WaveTerms<false>(x2b[0]), wb1 = WaveTerms<false>(x2b[1]);
+    const DoublePair bc = m.beta[i] * invC;
+    const DoublePair gl = 2.0 * bc * bc;
+    const DoublePair fa{wa0.f, wa1.f}, fb{wb0.f, wb1.f};
+    ApplyLayer<DoublePair>(DoublePair{wa0.c, wa1.c}, kh * DoublePair{wa0.sh, wa1.sh},
+                           DoublePair{wb0.c, wb1.c}, kh * DoublePair{wb0.sh, wb1.sh}, fa * fb, la2,
+                           lb2, gl, m.density[i], m.invDensity[i], x);
+    const bool big0 = std::fabs(x[4][0]) >= 1.0e10, big1 = std::fabs(x[4][1]) >= 1.0e10;
+    if (big0 || big1) {
+      // Multiplying by 1 leaves the other lane exact.
+      const DoublePair f{big0 ? 1.0e-10 : 1.0, big1 ? 1.0e-10 : 1.0};
+      for (auto& v : x) v *= f;
+    }
+  }
   for (int j = 0; j < 5; ++j) {
-    st.x[j] = Value(x[j]);
-    if constexpr (N > 0) st.d[j] = x[j].d[0];
-    if constexpr (N > 1) st.w[j] = x[j].d[1];
+    s1.x[j] = x[j][0];
+    s2.x[j] = x[j][1];
   }
-  if constexpr (N > 1) {
-    st.groupVelocity = c / (1.0 + st.w[4] / st.d[4]);
-    st.amplitude = -st.x[2] / (c * omega * st.d[4]);
-  }
-  return 0;
 }
 
 inline bool Positive(double v) { return std::isfinite(v) && v > 0.0; }
@@ -381,6 +450,18 @@ int SecularFunction(const SolverModel& model, double omega, double c, int mode, 
     default:
       return Evaluate<2>(model, omega, c, st);
   }
+}
+
+int SecularValues(const SolverModel& model, double omega, double c1, double c2, SecularState& s1,
+                  SecularState& s2) {
+  if (!(c1 > 0.0) || !(c2 > 0.0) || !(omega > 0.0) || !model.layersValid || model.n < 1) {
+    const int r1 = SecularFunction(model, omega, c1, 0, s1);
+    const int r2 = SecularFunction(model, omega, c2, 0, s2);
+    return r1 != 0 ? r1 : r2;
+  }
+  if (model.counters) model.counters->secularEvaluations += 2;
+  EvaluatePair(model, omega, c1, c2, s1, s2);
+  return 0;
 }
 
 }  // namespace tavrin

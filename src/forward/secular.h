@@ -54,6 +54,11 @@ struct SecularState {
 // finite but carry no meaning.
 int SecularFunction(const SolverModel& model, double omega, double c, int mode, SecularState& st);
 
+// Mode 0 at two velocities at once (both lanes of one SIMD pass): the values equal those of
+// two SecularFunction calls bit for bit. Returns 0, or the first failing code of those calls.
+int SecularValues(const SolverModel& model, double omega, double c1, double c2, SecularState& s1,
+                  SecularState& s2);
+
 // The value the root search scans for sign changes: d5 / |d3|, of the sign of F = d5.
 inline double ScannedValue(const SecularState& st) {
   const double d3 = st.x[2] < 0 ? -st.x[2] : st.x[2];

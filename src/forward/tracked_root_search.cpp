@@ -12,7 +12,7 @@ namespace {
 constexpr int kFallBack = -2;  // an exact zero was met: only the reference scan counts it right
 constexpr int kNoChange = -3;  // no sign change up to the last step
 constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its prediction
-constexpr double kNewtonLimit = 0.05;  // km/s a Newton step may correct a prediction
+constexpr double kSecantLimit = 0.05;  // km/s secant or Newton steps may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
 constexpr double kRegularStride = 0.05;  // the same where no slow layer is buried
 
@@ -63,23 +63,32 @@ struct TrackedRootSearch::Grid {
     Put(j, v);
     return v;
   }
+  // Computes the values at steps j1 and j2 in one pass when neither is known yet.
+  void Prefetch(int j1, int j2) {
+    if (j1 < 0 || j2 > last || key[j1 & 63] == j1 || key[j2 & 63] == j2) return;
+    SecularState s1, s2;
+    SecularValues(model, omega, C(j1), C(j2), s1, s2);
+    Put(j1, ScannedValue(s1));
+    Put(j2, ScannedValue(s2));
+  }
   // The scanned value at step j and a smooth companion of the same sign, n = d5 / |X|, with
-  // its derivative in c (per km/s). Mode-1 values equal the mode-0 ones bit for bit.
+  // its slope in c (per km/s) from the next grid point: one paired evaluation, which also
+  // leaves the value at step j + 1 known.
   double VS(int j, double& n, double& dn) {
-    SecularState st;
-    const double c = C(j);
-    SecularFunction(model, omega, c, 1, st);
-    const double v = ScannedValue(st);
+    const int j2 = j < last ? j + 1 : j - 1;
+    SecularState s1, s2;
+    SecularValues(model, omega, C(j), C(j2), s1, s2);
+    const double v = ScannedValue(s1);
     Put(j, v);
-    double xx = 0.0, xd = 0.0;
-    for (int k = 0; k < 5; ++k) {
-      xx += st.x[k] * st.x[k];
-      xd += st.x[k] * st.d[k];
-    }
-    const double norm = std::sqrt(xx);
-    n = st.x[4] / norm;
-    dn = (st.d[4] / norm - st.x[4] * xd / (norm * xx)) / c;
+    Put(j2, ScannedValue(s2));
+    n = Companion(s1);
+    dn = (Companion(s2) - n) / (C(j2) - C(j));
     return v;
+  }
+  static double Companion(const SecularState& st) {
+    double xx = 0.0;
+    for (int k = 0; k < 5; ++k) xx += st.x[k] * st.x[k];
+    return st.x[4] / std::sqrt(xx);
   }
 };
 
@@ -216,6 +225,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
   if (a.j == 0) c0Sign_ = sf;
   auto pointScan = [&](int from, int to) {
     for (int j = from + 1; j <= to; ++j) {
+      if (j < to) g.Prefetch(j, j + 1);
       const double v = g.V(j);
       if (Unusable(v)) return kFallBack;
       if (Sign(v) != sf) return j;
@@ -300,33 +310,11 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   };
   // The cell's ends: 1 when the first change lies there, 0 when not, kFallBack on a zero.
   auto holdsChange = [&](int hi) {
+    if (hi - 1 != floorStep) g.Prefetch(hi - 1, hi);
     const double vl = hi - 1 == floorStep ? floorValue : g.V(hi - 1), vh = g.V(hi);
     if (Unusable(vl) || Unusable(vh)) return kFallBack;
     return Sign(vl) == sf && Sign(vh) != sf ? 1 : 0;
   };
-  // Newton steps from the prediction (D5 = c dF/dc) at this frequency.
-  auto newton = [&](double c) {
-    for (int k = 0; k < 3; ++k) {
-      SecularState st;
-      if (SecularFunction(model_, g.omega, c, 1, st) != 0 || !(st.d[4] != 0.0)) break;
-      const double step = -st.x[4] / st.d[4] * c;
-      if (!(std::fabs(step) <= kNewtonLimit)) break;
-      c += step;
-      if (std::fabs(step) < g.h) break;
-    }
-    return c;
-  };
-  // Where the curve bends, predictions from the frequencies before miss by more than a cell:
-  // after one miss the next prediction is corrected by Newton before its cell is looked at.
-  if (newtonFirst_) {
-    const double cN = newton(cPred);
-    newtonFirst_ = std::fabs(cN - cPred) >= g.h;
-    const int r = holdsChange(cellOf(cN));
-    if (r != 0) {
-      predicted = r == 1;
-      return r == 1 ? cellOf(cN) : kFallBack;
-    }
-  }
   int hi = cellOf(cPred);
   int lo = hi - 1;
   const int atPrediction = holdsChange(hi);
@@ -336,21 +324,46 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
     return hi;
   }
   const double vhi = g.V(hi);
-  if (!newtonFirst_) {
-    const double cN = newton(cPred);
-    newtonFirst_ = true;
-    if (cN != cPred && cellOf(cN) != hi) {
-      const int r = holdsChange(cellOf(cN));
-      if (r != 0) {
-        predicted = r == 1;
-        return r == 1 ? cellOf(cN) : kFallBack;
-      }
+  // Where the curve bends, predictions from the frequencies before miss by a few cells. The
+  // two values of the missed cell already give the local slope: secant steps towards the zero
+  // cost plain evaluations only.
+  for (int k = 0, at = hi; k < 3; ++k) {
+    const double vl = g.V(at - 1), vh = g.V(at);
+    const double cS = g.C(at) - vh * g.h / (vh - vl);
+    if (!(std::fabs(cS - cPred) <= kSecantLimit)) break;
+    const int next = cellOf(cS);
+    if (next == at) break;
+    const int r = holdsChange(next);
+    if (r == kFallBack) return kFallBack;
+    if (r == 1) {
+      predicted = true;
+      return next;
+    }
+    at = next;
+  }
+  // Far from the zero the scanned value is not linear enough (d3 may pass zero on the way):
+  // Newton steps on F itself (D5 = c dF/dc).
+  double cN = cPred;
+  for (int k = 0; k < 3; ++k) {
+    SecularState st;
+    if (SecularFunction(model_, g.omega, cN, 1, st) != 0 || !(st.d[4] != 0.0)) break;
+    const double step = -st.x[4] / st.d[4] * cN;
+    if (!(std::fabs(step) <= kSecantLimit)) break;
+    cN += step;
+    if (std::fabs(step) < g.h) break;
+  }
+  if (cN != cPred && cellOf(cN) != hi) {
+    const int r = holdsChange(cellOf(cN));
+    if (r != 0) {
+      predicted = r == 1;
+      return r == 1 ? cellOf(cN) : kFallBack;
     }
   }
   // Step point by point: where modes crowd (a slow layer at high frequency) roots lie about one
   // grid step apart, and any jump could pass over the first sign change.
   if (Sign(vhi) == sf) {
     for (int j = hi + 1; j <= g.last && j - hi <= limit; ++j) {
+      if (j < g.last && j + 1 - hi <= limit) g.Prefetch(j, j + 1);
       const double v = g.V(j);
       if (Unusable(v)) return kFallBack;
       if (Sign(v) != sf) {
@@ -360,6 +373,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
     }
   } else {
     for (int j = lo - 1; j >= floorStep && lo - j <= limit; --j) {
+      if (j - 1 > floorStep && lo - j + 1 <= limit) g.Prefetch(j - 1, j);
       const double v = j == floorStep ? floorValue : g.V(j);
       if (Unusable(v)) return kFallBack;
       if (Sign(v) == sf) {

@@ -6,10 +6,11 @@
 // numbering - while evaluating the secular function mostly near the root:
 // - For models whose S velocity never decreases with depth, the cell is looked for at the
 //   root predicted from the frequencies before (slope from the group velocity, curvature from
-//   the root before), corrected by Newton steps after a miss, then point by point outwards. The
-//   cell's lower end must have the sign of the scan's start (c0, or the cell of the mode below),
-//   which excludes an odd number of sign changes below it; a root that does not continue the
-//   curve smoothly (it may belong to another mode) sends the search to the coarse scan.
+//   the root before), corrected by secant steps through the missed cell (Newton steps if those
+//   fail), then point by point outwards (in pairs of evaluations). The cell's lower end must
+//   have the sign of the scan's start (c0, or the cell of the mode below), which excludes an
+//   odd number of sign changes below it; a root that does not continue the curve smoothly
+//   (it may belong to another mode) sends the search to the coarse scan.
 // - Otherwise (first frequency of a mode, after a skipped frequency or a jump, and always for
 //   models with a buried slow layer or a half-space under a stiffer layer, where modes crowd,
 //   osculate and trade places between frequencies) the coarse scan runs from the start: samples
@@ -76,8 +77,7 @@ class TrackedRootSearch {
   std::array<double, kSolverLayerCapacity> shieldedLow_{};
   std::array<double, kSolverLayerCapacity> shieldedHigh_{};
   History history_;
-  int c0Sign_ = 0;
-  bool newtonFirst_ = false;  // the latest prediction missed its cell  // sign of the scanned value at c0, once known
+  int c0Sign_ = 0;  // sign of the scanned value at c0, once known
   // Per frequency: the sign-change step and the value there of the latest mode searched.
   std::array<int, kMaxSolverFrequencies> modeOf_{};
   std::array<int, kMaxSolverFrequencies> changeStep_{};
