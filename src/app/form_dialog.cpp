@@ -101,9 +101,20 @@ FormDialog::FormDialog(Form& form, bool japanese, QWidget* parent) : QDialog(par
       case FormField::Kind::ReadOnly:
         rows->addRow(new QLabel(label, this));
         break;
-      case FormField::Kind::Button:
-        rows->addRow(new QPushButton(label, this));
+      case FormField::Kind::Button: {
+        auto* b = new QPushButton(label, this);
+        b->setObjectName(label);
+        b->setAutoDefault(false);
+        if (f.onPress) {
+          const size_t index = static_cast<size_t>(&f - form.fields.data());
+          connect(b, &QPushButton::clicked, this, [this, index] {
+            form_.fields[index].onPress();
+            Reload();
+          });
+        }
+        rows->addRow(b);
         break;
+      }
     }
     if (editor) editor->setObjectName(label);
     editors_.push_back(editor);
@@ -113,6 +124,33 @@ FormDialog::FormDialog(Form& form, bool japanese, QWidget* parent) : QDialog(par
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   outer->addWidget(buttons);
+}
+
+void FormDialog::Reload() {
+  for (size_t i = 0; i < form_.fields.size(); ++i) {
+    const FormField& f = form_.fields[i];
+    double v = 0;
+    switch (f.kind) {
+      case FormField::Kind::Number:
+      case FormField::Kind::Integer:
+        static_cast<QLineEdit*>(editors_[i])->setText(InitialText(f));
+        break;
+      case FormField::Kind::Text:
+        static_cast<QLineEdit*>(editors_[i])->setText(QString::fromStdString(FieldText(f)));
+        break;
+      case FormField::Kind::Check:
+        GetFieldValue(f, v);
+        static_cast<QCheckBox*>(editors_[i])->setChecked(v != 0);
+        break;
+      case FormField::Kind::Radio:
+        GetFieldValue(f, v);
+        if (auto* group = editors_[i]->findChild<QButtonGroup*>())
+          if (auto* b = group->button(static_cast<int>(v))) b->setChecked(true);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 std::optional<QString> FormDialog::Store() {

@@ -25,6 +25,8 @@ class FormDialog : public QDialog {
   void accept() override;
   // Checks and stores the values; the refusal message, or nothing when all were stored.
   std::optional<QString> Store();
+  // Shows the fields' current values again (after a button such as "Default" changed them).
+  void Reload();
 
  private:
   Form& form_;

@@ -185,6 +185,19 @@ TEST(FormDialog, NumberChecksAndRadioGroups) {
   EXPECT_EQ(style, 2);
 }
 
+TEST(FormDialog, ADefaultButtonRefillsTheShownValuesAndOkKeepsThem) {
+  double slope = 2.0;
+  Form form("Vp and Vs");
+  form.Number("A = ", slope).Button("Default", [&] { slope = 1.11; });
+  FormDialog dialog(form, false);
+  auto* edit = dialog.findChild<QLineEdit*>("A = ");
+  edit->setText("3.5");
+  dialog.findChild<QPushButton*>("Default")->click();
+  EXPECT_EQ(edit->text().toStdString(), "1.11");
+  EXPECT_FALSE(dialog.Store().has_value());
+  EXPECT_DOUBLE_EQ(slope, 1.11);
+}
+
 TEST(Keys, F4AndF5ActOnlyWithShiftInAGuidedProcedure) {
   AppWindow w;
   w.frame->show();

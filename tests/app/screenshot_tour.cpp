@@ -39,7 +39,7 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   // TAVRIN_TOUR_FILE may name another curve, for example one of the shared field data sets.
   const QString file = qEnvironmentVariable("TAVRIN_TOUR_FILE");
   const std::string example = file.isEmpty()
-                                  ? std::string(TAVRIN_SOURCE_DIR) + "/examples/two_layer_gradient.pv"
+                                  ? std::string(TAVRIN_SOURCE_DIR) + "/examples/synthetic_4layer.pv"
                                   : file.toStdString();
   ASSERT_GE(OpenDataFileOnStart(w.s(), w.view().host(), example), 0);
   auto shot = [&](const QString& name) {
