@@ -135,13 +135,20 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
   // The velocity range bounds the initial model and, as the constraint, the inversion (km/s).
   const std::pair<const char*, std::pair<const char*, const char*>> bounds[] = {
       {"min-velocity", {"Min. vel. =", "Min. vel.="}}, {"max-velocity", {"Max. vel. =", "Max. vel.="}}};
-  for (const auto& [name, labels] : bounds) {
+  double range[2] = {0.0, 0.0};
+  for (int b = 0; b < 2; ++b) {
+    const auto& [name, labels] = bounds[b];
     if (!a.Has(name)) continue;
     if (!a.GetNumber(name, v) || !Positive(name, v)) return false;
+    range[b] = v;
     const std::string kms = Printf("%.9g", v * 0.001);
     f.insert_or_assign(labels.first, kms);
     f.insert_or_assign(labels.second, kms);
     f["Yes"] = kOn;
+  }
+  if (range[0] > 0 && range[1] > 0 && range[0] >= range[1]) {
+    std::cerr << "error: --min-velocity must lie below --max-velocity\n";
+    return false;
   }
   return true;
 }
