@@ -30,6 +30,12 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// What a reader said about its file (cut counts, a short file), passed on to the user.
+void TellMessages(CliHost& host) {
+  for (const auto& m : host.messages) std::cerr << m << "\n";
+  host.messages.clear();
+}
+
 // Reads the file into the session; returns the display mode the view would take, or -1.
 int Load(Session& s, CliHost& host, const std::filesystem::path& path) {
   const std::string ext = Lower(path.extension().string());
@@ -117,15 +123,28 @@ int RunPlot(const Args& a) {
     if (!a.GetNumber("distance", distance)) return 2;
     host.openPath = *n;
     host.formValues["Distance = "] = a.Get("distance").value_or("0");
-    if (OpenNValueFileCommand(*s, host) < 0) {
+    const int pairs = OpenNValueFileCommand(*s, host);
+    if (pairs < 0) {
       std::cerr << "error: cannot open file " << *n << "\n";
+      return 1;
+    }
+    TellMessages(host);
+    // An overlay that was asked for and is not drawn is a failure, not an empty picture.
+    if (pairs == 0) {
+      std::cerr << "error: " << *n << " holds no N-values (lines of depth m and N-value)\n";
       return 1;
     }
   }
   if (auto ps = a.Get("ps")) {
     host.openPath = *ps;
-    if (OpenPsResultFileCommand(*s, host) < 0) {
+    const int rows = OpenPsResultFileCommand(*s, host);
+    if (rows < 0) {
       std::cerr << "error: cannot open file " << *ps << "\n";
+      return 1;
+    }
+    TellMessages(host);
+    if (rows == 0) {
+      std::cerr << "error: " << *ps << " holds no PS-logging rows (lines of depth m, Vp and Vs m/s)\n";
       return 1;
     }
   }

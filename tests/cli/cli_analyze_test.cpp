@@ -178,5 +178,20 @@ TEST_F(CliAnalyze, PlotWritesTheViewOfEveryFileKind) {
   }
 }
 
+// N-values are drawn as circles of radius 6 over the model, one per pair.
+TEST_F(CliAnalyze, PlotDrawsTheBoreholeOverlaysOverTheModel) {
+  ASSERT_EQ(Analyze().exitCode, 0);
+  const std::string rst = (dir / "out" / "synthetic_4layer.rst").string();
+  const auto n = dir.Write("hole.n", "1.3 2\n2.3 5\n3.3 11\n");
+  const auto ps = dir.Write("hole.ps", "4 1400 150\n10 1600 300\n");
+  const fs::path svg = dir / "overlays.svg";
+  const CliRun r = RunCli(dir, {"plot", rst, "--mode", "4", "--nvalue", n.string(), "--ps", ps.string(), "--out", svg.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = TempDir::Read(svg);
+  size_t circles = 0;
+  for (size_t at = text.find("rx=\"6\""); at != std::string::npos; at = text.find("rx=\"6\"", at + 1)) ++circles;
+  EXPECT_EQ(circles, 3u);
+}
+
 }  // namespace
 }  // namespace tavrin::test

@@ -36,6 +36,7 @@ TEST_P(CliErrors, FailsWithAClearMessage) {
   dir.Write("empty.pvs", "");
   dir.Write("line.pvs", "2000 7 3.0\n20 1 1.0\n0 3 10\n5 260 0 1\n10 230 0 1\n20 190 0 1\n0 0\n");
   dir.Write("freq.txt", "5\n");
+  dir.Write("heading.n", "depth N-value\n1.3 4\n");
   std::vector<std::string> args;
   for (const auto& a : GetParam().args) args.push_back(a[0] == '@' ? (dir / a.substr(1)).string() : a);
   const CliRun r = RunCli(dir, args);
@@ -87,6 +88,10 @@ const ErrorCase kCases[] = {
     {"PlotCurveOfASingleCurve", {"plot", "@curve.pv", "--curve", "1", "--out", "@x.svg"}, 2, "--curve needs a curve"},
     {"PlotIntoAMissingFolder", {"plot", "@curve.pv", "--out", "@no/such/x.svg"}, 1, "cannot write"},
     {"PlotMissingNValueFile", {"plot", "@curve.pv", "--nvalue", "@nothing.n", "--out", "@x.svg"}, 1, "cannot open file"},
+    {"PlotNValueFileWithoutPairs", {"plot", "@curve.pv", "--nvalue", "@heading.n", "--out", "@x.svg"}, 1,
+     "holds no N-values"},
+    {"PlotPsFileWithoutRows", {"plot", "@curve.pv", "--ps", "@empty.pvs", "--out", "@x.svg"}, 1,
+     "holds no PS-logging rows"},
     {"Analyze2DMissingFile", {"analyze2d", "@nothing.pvs"}, 1, "cannot open file"},
     {"Analyze2DEmptyFile", {"analyze2d", "@empty.pvs"}, 1, "cannot be read as a multi-curve file"},
     {"Analyze2DEvery", {"analyze2d", "@line.pvs", "--every", "0"}, 2, "--every must be a whole number of 1 or more"},
