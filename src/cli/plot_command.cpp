@@ -108,11 +108,16 @@ int RunPlot(const Args& a) {
   if (loadedMode < 0) return 1;
   if (!a.Get("mode")) mode = loadedMode;
   if (a.Get("curve")) {
-    if (s->data.dataKind != 2 || curve < 0 || curve >= s->section.curveCount) {
+    if (Lower(path.extension().string()) != ".pvs") {
+      std::cerr << "error: --curve needs a curve of a multi-curve file (.pvs)\n";
+      return 2;
+    }
+    if (curve < 0 || curve >= s->section.curveCount) {
       std::cerr << "error: --curve needs a curve of the section, 0 .. " << s->section.curveCount - 1 << "\n";
       return 2;
     }
-    s->data.currentCurve = curve;
+    // A one-curve file is analysed as a single curve: its only curve is already the one shown.
+    if (s->data.dataKind == 2) s->data.currentCurve = curve;
   }
   if (a.Get("style")) s->view.curvePlotStyle = style;
   s->view.curveShift = static_cast<float>(shift);

@@ -157,12 +157,14 @@ TEST_F(CliAnalyze, PlotWritesTheViewOfEveryFileKind) {
       dir.Write("two.pvs", "2000 7 3.0\n20 2 1.0\n0 3 10\n5 260 0 1\n10 230 0 1\n20 190 0 1\n"
                            "10 3 10\n5 270 0 1\n10 235 0 1\n20 195 0 1\n0 0\n")
           .string();
+  const std::string one = dir.Write("one.pvs", "2000 7 3.0\n20 1 1.0\n0 3 10\n5 260 0 1\n10 230 0 1\n20 190 0 1\n0 0\n").string();
   const PlotCase cases[] = {
       {"curve", {pv}, {">Phase velocity(m/s)<", ">Frequency (Hz)<"}},
       {"result model", {rst}, {">Depth (m)<", ">Velocity (m/s)<"}},
       {"result curve", {rst, "--mode", "3", "--theory", "--fit"}, {">Phase velocity(m/s)<", ">Frequency (Hz)<"}},
       {"result initial", {rst, "--mode", "6"}, {">Depth (m)<"}},
       {"section", {pvs, "--curve", "1", "--style", "1"}, {">Phase velocity(m/s)<"}},
+      {"one-curve section", {one, "--curve", "0"}, {">Phase velocity(m/s)<"}},
   };
   for (const auto& c : cases) {
     const fs::path svg = dir / (std::string(c.file) + ".svg");
