@@ -228,7 +228,10 @@ int RunAnalyze2D(const Args& a) {
 
   host.quiet = true;
   host.savePath = out / (line.stem().string() + "_2d.pvs");
+  host.messages.clear();
   const bool saved = SaveSectionCommand(*s, host) == 1;
+  if (!saved)
+    for (const auto& m : host.messages) std::cerr << m << "\n";
   PrintRmse(sec, before, after);
   PrintSection(sec);
   if (saved) std::printf("# saved %s\n", host.savePath->string().c_str());

@@ -119,6 +119,17 @@ TEST(CliAnalyze2D, JointInversionLowersEveryCurvesRmseAndSavesTheSection) {
   EXPECT_EQ(nodes, 5);
 }
 
+TEST(CliAnalyze2D, AFailedSaveIsAnErrorThatSaysWhy) {
+  TempDir dir;
+  const auto pvs = dir.Write("line.pvs", Line(2));
+  fs::create_directories(dir / "out" / "line_2d.pvs");  // a folder where the file should go
+  const CliRun r = RunCli(dir, {"analyze2d", pvs.string(), "--layers", "4", "--iterations", "1", "--out",
+                                (dir / "out").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("line_2d.pvs"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("# saved "), std::string::npos) << r.out;
+}
+
 TEST(CliAnalyze2D, CurveByCurveOnEveryOtherCurve) {
   TempDir dir;
   const auto pvs = dir.Write("line.pvs", Line(4));
