@@ -13,6 +13,7 @@
 #include "forward/theoretical_curve.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
+#include "io/borehole_files.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "platform/c_locale.h"
@@ -25,7 +26,7 @@ constexpr const char* kUsage =
     "analyze CURVE.pv [--old] [--layers N] [--depth M] [--thickness identical|variable]\n"
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--iterations N] [--alpha A]\n"
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
-    "          [--min-velocity V] [--max-velocity V] [--out DIR] [--verbose]\n"
+    "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--out DIR] [--verbose]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst";
 
 // Shows the iteration lines of the inversion; every other progress text only with --verbose.
@@ -112,6 +113,10 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       return false;
     }
     f[it->second] = kOn;
+    if (*m == "nvalue" && !a.Has("nvalue")) {
+      std::cerr << "error: --model nvalue needs --nvalue FILE (lines of depth m and N-value)\n";
+      return false;
+    }
   }
   if (a.Has("increasing")) f["Use assumtion that velocity is increasing with depth"] = kOn;
   int iterations = 0;
@@ -214,6 +219,19 @@ int RunAnalyze(const Args& a) {
   std::printf("# %s: %d points, %.3f - %.3f Hz\n", curve.string().c_str(), n, s->data.frequency[0],
               s->data.frequency[n - 1]);
 
+  // The borehole N-values, for the N-value initial model and the saved result.
+  if (auto nFile = a.Get("nvalue")) {
+    host.openPath = *nFile;
+    host.quiet = true;
+    const int pairs = OpenNValueFileCommand(*s, host);
+    host.quiet = false;
+    for (const auto& m : host.messages) std::cerr << m << "\n";
+    host.messages.clear();
+    if (pairs <= 0) {
+      std::cerr << "error: " << *nFile << (pairs < 0 ? " cannot be opened\n" : " holds no N-values\n");
+      return 1;
+    }
+  }
   InitialModelCommand(*s, host);
   const int result = InversionCommand(*s, host);
   if (result < 0) {

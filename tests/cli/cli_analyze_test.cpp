@@ -1,6 +1,7 @@
 // tavrin-cli analyze and plot: the 1D analysis of the bundled example, its result file and pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -140,6 +141,31 @@ TEST_F(CliAnalyze, ResultsGoBesideTheCurveWithoutOut) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(dir / "synthetic_4layer.rst"));
   EXPECT_TRUE(fs::is_regular_file(dir / "dispersion_out.txt"));
+}
+
+// Layers of 2 m over N-values 4, 9, 16 and 25: the initial model takes 97 x N^0.314 m/s per
+// layer and the half-space the fastest of them.
+TEST_F(CliAnalyze, AnNValueInitialModelUsesTheBoreholeFile) {
+  const auto n = dir.Write("hole.n", "1.0 4\n3.0 9\n5.0 16\n7.0 25\n");
+  const CliRun r = Analyze({"--layers", "4", "--depth", "8", "--thickness", "identical", "--model", "nvalue", "--nvalue", n.string(),
+                            "--iterations", "0", "--min-velocity", "50", "--max-velocity", "2000"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("No N-value data"), std::string::npos) << r.err;
+  const auto rows = ModelTable(r.out);
+  ASSERT_EQ(rows.size(), 4u) << r.out;
+  const double expected[] = {97.0 * std::pow(4.0, 0.314), 97.0 * std::pow(9.0, 0.314), 97.0 * std::pow(16.0, 0.314),
+                             97.0 * std::pow(25.0, 0.314)};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(rows[i].vs, expected[i], 0.1) << i;
+  // The result file carries the borehole's pairs.
+  const CliRun back = RunCli(dir, {"result", (dir / "out" / "synthetic_4layer.rst").string()});
+  EXPECT_NE(back.out.find("N-value pairs = 4\n"), std::string::npos) << back.out;
+}
+
+TEST_F(CliAnalyze, AnNValueModelWithoutABoreholeFileIsRefused) {
+  const CliRun r = Analyze({"--model", "nvalue"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--model nvalue needs --nvalue FILE"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "out" / "synthetic_4layer.rst"));
 }
 
 // What the view shows for each file kind and display mode, by the texts of its axes.
