@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 namespace tavrin {
@@ -27,11 +28,13 @@ struct NValueProfile {
     pointCount = 0;
   }
   // Copying a profile reallocates the pairs to the source's count.
+  // A count beyond the source's storage is not trusted: only stored pairs are copied.
   void CopyFrom(const NValueProfile& src) {
-    Reallocate(src.pointCount);
+    const int n = std::clamp(src.pointCount, 0, static_cast<int>(src.points.size()));
+    Reallocate(n);
     position = src.position;
-    pointCount = src.pointCount;
-    for (int i = 0; i < src.pointCount; ++i) points[i] = src.points[i];
+    pointCount = n;
+    for (int i = 0; i < n; ++i) points[i] = src.points[i];
   }
 };
 

@@ -12,6 +12,8 @@
 #include "editing/band_editor_state.h"
 #include "editing/viewer_link.h"
 #include "inversion/inversion_settings.h"
+#include "procedure/procedure_controller.h"
+#include "waveform/waveform_state.h"
 
 namespace tavrin {
 
@@ -29,7 +31,9 @@ struct Session {
   AxisSettings axes;
   FrequencyBandEditor bandEditor;
   InversionSettings inversion;
+  WaveformState waveform;
   ViewerLinks viewers;  // hand-over of x-y plots to the data viewer
+  ProcedureController procedure;  // the guided procedure, when a sibling program started one
 
   int japaneseMessages = 1;  // 1: the program's own messages in Japanese
   std::filesystem::path workingFolder;  // diagnostic files go here

@@ -8,41 +8,72 @@ namespace {
 
 // A value with its first derivatives: d[0] = c d/dc, d[1] = omega d/domega. Propagating jets
 // through the layer matrix gives L D + (c dL/dc) X (and the same for W) without writing the
-// derivative of every entry by hand.
+// derivative of every entry by hand. Two derivatives travel as one SSE pair.
+typedef double DoublePair __attribute__((vector_size(16)));
+
+template <int N>
+struct Derivatives {
+  using type = double[N];
+};
+template <>
+struct Derivatives<2> {
+  using type = DoublePair;
+};
+
 template <int N>
 struct Jet {
   double v;
-  double d[N];
+  typename Derivatives<N>::type d;
 };
 
 template <int N>
 inline Jet<N> operator+(const Jet<N>& a, const Jet<N>& b) {
   Jet<N> r{a.v + b.v, {}};
-  for (int i = 0; i < N; ++i) r.d[i] = a.d[i] + b.d[i];
+  if constexpr (N == 2) {
+    r.d = a.d + b.d;
+  } else {
+    for (int i = 0; i < N; ++i) r.d[i] = a.d[i] + b.d[i];
+  }
   return r;
 }
 template <int N>
 inline Jet<N> operator-(const Jet<N>& a, const Jet<N>& b) {
   Jet<N> r{a.v - b.v, {}};
-  for (int i = 0; i < N; ++i) r.d[i] = a.d[i] - b.d[i];
+  if constexpr (N == 2) {
+    r.d = a.d - b.d;
+  } else {
+    for (int i = 0; i < N; ++i) r.d[i] = a.d[i] - b.d[i];
+  }
   return r;
 }
 template <int N>
 inline Jet<N> operator-(const Jet<N>& a) {
   Jet<N> r{-a.v, {}};
-  for (int i = 0; i < N; ++i) r.d[i] = -a.d[i];
+  if constexpr (N == 2) {
+    r.d = -a.d;
+  } else {
+    for (int i = 0; i < N; ++i) r.d[i] = -a.d[i];
+  }
   return r;
 }
 template <int N>
 inline Jet<N> operator*(const Jet<N>& a, const Jet<N>& b) {
   Jet<N> r{a.v * b.v, {}};
-  for (int i = 0; i < N; ++i) r.d[i] = a.v * b.d[i] + a.d[i] * b.v;
+  if constexpr (N == 2) {
+    r.d = a.v * b.d + a.d * b.v;
+  } else {
+    for (int i = 0; i < N; ++i) r.d[i] = a.v * b.d[i] + a.d[i] * b.v;
+  }
   return r;
 }
 template <int N>
 inline Jet<N> operator*(double a, const Jet<N>& b) {
   Jet<N> r{a * b.v, {}};
-  for (int i = 0; i < N; ++i) r.d[i] = a * b.d[i];
+  if constexpr (N == 2) {
+    r.d = a * b.d;
+  } else {
+    for (int i = 0; i < N; ++i) r.d[i] = a * b.d[i];
+  }
   return r;
 }
 template <int N>
@@ -52,7 +83,11 @@ inline Jet<N> operator*(const Jet<N>& a, double b) {
 template <int N>
 inline Jet<N> operator-(double a, const Jet<N>& b) {
   Jet<N> r{a - b.v, {}};
-  for (int i = 0; i < N; ++i) r.d[i] = -b.d[i];
+  if constexpr (N == 2) {
+    r.d = -b.d;
+  } else {
+    for (int i = 0; i < N; ++i) r.d[i] = -b.d[i];
+  }
   return r;
 }
 template <int N>
@@ -188,18 +223,17 @@ inline void Scale(Jet<N>& v, double f) {
 template <int N>
 inline void WaveJets(const Wave& w, double kh, double kh2, double x2, Jet<N>& c, Jet<N>& s,
                      Jet<N>& f) {
-  c.v = w.c;
-  s.v = kh * w.sh;
-  f.v = w.f;
   const double dy = -2.0 * kh2;
-  c.d[0] = w.cp * dy;
-  s.d[0] = -s.v + kh * w.shp * dy;
-  f.d[0] = w.fp * dy;
-  if constexpr (N > 1) {
+  const double sv = kh * w.sh;
+  if constexpr (N == 1) {
+    c = {w.c, {w.cp * dy}};
+    s = {sv, {-sv + kh * w.shp * dy}};
+    f = {w.f, {w.fp * dy}};
+  } else {
     const double wy = 2.0 * x2;
-    c.d[1] = w.cp * wy;
-    s.d[1] = s.v + kh * w.shp * wy;
-    f.d[1] = w.fp * wy;
+    c = {w.c, DoublePair{w.cp * dy, w.cp * wy}};
+    s = {sv, DoublePair{-sv + kh * w.shp * dy, sv + kh * w.shp * wy}};
+    f = {w.f, DoublePair{w.fp * dy, w.fp * wy}};
   }
 }
 
@@ -268,7 +302,7 @@ int Evaluate(const SolverModel& m, double omega, double c, SecularState& st) {
     const Wave wb = WaveTerms<(N > 0)>(x2b);
     const double bc = m.beta[i] * invC;
     T gl = Constant<N>(2.0 * bc * bc);
-    T ca, sa, cb, sb, fa, fb;
+    T ca{}, sa{}, cb{}, sb{}, fa{}, fb{};
     if constexpr (N == 0) {
       ca = wa.c;
       sa = kh * wa.sh;

@@ -187,14 +187,15 @@ struct Sample {
 };
 
 // Whether the interval between samples a and b (both of sign sf, or b of the other sign) may
-// hold more sign changes than its ends show: a linear step from either end reaches zero inside,
-// the companion turns back towards zero (a minimum of |n|), or its Hermite interpolant comes
-// close to zero.
-bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool& turnsBack) {
+// hold more sign changes than its ends show: the companion turns back towards zero (a minimum
+// of |n|), its Hermite interpolant comes close to zero, or (linearReach) a linear step from
+// either end reaches zero inside.
+bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool linearReach,
+                bool& turnsBack) {
   const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
   turnsBack = sa < 0.0 && sb > 0.0;
   if (!std::isfinite(ga + gb + sa + sb)) return true;
-  if (turnsBack || -sa > ga || sb > gb) return true;
+  if (turnsBack || (linearReach && (-sa > ga || sb > gb))) return true;
   const double least = std::min(ga, gb);
   for (int k = 1; k < 10; ++k) {
     const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
@@ -230,7 +231,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
     if (!regular_) {
       bool turnsBack;
       const bool change = Sign(vb) != sf;
-      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, turnsBack) ||
+      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, true, turnsBack) ||
           Shielded(g.C(a.j), g.C(b.j))) {
         const int r = pointScan(a.j, b.j);
         if (r != kNoChange) return r;
@@ -250,7 +251,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
       const Sample l = left[top], r = right[top];
       const bool change = Sign(g.V(r.j)) != sf;
       bool turnsBack = false;
-      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, turnsBack);
+      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, false, turnsBack);
       if (!change && !suspect) continue;
       if (r.j - l.j <= 4) {
         const int k = pointScan(l.j, r.j);

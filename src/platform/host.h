@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/texts.h"
 
 namespace tavrin {
 
@@ -17,6 +18,17 @@ struct TwoWayQuestion {
   std::string text;
   std::string first;
   std::string second;
+};
+
+// The step confirmation of the guided procedures: a text and three buttons, the first the
+// default one, in both languages (Pick them by japaneseMessages).
+struct StepQuestion {
+  Text title;
+  Text text;
+  Text next;    // answer 1
+  Text back;    // answer -1
+  Text cancel;  // answer 0, also Escape
+  int japaneseMessages = 0;
 };
 
 // A file dialog: title, initial name ("*.pv") and filter label ("Observation data(*.pv)").
@@ -42,6 +54,10 @@ class Host {
   virtual bool Edit(Form& form) = 0;  // modal dialog; false = Cancel
   virtual void Progress(int x, int y, std::string_view text) = 0;  // text drawn on the view
   virtual void Redraw() = 0;
+
+  // 1, -1 or 0 as StepQuestion says. A front end without a dialog of its own gets a form whose
+  // OK is "next", with a check box for "back" (English texts, as every form's keys are).
+  virtual int ConfirmStep(const StepQuestion& q);
 
   // The modeless "Now calculating!" window of long joint computations.
   virtual void ProgressWindowOpen() {}

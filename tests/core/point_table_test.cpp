@@ -168,3 +168,25 @@ TEST(SectionModelLevels, ResetClearsCountsAndProfiles) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(NValueProfileCopy, ReallocatesToTheSourceAndNeverReadsPastIt) {
+  NValueProfile src(3);
+  src.pointCount = 3;
+  src.position = 12.5f;
+  src.points[2] = {4.0f, 17.0f};
+  NValueProfile dst(200);
+  dst.CopyFrom(src);
+  EXPECT_EQ(dst.capacity, 3);
+  EXPECT_EQ(dst.pointCount, 3);
+  EXPECT_FLOAT_EQ(dst.points[2].n, 17.0f);
+  EXPECT_FLOAT_EQ(dst.position, 12.5f);
+  src.pointCount = 1000;  // a damaged count
+  dst.CopyFrom(src);
+  EXPECT_EQ(dst.pointCount, 3);
+}
+
+}  // namespace
+}  // namespace tavrin

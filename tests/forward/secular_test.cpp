@@ -89,6 +89,21 @@ TEST(SecularDerivatives, D5AndW5AreTheDerivativesOfFAtARoot) {
   }
 }
 
+// The tracked root search mixes values of plain and derivative evaluations on one scan grid.
+TEST(SecularFunction, ValuesDoNotDependOnTheDerivativesAsked) {
+  const SolverModel m = Build(test::ValidationModel());
+  for (double f : {1.0, 10.0, 40.0, 200.0})
+    for (double c = 0.1; c < 0.6; c += 0.037) {
+      SecularState s0, s1, s2;
+      ASSERT_EQ(SecularFunction(m, kTwoPi * f, c, 0, s0), 0);
+      ASSERT_EQ(SecularFunction(m, kTwoPi * f, c, 1, s1), 0);
+      ASSERT_EQ(SecularFunction(m, kTwoPi * f, c, 2, s2), 0);
+      EXPECT_EQ(s0.x, s1.x) << f << " " << c;
+      EXPECT_EQ(s0.x, s2.x) << f << " " << c;
+      EXPECT_EQ(s1.d, s2.d) << f << " " << c;
+    }
+}
+
 TEST(SecularFunction, RefusesNonPositiveInput) {
   const SolverModel m = Build(test::ValidationModel());
   SecularState st;

@@ -1,0 +1,92 @@
+// tavrin-cli fdm MODEL.txt [--grid DX] [--time MS] [--frequency HZ] [--wave psv|sh]
+//                [--wavelet ricker|3ricker|windowed] [--out FILE.8hd]
+// Synthetic surface records of a layered model by "Finite-difference calculation": 48 traces in
+// the 8 header format. "model.txt" of the run is left beside the output.
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "cli/cli.h"
+#include "core/conversions.h"
+#include "core/session.h"
+#include "forward/layer_model_file.h"
+#include "waveform/fd_command.h"
+
+namespace tavrin::cli {
+namespace {
+
+int RunFdm(const Args& a) {
+  const char* usage =
+      "usage: tavrin-cli fdm MODEL.txt [--grid DX] [--time MS] [--frequency HZ] [--wave psv|sh]\n"
+      "                  [--wavelet ricker|3ricker|windowed] [--out FILE.8hd] [--verbose]\n";
+  if (a.positional.size() != 1) {
+    std::cerr << usage;
+    return 2;
+  }
+  LayerModelText model;
+  std::string error;
+  if (!ReadLayerModel(a.positional[0], model, &error)) {
+    std::cerr << "error: " << error << "\n";
+    return 1;
+  }
+  const std::map<std::string, std::string> waves{{"psv", "0"}, {"sh", "1"}};
+  const std::map<std::string, std::string> wavelets{{"ricker", "0"}, {"3ricker", "1"}, {"windowed", "2"}};
+  CliHost host;
+  host.quiet = !a.Has("verbose");
+  for (const auto& [option, label] : {std::pair{"grid", "Grid size"}, std::pair{"time", "Time"},
+                                      std::pair{"frequency", "Source frequency"}}) {
+    double v = 0;
+    if (!a.GetNumber(option, v)) return 2;
+    if (a.Has(option)) host.formValues[label] = *a.Get(option);
+  }
+  for (const auto& [option, label, names] :
+       {std::tuple{"wave", "Wave type", &waves}, std::tuple{"wavelet", "Wavelet type", &wavelets}}) {
+    if (!a.Has(option)) continue;
+    const auto it = names->find(*a.Get(option));
+    if (it == names->end()) {
+      std::cerr << "error: --" << option << " " << *a.Get(option) << " is not known\n" << usage;
+      return 2;
+    }
+    host.formValues[label] = it->second;
+  }
+
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  AnalysisData& d = s->data;
+  d.layerCount = static_cast<int>(model.layers.size());
+  for (int i = 0; i < d.layerCount; ++i) {
+    d.solverLayers[i] = model.layers[i];
+    d.solverVp[i] = model.vp[i];
+    d.solverDensity[i] = model.density[i];
+  }
+  d.solverLayers[d.layerCount - 1].thickness = kHalfSpaceThicknessKm;
+  SolverToProfile(d);
+  d.theoryValid = 1;  // the solver form is the model as given
+
+  const std::filesystem::path out = a.Get("out").value_or("waveform_data.8hd");
+  s->workingFolder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
+  const int samples = FiniteDifferenceCommand(*s, host);
+  for (const auto& m : host.messages)
+    if (host.quiet && m.rfind("Waveform data has been saved", 0) != 0) std::cerr << m << "\n";
+  if (samples <= 0) return 1;
+  const std::filesystem::path written = s->workingFolder / "waveform_data.8hd";
+  if (out.filename() != "waveform_data.8hd") {
+    std::error_code ec;
+    std::filesystem::rename(written, out, ec);
+    if (ec) {
+      std::cerr << "error: cannot write " << out.string() << ": " << ec.message() << "\n";
+      return 1;
+    }
+  }
+  std::cout << s->waveform.table.traceCount << " traces of " << samples << " samples at "
+            << s->waveform.table.headers[0].sampleIntervalUs * 0.001 << " ms written to " << out.string() << "\n";
+  return 0;
+}
+
+const Register reg({"fdm",
+                    "fdm MODEL.txt [--grid DX] [--time MS] [--frequency HZ] [--wave psv|sh] [--wavelet "
+                    "ricker|3ricker|windowed] [--out FILE.8hd]   finite-difference surface records (8 header file)",
+                    {"verbose"}, RunFdm});
+
+}  // namespace
+}  // namespace tavrin::cli

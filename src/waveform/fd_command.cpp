@@ -1,0 +1,166 @@
+#include "waveform/fd_command.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/conversions.h"
+#include "editing/diagnostic_file.h"
+#include "interpretation/eight_header_file.h"
+#include "platform/form.h"
+#include "platform/text_output.h"
+#include "waveform/fd_kernel.h"
+#include "waveform/waveform_texts.h"
+#include "waveform/wavelet.h"
+
+namespace tavrin {
+
+int Modeling1DCommand(Session& s, Host& host) {
+  AnalysisData& d = s.data;
+  auto text = [&](const Text& t) { return std::string(Pick(t, s.japaneseMessages)); };
+  float depth = d.modelDepth, f1 = d.modelMinFrequency, f2 = d.modelMaxFrequency;
+  int count = 60;
+  Form form(text(texts::kModelDialog));
+  form.Number(text(texts::kModelDepth), depth, 0.0)
+      .Number(text(texts::kModelFrequencyFrom), f1, 0.0)
+      .Number(text(texts::kModelFrequencyTo), f2, 0.0)
+      .ReadOnly("Hz")
+      .Integer(text(texts::kModelFrequencyCount), count, 1, kMaxPoints);
+  const bool ok = host.Edit(form);
+  if (ok) {
+    d.modelDepth = depth;
+    d.modelMinFrequency = f1;
+    d.modelMaxFrequency = f2;
+    BuildSyntheticModel(d, depth, f1, f2, std::clamp(count, 1, kMaxPoints));
+    ProfileToSolver(d);
+  }
+  s.view.displayMode = 4;
+  host.Redraw();
+  return ok ? 1 : 0;
+}
+
+int FdStepCount(double timeMs, double dt) {
+  const double steps = timeMs * 0.001 / dt + 0.0000001;
+  if (!std::isfinite(steps) || steps < 0.0) return -1;
+  return steps >= 2147483647.0 ? 2147483647 : static_cast<int>(steps);
+}
+
+TraceHeader FdTraceHeader(const FdRun& run, int r, int sampleCount) {
+  TraceHeader h;
+  h.traceNumber = r + 1;
+  h.offsetCm = static_cast<std::int32_t>(r * run.dx * 200.0);
+  h.recordNumber = 1;
+  h.sampleIntervalUs = static_cast<float>(run.dt * 10000000.0);
+  h.sampleCount = sampleCount;
+  return h;
+}
+
+std::string EncodeWaveformTable(const WaveformTable& table) {
+  std::vector<EightHeaderTrace> traces(static_cast<std::size_t>(std::clamp(table.traceCount, 0, kMaxWaveformTraces)));
+  for (std::size_t k = 0; k < traces.size(); ++k) {
+    const TraceHeader& h = table.headers[k];
+    EightHeaderTrace& t = traces[k];
+    t.traceNumber = h.traceNumber;
+    t.offsetCm = h.offsetCm;
+    t.reserved2 = h.reserved2;
+    t.reserved3 = h.reserved3;
+    t.recordNumber = h.recordNumber;
+    t.reserved5 = h.reserved5;
+    t.sampleIntervalUs = h.sampleIntervalUs;
+    const int n = std::clamp(table.sampleCount, 0, kMaxWaveformSamples);
+    const float* trace = table.Trace(static_cast<int>(k));
+    t.samples.assign(trace, trace + n);
+  }
+  return EncodeEightHeaderTraces(traces);
+}
+
+int FiniteDifferenceCommand(Session& s, Host& host) {
+  AnalysisData& d = s.data;
+  auto text = [&](const Text& t) { return std::string(Pick(t, s.japaneseMessages)); };
+
+  double dx = kFdDefaultGridSize;
+  Form gridding(text(texts::kGriddingDialog));
+  gridding.Number(text(texts::kGridSize), dx, 1e-6);
+  if (!host.Edit(gridding)) return 0;
+
+  if (d.dataKind == 1 && d.theoryValid == 0) {
+    ProfileToSolver(d);
+    d.theoryPointCount = d.pointCount;
+  }
+  FdRun run;
+  const int grid = BuildFdGrid(d, dx, run);
+  if (grid != 0) {
+    host.Message(grid < 0 || d.layerCount < 1 ? text(texts::kFdNoModel)
+                                              : Printf(text(texts::kFdBadModel).c_str(), grid));
+    return -1;
+  }
+  WriteDiagnosticFile(s, host, "model.txt", FormatFdModelFile(run));
+
+  // The traces must fit in the waveform table.
+  const int maxSteps = (kMaxWaveformSamples - 1) * kFdRecordEvery + kFdRecordEvery - 1;
+  double timeMs = kFdDefaultTimeMs;
+  double maxFrequency = FdMaximumFrequency(run);
+  int waveType = std::clamp(s.waveform.waveType, 0, 1);
+  int waveletType = run.waveletType;
+  Form calc(text(texts::kFdDialog));
+  calc.Number(text(texts::kFdTime), timeMs, 0.0, maxSteps * run.dt * 1000.0)
+      .Number(text(texts::kFdSourceFrequency), run.sourceFrequency, 1e-6);
+  FormField maxField;
+  maxField.kind = FormField::Kind::ReadOnly;
+  maxField.label = text(texts::kFdMaximumFrequency);
+  maxField.target = &maxFrequency;
+  calc.fields.push_back(std::move(maxField));
+  calc.Radio(text(texts::kFdWaveType), waveType, {text(texts::kFdPsv), text(texts::kFdSh)})
+      .Radio(text(texts::kFdWaveletType), waveletType,
+             {text(texts::kFdRicker), text(texts::kFdThreeRicker), text(texts::kFdWindowed)});
+  if (!host.Edit(calc)) return 0;
+  s.waveform.waveType = std::clamp(waveType, 0, 1);
+  run.waveType = s.waveform.waveType;
+  run.waveletType = waveletType;
+
+  run.nt = FdStepCount(timeMs, run.dt);
+  if (run.nt < 0 || run.nt > maxSteps) {
+    host.Message(Printf(text(texts::kFdTooLong).c_str(), maxSteps));
+    return -1;
+  }
+  // The time step is fixed by the grid size; a model too fast for it would grow without bound.
+  const double vpMax = FdLargestVp(run);
+  if (vpMax * run.dt / run.dx > kFdCourantLimit) {
+    host.Message(Printf(text(texts::kFdUnstable).c_str(), vpMax, vpMax * run.dt / run.dx, kFdCourantLimit));
+    return -1;
+  }
+  host.Message(Printf(text(texts::kFdGridSize).c_str(), run.nx, run.nz, run.nt));
+
+  // The source acts for the first min(nt + 1, capacity) steps; every wavelet has died out long
+  // before that capacity.
+  const int n = std::min(run.nt + 1, kMaxWaveletSamples);
+  std::vector<double> wavelet(static_cast<std::size_t>(n));
+  const int made = MakeWavelet(run.waveletType, run.sourceFrequency, run.dt, wavelet);
+  if (made != 0) {
+    host.Message(made == -1 ? Printf(text(texts::kWaveletUnknown).c_str(), run.waveletType)
+                            : Printf(text(texts::kFdBadFrequency).c_str(), run.sourceFrequency));
+    return -1;
+  }
+
+  std::vector<float> traces(static_cast<std::size_t>(run.receiverCount) * kMaxWaveformSamples);
+  const std::string stepFormat = text(texts::kFdStep);
+  const int samples = RunFd(run, wavelet, traces.data(), kMaxWaveformSamples, kMaxWaveformSamples,
+                            [&](int step) { host.Progress(0, 0, Printf(stepFormat.c_str(), step, run.nt, n)); });
+  if (samples < 0) return -1;
+
+  WaveformTable& table = s.waveform.table;
+  table.traceCount = run.receiverCount;
+  table.sampleCount = samples;
+  for (int r = 0; r < run.receiverCount; ++r) {
+    table.headers[r] = FdTraceHeader(run, r, samples);
+    std::copy_n(traces.data() + static_cast<std::size_t>(r) * kMaxWaveformSamples, samples, table.Trace(r));
+  }
+  const bool saved = WriteDiagnosticFile(s, host, "waveform_data.8hd", EncodeWaveformTable(table));
+  if (saved) host.Message(text(texts::kFdSaved));
+
+  s.view.displayMode = 0;
+  host.Redraw();
+  return saved ? samples : -1;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,82 @@
+#pragma once
+
+// Process-wide state of the waveform subsystem: the view's waveform table, the wave type the
+// finite-difference command remembers, and the genetic-algorithm settings.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "display/waveform_plot.h"
+
+namespace tavrin {
+
+inline constexpr int kMaxWaveformTraces = 100;
+inline constexpr int kMaxWaveformSamples = 8200;
+
+// The eight header fields of one trace of an "8 header file".
+struct TraceHeader {
+  std::int32_t traceNumber = 1;
+  std::int32_t offsetCm = 0;
+  std::int32_t reserved2 = 0;
+  std::int32_t reserved3 = 0;
+  std::int32_t recordNumber = 1;
+  std::int32_t reserved5 = 0;
+  float sampleIntervalUs = 0.0f;
+  std::int32_t sampleCount = 0;
+};
+
+// The traces the waveform display draws: trace k, sample j at samples[k * kMaxWaveformSamples + j].
+struct WaveformTable {
+  WaveformTable()
+      : samples(static_cast<std::size_t>(kMaxWaveformTraces) * kMaxWaveformSamples, 0.0f),
+        headers(kMaxWaveformTraces) {}
+
+  int traceCount = 0;
+  int sampleCount = 0;
+  std::vector<float> samples;
+  std::vector<TraceHeader> headers;
+
+  float* Trace(int k) { return samples.data() + static_cast<std::size_t>(k) * kMaxWaveformSamples; }
+  const float* Trace(int k) const {
+    return samples.data() + static_cast<std::size_t>(k) * kMaxWaveformSamples;
+  }
+  // The table as the waveform display takes it (empty when nothing is loaded).
+  WaveformTraces Traces() const {
+    return {samples.data(), traceCount, sampleCount, kMaxWaveformSamples};
+  }
+};
+
+// Keys of the persisted genetic-algorithm settings (section "General").
+inline constexpr std::string_view kGaPopulationKey = "NPOP";        // integer
+inline constexpr std::string_view kGaIterationsKey = "N_ITER";      // integer, = lsmIterations
+inline constexpr std::string_view kGaAreaKey = "AREA";              // "%f" text
+inline constexpr std::string_view kGaReverseKey = "VELOCITYREVERSE";  // "%f" text
+inline constexpr std::string_view kGaSettingsSection = "General";
+
+struct GaSettings {
+  int population = 100;
+  int binaryDigits = 5;  // set to 5 again at every start of either command
+  float crossoverProbability = 0.7f;
+  float mutationProbability = 0.7f;
+  float searchArea = 0.5f;       // half-width of the velocity band, fraction of the velocity
+  float velocityReverse = 0.5f;  // largest relative velocity decrease from a layer to the next
+  // Seed of the random generator; 0 seeds it from the clock at every run.
+  std::uint64_t seed = 0;
+  // Set when "Genetic Algorithm" completed: the front end then writes the four keys back.
+  int storePending = 0;
+};
+
+// The four persisted settings as stored: key and text (integers in decimal, fractions "%f").
+std::vector<std::pair<std::string, std::string>> GaSettingEntries(const GaSettings& g, int iterations);
+// Takes one stored value; unknown keys and malformed or out-of-range values are ignored.
+void ApplyGaSetting(GaSettings& g, int& iterations, std::string_view key, std::string_view text);
+
+struct WaveformState {
+  int waveType = 0;  // finite-difference wave type: 0 P-SV, 1 SH
+  GaSettings ga;
+  WaveformTable table;
+};
+
+}  // namespace tavrin
