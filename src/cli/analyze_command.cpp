@@ -56,8 +56,10 @@ std::vector<TrueLayer> ReadTrueModel(const std::filesystem::path& path) {
     if (line.empty() || line[0] == '#') continue;
     double h = 0, vs = 0;
     if (std::sscanf(line.c_str(), "%lf%lf", &h, &vs) != 2) continue;
-    layers.push_back({top, top + std::max(h, 0.0), vs});
-    top += std::max(h, 0.0);
+    // Not a layer (nan, inf, a negative thickness or velocity): left out rather than printed.
+    if (!std::isfinite(h) || !std::isfinite(vs) || h < 0 || vs <= 0) continue;
+    layers.push_back({top, top + h, vs});
+    top += h;
     if (layers.size() > 200) break;
   }
   if (!layers.empty()) layers.back().bottom = -1.0;

@@ -109,6 +109,17 @@ TEST_F(CliAnalyze, ModelTableStandsBesideTheTrueModel) {
       << r.out;
 }
 
+// A damaged true-model file: lines without a usable thickness and velocity are left out.
+TEST_F(CliAnalyze, TrueModelLinesThatAreNotALayerAreLeftOut) {
+  dir.Write("synthetic_4layer_model.txt", "2 150\nnan nan\n-5 300\ninf 400\n4 220\n0 500\n");
+  const CliRun r = Analyze();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("# true model\n# top_m  bottom_m     Vs_m/s\n   0.00      2.00      150.0\n"
+                       "   2.00      6.00      220.0\n   6.00         -      500.0\n# RMSE"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST_F(CliAnalyze, TheResultFileReadsBackAsTheModelShown) {
   const CliRun a = Analyze();
   ASSERT_EQ(a.exitCode, 0) << a.err;
