@@ -102,15 +102,21 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
   initial["Apply horizontal interporation"] = a.Has("no-fill") ? "0" : kOn;
   host.answers[kPerCurveDialog]["Use previous result"] = a.Has("previous") ? kOn : "0";
   // The velocity range bounds the initial model and, as the constraint, the inversion (km/s).
+  double range[2] = {0.0, 0.0};
   for (const auto& [name, labels] : {std::pair{"min-velocity", std::pair{"Min. vel. =", "Min. vel.="}},
                                      std::pair{"max-velocity", std::pair{"Max. vel. =", "Max. vel.="}}}) {
     double v = 0;
     if (!a.Has(name)) continue;
     if (!a.GetNumber(name, v) || !InRange(name, v, 1.0, 1.0e5)) return false;
+    range[std::string(name) == "max-velocity"] = v;
     const std::string kms = Printf("%.9g", v * 0.001);
     initial[labels.first] = kms;
     lsm[labels.second] = kms;
     lsm["Yes"] = kOn;
+  }
+  if (range[0] > 0 && range[1] > 0 && range[0] >= range[1]) {
+    std::cerr << "error: --min-velocity must lie below --max-velocity\n";
+    return false;
   }
   return true;
 }
@@ -222,7 +228,10 @@ int RunAnalyze2D(const Args& a) {
 
   host.quiet = true;
   host.savePath = out / (line.stem().string() + "_2d.pvs");
+  host.messages.clear();
   const bool saved = SaveSectionCommand(*s, host) == 1;
+  if (!saved)
+    for (const auto& m : host.messages) std::cerr << m << "\n";
   PrintRmse(sec, before, after);
   PrintSection(sec);
   if (saved) std::printf("# saved %s\n", host.savePath->string().c_str());

@@ -13,6 +13,7 @@
 #include "forward/theoretical_curve.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
+#include "io/borehole_files.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "platform/c_locale.h"
@@ -25,7 +26,7 @@ constexpr const char* kUsage =
     "analyze CURVE.pv [--old] [--layers N] [--depth M] [--thickness identical|variable]\n"
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--iterations N] [--alpha A]\n"
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
-    "          [--min-velocity V] [--max-velocity V] [--out DIR] [--verbose]\n"
+    "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--out DIR] [--verbose]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst";
 
 // Shows the iteration lines of the inversion; every other progress text only with --verbose.
@@ -55,8 +56,10 @@ std::vector<TrueLayer> ReadTrueModel(const std::filesystem::path& path) {
     if (line.empty() || line[0] == '#') continue;
     double h = 0, vs = 0;
     if (std::sscanf(line.c_str(), "%lf%lf", &h, &vs) != 2) continue;
-    layers.push_back({top, top + std::max(h, 0.0), vs});
-    top += std::max(h, 0.0);
+    // Not a layer (nan, inf, a negative thickness or velocity): left out rather than printed.
+    if (!std::isfinite(h) || !std::isfinite(vs) || h < 0 || vs <= 0) continue;
+    layers.push_back({top, top + h, vs});
+    top += h;
     if (layers.size() > 200) break;
   }
   if (!layers.empty()) layers.back().bottom = -1.0;
@@ -112,6 +115,10 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       return false;
     }
     f[it->second] = kOn;
+    if (*m == "nvalue" && !a.Has("nvalue")) {
+      std::cerr << "error: --model nvalue needs --nvalue FILE (lines of depth m and N-value)\n";
+      return false;
+    }
   }
   if (a.Has("increasing")) f["Use assumtion that velocity is increasing with depth"] = kOn;
   int iterations = 0;
@@ -135,13 +142,20 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
   // The velocity range bounds the initial model and, as the constraint, the inversion (km/s).
   const std::pair<const char*, std::pair<const char*, const char*>> bounds[] = {
       {"min-velocity", {"Min. vel. =", "Min. vel.="}}, {"max-velocity", {"Max. vel. =", "Max. vel.="}}};
-  for (const auto& [name, labels] : bounds) {
+  double range[2] = {0.0, 0.0};
+  for (int b = 0; b < 2; ++b) {
+    const auto& [name, labels] = bounds[b];
     if (!a.Has(name)) continue;
     if (!a.GetNumber(name, v) || !Positive(name, v)) return false;
+    range[b] = v;
     const std::string kms = Printf("%.9g", v * 0.001);
     f.insert_or_assign(labels.first, kms);
     f.insert_or_assign(labels.second, kms);
     f["Yes"] = kOn;
+  }
+  if (range[0] > 0 && range[1] > 0 && range[0] >= range[1]) {
+    std::cerr << "error: --min-velocity must lie below --max-velocity\n";
+    return false;
   }
   return true;
 }
@@ -207,6 +221,19 @@ int RunAnalyze(const Args& a) {
   std::printf("# %s: %d points, %.3f - %.3f Hz\n", curve.string().c_str(), n, s->data.frequency[0],
               s->data.frequency[n - 1]);
 
+  // The borehole N-values, for the N-value initial model and the saved result.
+  if (auto nFile = a.Get("nvalue")) {
+    host.openPath = *nFile;
+    host.quiet = true;
+    const int pairs = OpenNValueFileCommand(*s, host);
+    host.quiet = false;
+    for (const auto& m : host.messages) std::cerr << m << "\n";
+    host.messages.clear();
+    if (pairs <= 0) {
+      std::cerr << "error: " << *nFile << (pairs < 0 ? " cannot be opened\n" : " holds no N-values\n");
+      return 1;
+    }
+  }
   InitialModelCommand(*s, host);
   const int result = InversionCommand(*s, host);
   if (result < 0) {

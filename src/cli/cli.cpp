@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -25,7 +26,8 @@ bool Args::GetNumber(const std::string& name, double& out) const {
   ScopedCLocale c;
   char* end = nullptr;
   const double x = std::strtod(v->c_str(), &end);
-  if (v->empty() || *end != '\0') {
+  // nan and inf parse as numbers but make no sense as any option's value.
+  if (v->empty() || *end != '\0' || !std::isfinite(x)) {
     std::cerr << "error: --" << name << " needs a number, got '" << *v << "'\n";
     return false;
   }

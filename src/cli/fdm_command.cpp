@@ -37,7 +37,14 @@ int RunFdm(const Args& a) {
                                       std::pair{"frequency", "Source frequency"}}) {
     double v = 0;
     if (!a.GetNumber(option, v)) return 2;
-    if (a.Has(option)) host.formValues[label] = *a.Get(option);
+    if (!a.Has(option)) continue;
+    // A grid, a duration or a frequency of 0 or less has no meaning; the dialog's checks would
+    // report them as something else.
+    if (!(v > 0)) {
+      std::cerr << "error: --" << option << " must be above 0\n";
+      return 2;
+    }
+    host.formValues[label] = *a.Get(option);
   }
   for (const auto& [option, label, names] :
        {std::tuple{"wave", "Wave type", &waves}, std::tuple{"wavelet", "Wavelet type", &wavelets}}) {

@@ -30,6 +30,12 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// What a reader said about its file (cut counts, a short file), passed on to the user.
+void TellMessages(CliHost& host) {
+  for (const auto& m : host.messages) std::cerr << m << "\n";
+  host.messages.clear();
+}
+
 // Reads the file into the session; returns the display mode the view would take, or -1.
 int Load(Session& s, CliHost& host, const std::filesystem::path& path) {
   const std::string ext = Lower(path.extension().string());
@@ -102,11 +108,16 @@ int RunPlot(const Args& a) {
   if (loadedMode < 0) return 1;
   if (!a.Get("mode")) mode = loadedMode;
   if (a.Get("curve")) {
-    if (s->data.dataKind != 2 || curve < 0 || curve >= s->section.curveCount) {
+    if (Lower(path.extension().string()) != ".pvs") {
+      std::cerr << "error: --curve needs a curve of a multi-curve file (.pvs)\n";
+      return 2;
+    }
+    if (curve < 0 || curve >= s->section.curveCount) {
       std::cerr << "error: --curve needs a curve of the section, 0 .. " << s->section.curveCount - 1 << "\n";
       return 2;
     }
-    s->data.currentCurve = curve;
+    // A one-curve file is analysed as a single curve: its only curve is already the one shown.
+    if (s->data.dataKind == 2) s->data.currentCurve = curve;
   }
   if (a.Get("style")) s->view.curvePlotStyle = style;
   s->view.curveShift = static_cast<float>(shift);
@@ -117,15 +128,28 @@ int RunPlot(const Args& a) {
     if (!a.GetNumber("distance", distance)) return 2;
     host.openPath = *n;
     host.formValues["Distance = "] = a.Get("distance").value_or("0");
-    if (OpenNValueFileCommand(*s, host) < 0) {
+    const int pairs = OpenNValueFileCommand(*s, host);
+    if (pairs < 0) {
       std::cerr << "error: cannot open file " << *n << "\n";
+      return 1;
+    }
+    TellMessages(host);
+    // An overlay that was asked for and is not drawn is a failure, not an empty picture.
+    if (pairs == 0) {
+      std::cerr << "error: " << *n << " holds no N-values (lines of depth m and N-value)\n";
       return 1;
     }
   }
   if (auto ps = a.Get("ps")) {
     host.openPath = *ps;
-    if (OpenPsResultFileCommand(*s, host) < 0) {
+    const int rows = OpenPsResultFileCommand(*s, host);
+    if (rows < 0) {
       std::cerr << "error: cannot open file " << *ps << "\n";
+      return 1;
+    }
+    TellMessages(host);
+    if (rows == 0) {
+      std::cerr << "error: " << *ps << " holds no PS-logging rows (lines of depth m, Vp and Vs m/s)\n";
       return 1;
     }
   }
