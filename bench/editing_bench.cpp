@@ -5,21 +5,12 @@
 #include <filesystem>
 
 #include "editing/curve_smoothing.h"
+#include "bench_host.h"
 
 namespace tavrin {
 namespace {
 
-class QuietHost : public Host {
- public:
-  void Message(std::string_view) override {}
-  bool AskOkCancel(std::string_view) override { return true; }
-  int AskTwoWay(const TwoWayQuestion&) override { return 1; }
-  std::optional<std::filesystem::path> OpenFile(const FileChoice&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> SaveFile(const FileChoice&) override { return std::nullopt; }
-  bool Edit(Form&) override { return true; }
-  void Progress(int, int, std::string_view) override {}
-  void Redraw() override {}
-};
+using QuietHost = bench::SilentHost;
 
 std::unique_ptr<Session> FullSection() {
   auto s = MakeSession();

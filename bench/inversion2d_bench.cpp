@@ -14,21 +14,12 @@
 #include "forward/dispersion.h"
 #include "inversion/inversion_2d.h"
 #include "inversion/least_squares.h"
+#include "bench_host.h"
 
 namespace tavrin {
 namespace {
 
-class SilentHost : public Host {
- public:
-  void Message(std::string_view) override {}
-  bool AskOkCancel(std::string_view) override { return true; }
-  int AskTwoWay(const TwoWayQuestion&) override { return 1; }
-  std::optional<std::filesystem::path> OpenFile(const FileChoice&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> SaveFile(const FileChoice&) override { return std::nullopt; }
-  bool Edit(Form&) override { return true; }
-  void Progress(int, int, std::string_view) override {}
-  void Redraw() override {}
-};
+using SilentHost = bench::SilentHost;
 
 constexpr int kCurves = 24, kPoints = 25, kLayers = 12;
 

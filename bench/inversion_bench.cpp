@@ -14,21 +14,12 @@
 #include "forward/dispersion.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
+#include "bench_host.h"
 
 namespace tavrin {
 namespace {
 
-class SilentSurface : public Host {
- public:
-  void Message(std::string_view) override {}
-  bool AskOkCancel(std::string_view) override { return true; }
-  int AskTwoWay(const TwoWayQuestion&) override { return 1; }
-  std::optional<std::filesystem::path> OpenFile(const FileChoice&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> SaveFile(const FileChoice&) override { return std::nullopt; }
-  bool Edit(Form&) override { return true; }
-  void Progress(int, int, std::string_view) override {}
-  void Redraw() override {}
-};
+using SilentSurface = bench::SilentHost;
 
 // The observed curve of a four-layer site (30 points, 5..50 Hz) and a 15-layer start model
 // from its depth conversion (variable thicknesses to 20 m).

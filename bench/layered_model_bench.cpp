@@ -16,22 +16,13 @@
 #include "forward/dispersion.h"
 #include "forward/few_layer_tools.h"
 #include "inversion/multilayer_inversion.h"
+#include "bench_host.h"
 
 namespace tavrin {
 namespace {
 
 // Answers every dialog with its defaults and every question with yes.
-class DefaultsHost : public Host {
- public:
-  void Message(std::string_view) override {}
-  bool AskOkCancel(std::string_view) override { return true; }
-  int AskTwoWay(const TwoWayQuestion&) override { return 1; }
-  std::optional<std::filesystem::path> OpenFile(const FileChoice&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> SaveFile(const FileChoice&) override { return std::nullopt; }
-  bool Edit(Form&) override { return true; }
-  void Progress(int, int, std::string_view) override {}
-  void Redraw() override {}
-};
+using DefaultsHost = bench::SilentHost;
 
 int UseThreads(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));

@@ -11,6 +11,7 @@
 #include "io/section_file.h"
 #include "platform/host.h"
 #include "platform/text_output.h"
+#include "bench_host.h"
 
 namespace {
 
@@ -63,17 +64,7 @@ void BM_ReadSection(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSection)->Unit(benchmark::kMillisecond);
 
-class SilentHost : public Host {
- public:
-  void Message(std::string_view) override {}
-  bool AskOkCancel(std::string_view) override { return true; }
-  int AskTwoWay(const TwoWayQuestion&) override { return 1; }
-  std::optional<std::filesystem::path> OpenFile(const FileChoice&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> SaveFile(const FileChoice&) override { return std::nullopt; }
-  bool Edit(Form&) override { return true; }
-  void Progress(int, int, std::string_view) override {}
-  void Redraw() override {}
-};
+using SilentHost = bench::SilentHost;
 
 void BM_ReadAnalysisResult(benchmark::State& state) {
   auto s = MakeSession();
