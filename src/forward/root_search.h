@@ -41,6 +41,10 @@ int FindModeRoot(const SolverModel& model, double omega, double increment, doubl
 int RefineRoot(const SolverModel& model, double omega, double ca, double oa, double cb, double ob,
                double eps, RootResult& out);
 
+// The root c from the final evaluation st (mode 2, code r) there.
+void FinalRoot(const SolverModel& model, const SecularState& st, double c, int r,
+               RootResult& out);
+
 // trunc(span x stepsPerKm + 0.5) without overflow; 0 for anything below 1 (and for NaN).
 int ScanStepCount(double span, double stepsPerKm);
 

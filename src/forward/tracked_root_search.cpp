@@ -15,6 +15,10 @@ constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its predictio
 constexpr double kSecantLimit = 0.05;  // km/s secant or Newton steps may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
 constexpr double kRegularStride = 0.05;  // the same where no slow layer is buried
+// Relative Newton step (times k x depth of the layers) under which one evaluation near the
+// root serves as the final one: its group velocity and amplitude then stay within about 1e-6
+// of their values at the root.
+constexpr double kFinalStep = 1.0e-7;
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
@@ -95,6 +99,7 @@ struct TrackedRootSearch::Grid {
 TrackedRootSearch::TrackedRootSearch(const SolverModel& model, SolverMessageSink* messages)
     : model_(model), messages_(messages) {
   regular_ = true;
+  for (int i = 1; i < model.n; ++i) depth_ += model.thickness[i];
   double fastestAbove = model.beta[1];
   for (int i = 2; i <= model.n; ++i) {
     if (model.beta[i] < model.beta[i - 1]) regular_ = false;
@@ -385,6 +390,40 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   return CoarseScan(g, floorStep);
 }
 
+// The root in the cell (j - 1, j). The reference refinement evaluates X and D at the cell's
+// secant, then X, D and W at the Newton step from there. Here a plain value at the secant and
+// inverse quadratic interpolation through it and the cell's ends start the refinement so close
+// to the root that the evaluation there, with group velocity and amplitude, is the final one.
+// When its Newton step is not that small, the reference refinement runs.
+int TrackedRootSearch::Refine(Grid& g, int j, double eps, RootResult& out) {
+  const double ca = g.C(j - 1), cb = g.C(j), oa = g.V(j - 1), ob = g.V(j);
+  if (oa != 0.0 && ob != 0.0 && eps > 0.0) {
+    const double cs = (ca * ob - cb * oa) / (ob - oa);
+    SecularState st;
+    if (ca < cs && cs < cb && SecularFunction(model_, g.omega, cs, 0, st) == 0) {
+      const double os = ScannedValue(st);
+      // c as a quadratic in the scanned value, at value 0.
+      const double c2 = ca * os * ob / ((oa - os) * (oa - ob)) + cs * oa * ob / ((os - oa) * (os - ob)) +
+                        cb * oa * os / ((ob - oa) * (ob - os));
+      const double lo = os * oa > 0.0 ? cs : ca, hi = os * oa > 0.0 ? cb : cs;
+      if (std::isfinite(os) && os != 0.0 && lo < c2 && c2 < hi &&
+          SecularFunction(model_, g.omega, c2, 2, st) == 0 && std::fabs(st.d[4]) > std::fabs(st.x[4])) {
+        const double p = -st.x[4] / st.d[4];
+        const double root = c2 * (1.0 + p);
+        // Group velocity and amplitude change with c on the scale of the layers' depth in
+        // wavelengths and of the distance to the half-space S velocity.
+        const double betaN = model_.beta[model_.n];
+        const double scale = 1.0 + g.omega / c2 * depth_ + c2 / std::fabs(betaN - c2);
+        if (std::fabs(p) * scale <= kFinalStep && std::fabs(p) <= eps && ca < root && root < cb) {
+          FinalRoot(model_, st, root, 0, out);
+          return 0;
+        }
+      }
+    }
+  }
+  return RefineRoot(model_, g.omega, ca, oa, cb, ob, eps, out);
+}
+
 int TrackedRootSearch::Search(int i, double omega, double step, int steps, int mode, double eps,
                               RootResult& out) {
   const double c0 = 0.5 * model_.minBeta;
@@ -434,7 +473,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     history_.count = 0;
     return kNoChange;
   }
-  int r = RefineRoot(model_, omega, g.C(j - 1), g.V(j - 1), g.C(j), g.V(j), eps, out);
+  int r = Refine(g, j, eps, out);
   if (r == 0 && predicted && !ContinuesTheCurve(f, out)) {
     // The root near the prediction does not continue the curve smoothly: the prediction may
     // have landed on another mode. Scan from the start instead.
@@ -448,7 +487,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
       history_.count = 0;
       return kNoChange;
     }
-    if (k != j) r = RefineRoot(model_, omega, g.C(k - 1), g.V(k - 1), g.C(k), g.V(k), eps, out);
+    if (k != j) r = Refine(g, k, eps, out);
     predicted = k == j;  // the prediction was right after all: keep following the curve
     j = k;
   }

@@ -55,6 +55,7 @@ class TrackedRootSearch {
   int Search(int i, double omega, double step, int lastStep, int mode, double eps, RootResult& out);
   int FirstChange(Grid& g, int floorStep, double floorValue, double cPred, bool& predicted);
   int CoarseScan(Grid& g, int floorStep);
+  int Refine(Grid& g, int j, double eps, RootResult& out);
   double Predict(double f) const;
   bool Shielded(double lo, double hi) const;
   double Stride(double omega, double c) const;
@@ -68,6 +69,7 @@ class TrackedRootSearch {
   // stiff layers over softer ones) modes crowd, osculate and change places between
   // frequencies, and every frequency gets the coarse scan from its start.
   bool regular_ = false;
+  double depth_ = 0.0;  // km down to the half-space
   // Velocity ranges (km/s) where a buried slow layer (or a half-space under a stiffer layer) may
   // hold modes or interface waves only weakly coupled to the surface: there the secular function
   // can change sign twice within one scan step (a needle), and the coarse scan looks at every
