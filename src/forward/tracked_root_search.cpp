@@ -406,18 +406,28 @@ int TrackedRootSearch::Refine(Grid& g, int j, double eps, RootResult& out) {
       const double c2 = ca * os * ob / ((oa - os) * (oa - ob)) + cs * oa * ob / ((os - oa) * (os - ob)) +
                         cb * oa * os / ((ob - oa) * (ob - os));
       const double lo = os * oa > 0.0 ? cs : ca, hi = os * oa > 0.0 ? cb : cs;
-      if (std::isfinite(os) && os != 0.0 && lo < c2 && c2 < hi &&
-          SecularFunction(model_, g.omega, c2, 2, st) == 0 && std::fabs(st.d[4]) > std::fabs(st.x[4])) {
+      if (!std::isfinite(os) || os == 0.0 || !(lo < c2 && c2 < hi))
+        return RefineRoot(model_, g.omega, ca, oa, cb, ob, eps, out);
+      const double betaN = model_.beta[model_.n];
+      double c = c2;
+      for (int pass = 0; pass < 2; ++pass) {
+        if (SecularFunction(model_, g.omega, c, 2, st) != 0 ||
+            !(std::fabs(st.d[4]) > std::fabs(st.x[4])))
+          break;
         const double p = -st.x[4] / st.d[4];
-        const double root = c2 * (1.0 + p);
+        const double root = c * (1.0 + p);
+        if (!(std::fabs(p) <= eps && lo < root && root < hi)) break;
         // Group velocity and amplitude change with c on the scale of the layers' depth in
-        // wavelengths and of the distance to the half-space S velocity.
-        const double betaN = model_.beta[model_.n];
-        const double scale = 1.0 + g.omega / c2 * depth_ + c2 / std::fabs(betaN - c2);
-        if (std::fabs(p) * scale <= kFinalStep && std::fabs(p) <= eps && ca < root && root < cb) {
+        // wavelengths, of the distance to the half-space S velocity and of the change of d3
+        // (the amplitude's numerator; D holds c dX/dc).
+        const double scale = 1.0 + g.omega / c * depth_ + c / std::fabs(betaN - c) +
+                             std::fabs(st.d[2] / st.x[2]);
+        if (std::fabs(p) * scale <= kFinalStep) {
           FinalRoot(model_, st, root, 0, out);
           return 0;
         }
+        // Close, not close enough: one more evaluation at the Newton step.
+        c = root;
       }
     }
   }

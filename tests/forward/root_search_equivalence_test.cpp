@@ -102,13 +102,6 @@ bool Close(float a, float b, float tolerance) {
 constexpr float kRootTolerance = 1e-6f;
 constexpr float kGroupTolerance = 1e-5f;
 
-bool CloseRoots(const std::vector<float>& a, const std::vector<float>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!Close(a[i], b[i], kRootTolerance)) return false;
-  return true;
-}
-
 // Group velocity and amplitude at the root near c at frequency f (Hz), by secant steps on the
 // secular function until they no longer change it. Both searches evaluate them a little off that
 // root: the fast one closer (its last Newton step is tiny), the scan up to a step of the
@@ -149,6 +142,21 @@ bool SameRoot(const test::LayeredModel& m, double f, const ModeSet& x, const Mod
          Close(x.groupVelocity[k], u, kGroupTolerance) && Close(x.amplitude[k], a, kGroupTolerance);
 }
 
+// The fast search's velocity x agrees with the scan's y, or with the converged root near it.
+bool SameVelocity(const test::LayeredModel& m, double f, float x, float y) {
+  float c = 0.0f, u, a;
+  return Close(x, y, kRootTolerance) ||
+         (ConvergedRoot(m, f, y, c, u, a) && Close(x, c, kRootTolerance));
+}
+
+bool SameVelocities(const test::LayeredModel& m, const std::vector<float>& f,
+                    const std::vector<float>& x, const std::vector<float>& y) {
+  if (x.size() != y.size() || f.size() < x.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (!SameVelocity(m, f[i], x[i], y[i])) return false;
+  return true;
+}
+
 // A difference, described for the failure message; empty when both agree.
 std::string Compare(const Outcome& a, const Outcome& b, int modes, const test::LayeredModel& m,
                     const std::vector<float>& f) {
@@ -156,10 +164,7 @@ std::string Compare(const Outcome& a, const Outcome& b, int modes, const test::L
   if (a.code != b.code) s << "code " << a.code << " vs " << b.code << "; ";
   if (a.messages != b.messages) s << "messages differ; ";
   for (size_t i = 0; i < a.velocity.size(); ++i) {
-    float converged = 0.0f, u, amplitude;
-    if (!Close(a.velocity[i], b.velocity[i], kRootTolerance) &&
-        !(ConvergedRoot(m, f[i], b.velocity[i], converged, u, amplitude) &&
-          Close(a.velocity[i], converged, kRootTolerance)))
+    if (!SameVelocity(m, f[i], a.velocity[i], b.velocity[i]))
       s << "point " << i << ": " << a.velocity[i] << " vs " << b.velocity[i] << "; ";
     for (int k = 0; k < modes; ++k) {
       const ModeSet &x = a.modes[i], &y = b.modes[i];
@@ -224,7 +229,7 @@ TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) 
         o.search = RootSearch::kReferenceScan;
         const int cb = DispersionOnGrid(m.layers, m.vp, m.density, df, f.front(), f.back(),
                                         static_cast<int>(f.size()), fb, vb, o);
-        if (ca != cb || !CloseRoots(va, vb) || fa != fb) diff += "grid driver differs; ";
+        if (ca != cb || !SameVelocities(m, fb, va, vb) || fa != fb) diff += "grid driver differs; ";
       }
       if (!diff.empty()) {
         std::lock_guard<std::mutex> lock(mutex);
