@@ -128,6 +128,19 @@ double TrackedRootSearch::Predict(double f) const {
   const double d = f - f1;
   if (history_.count == 1) return c1 + s1 * d;
   const double d2 = history_.f[1] - f1;
+  const double u2 = history_.u[1];
+  if (u2 > 0.0 && std::isfinite(u2)) {
+    // Cubic in log c over log f (the steep low-frequency branch is closer to a power law than
+    // to a polynomial), with the values and slopes d ln c / d ln f = 1 - c/U at both
+    // frequencies.
+    const double c2 = history_.c[1], f2 = history_.f[1];
+    const double h = std::log(f2 / f1), x = std::log(f / f1);
+    const double t1 = 1.0 - c1 / u1, t2 = 1.0 - c2 / u2;
+    const double q = std::log(c2 / c1) / h;
+    const double a = (3.0 * q - 2.0 * t1 - t2) / h;
+    const double b = (t1 + t2 - 2.0 * q) / (h * h);
+    return c1 * std::exp(t1 * x + a * x * x + b * x * x * x);
+  }
   const double a = (history_.c[1] - c1 - s1 * d2) / (d2 * d2);
   return c1 + s1 * d + a * d * d;
 }

@@ -5,8 +5,8 @@
 // same RefineRoot, hence bit for bit the same roots, codes, skipped frequencies and mode
 // numbering - while evaluating the secular function mostly near the root:
 // - For models whose S velocity never decreases with depth, the cell is looked for at the
-//   root predicted from the frequencies before (slope from the group velocity, curvature from
-//   the root before), corrected by secant steps through the missed cell (Newton steps if those
+//   root predicted from the frequencies before (slopes from the group velocities, a cubic in
+//   log c over log f through the two roots before), corrected by secant steps through the missed cell (Newton steps if those
 //   fail), then point by point outwards (in pairs of evaluations). The cell's lower end must
 //   have the sign of the scan's start (c0, or the cell of the mode below), which excludes an
 //   odd number of sign changes below it; a root that does not continue the curve smoothly
