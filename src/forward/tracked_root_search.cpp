@@ -416,7 +416,8 @@ int TrackedRootSearch::Refine(Grid& g, int j, double eps, RootResult& out) {
     if (ca < cs && cs < cb && SecularFunction(model_, g.omega, cs, 0, st) == 0) {
       const double os = ScannedValue(st);
       // c as a quadratic in the scanned value, at value 0.
-      const double c2 = ca * os * ob / ((oa - os) * (oa - ob)) + cs * oa * ob / ((os - oa) * (os - ob)) +
+      const double c2 = ca * os * ob / ((oa - os) * (oa - ob)) +
+                        cs * oa * ob / ((os - oa) * (os - ob)) +
                         cb * oa * os / ((ob - oa) * (ob - os));
       const double lo = os * oa > 0.0 ? cs : ca, hi = os * oa > 0.0 ? cb : cs;
       if (!std::isfinite(os) || os == 0.0 || !(lo < c2 && c2 < hi))

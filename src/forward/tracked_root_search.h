@@ -1,16 +1,18 @@
 #pragma once
 
 // The root search that follows each mode over the frequencies of one computation. It returns
-// what the upward scans of FindRoot / FindModeRoot return - the same grid cell, refined by the
-// same RefineRoot, hence bit for bit the same roots, codes, skipped frequencies and mode
-// numbering - while evaluating the secular function mostly near the root:
+// what the upward scans of FindRoot / FindModeRoot return - the same grid cell, hence the same
+// codes, skipped frequencies and mode numbering, and the same roots within far less than the
+// refinement tolerance (refined from a closer start, see Refine) - while evaluating the secular
+// function mostly near the root:
 // - For models whose S velocity never decreases with depth, the cell is looked for at the
 //   root predicted from the frequencies before (slopes from the group velocities, a cubic in
-//   log c over log f through the two roots before), corrected by secant steps through the missed cell (Newton steps if those
-//   fail), then point by point outwards (in pairs of evaluations). The cell's lower end must
-//   have the sign of the scan's start (c0, or the cell of the mode below), which excludes an
-//   odd number of sign changes below it; a root that does not continue the curve smoothly
-//   (it may belong to another mode) sends the search to the coarse scan.
+//   log c over log f through the two roots before), corrected by secant steps through the
+//   missed cell (Newton steps if those fail), then point by point outwards (in pairs of
+//   evaluations). The cell's lower end must have the sign of the scan's start (c0, or the cell
+//   of the mode below), which excludes an odd number of sign changes below it; a root that
+//   does not continue the curve smoothly (it may belong to another mode) sends the search to
+//   the coarse scan.
 // - Otherwise (first frequency of a mode, after a skipped frequency or a jump, and always for
 //   models with a buried slow layer or a half-space under a stiffer layer, where modes crowd,
 //   osculate and trade places between frequencies) the coarse scan runs from the start: samples

@@ -123,7 +123,8 @@ bool ConvergedRoot(const test::LayeredModel& m, double f, double c, float& root,
     c1 = next;
     f1 = value(c1);
   }
-  if (!(std::fabs(c1 - c) <= 1e-5 * c) || SecularFunction(model, omega, c1, 2, st) != 0) return false;
+  if (!(std::fabs(c1 - c) <= 1e-5 * c) || SecularFunction(model, omega, c1, 2, st) != 0)
+    return false;
   root = static_cast<float>(c1);
   u = static_cast<float>(st.groupVelocity);
   a = static_cast<float>(st.amplitude);
