@@ -54,6 +54,11 @@ struct TrackedRootSearch::Grid {
     key.fill(-1);
   }
   double C(int j) const { return c0 + j * h; }
+  // The step whose cell (j - 1, j] holds velocity c; -1 for anything not finite.
+  int CellAt(double c) const {
+    const double q = std::ceil((c - c0) / h);
+    return q >= 0.0 && q <= last ? static_cast<int>(q) : -1;
+  }
   void Put(int j, double v) {
     key[j & 63] = j;
     value[j & 63] = v;
@@ -217,6 +222,28 @@ struct Sample {
 // hold more sign changes than its ends show: the companion turns back towards zero (a minimum
 // of |n|), its Hermite interpolant comes close to zero, or (linearReach) a linear step from
 // either end reaches zero inside.
+// The cubic with values ga, gb and slopes sa, sb (per unit t) at t = 0 and 1, at t.
+inline double Hermite(double t, double ga, double sa, double gb, double sb) {
+  const double t2 = t * t, t3 = t2 * t;
+  return (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
+         (t3 - t2) * sb;
+}
+
+// Where (km/s) the Hermite interpolant of the companion between samples a at ca and b at cb
+// first reaches zero, a of sign sf; cb when it stays clear.
+double HermiteZero(const Sample& a, const Sample& b, double ca, double cb, int sf) {
+  const double dc = cb - ca;
+  const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
+  double tPrev = 0.0, pPrev = ga;
+  for (int k = 1; k <= 16; ++k) {
+    const double t = k / 16.0, p = Hermite(t, ga, sa, gb, sb);
+    if (p <= 0.0) return ca + dc * (tPrev + (t - tPrev) * pPrev / (pPrev - p));
+    tPrev = t;
+    pPrev = p;
+  }
+  return cb;
+}
+
 bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool linearReach,
                 bool& turnsBack) {
   const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
@@ -225,9 +252,7 @@ bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool linear
   if (turnsBack || (linearReach && (-sa > ga || sb > gb))) return true;
   const double least = std::min(ga, gb);
   for (int k = 1; k < 10; ++k) {
-    const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
-    const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
-                     (t3 - t2) * sb;
+    const double p = Hermite(0.1 * k, ga, sa, gb, sb);
     if (p < 0.25 * least) return true;
   }
   return false;
@@ -287,12 +312,23 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
         continue;
       }
       if (change && !turnsBack) {
+        // One sign change: its cell is looked for where the Hermite interpolant of the
+        // companion crosses zero, then by secant steps through the scanned values of each
+        // missed cell, every cell checked with one paired evaluation; a step that leaves the
+        // bracket halves it instead.
         int lo = l.j, hi = r.j;
+        int guess = g.CellAt(HermiteZero(l, r, g.C(l.j), g.C(r.j), sf));
         while (hi - lo > 1) {
-          const int m = (lo + hi) / 2;
-          const double vm = g.V(m);
-          if (Unusable(vm)) return kFallBack;
-          (Sign(vm) != sf ? hi : lo) = m;
+          const int m = guess > lo && guess <= hi ? guess : (lo + hi + 1) / 2;
+          g.Prefetch(m - 1, m);
+          const double vl = g.V(m - 1), vh = g.V(m);
+          if (Unusable(vl) || Unusable(vh)) return kFallBack;
+          if (Sign(vl) == sf && Sign(vh) != sf) return m;
+          if (Sign(vl) == sf)
+            lo = m;
+          else
+            hi = m - 1;
+          guess = g.CellAt(g.C(m) - vh * g.h / (vh - vl));
         }
         return hi;
       }
