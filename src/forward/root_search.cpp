@@ -56,16 +56,6 @@ int RefineRoot(const SolverModel& model, double omega, double ca, double oa, dou
   return r;
 }
 
-void FinalRoot(const SolverModel& model, const SecularState& st, double c, int r,
-               RootResult& out) {
-  out.c = c;
-  out.groupVelocity = st.groupVelocity;
-  out.amplitude = st.amplitude;
-  out.byProduct = -st.x[0] / st.x[2];
-  out.d5 = st.d[4];
-  if (r == 0 && model.counters) ++model.counters->rootsFound;
-}
-
 int FindRoot(const SolverModel& model, double omega, double start, double cap, double increment,
              double eps, RootResult& out) {
   out = RootResult{};
