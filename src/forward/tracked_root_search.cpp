@@ -15,9 +15,9 @@ constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its predictio
 constexpr double kSecantLimit = 0.05;  // km/s secant or Newton steps may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
 constexpr double kRegularStride = 0.05;  // the same where no slow layer is buried
-// Relative Newton step (times k x depth of the layers) under which one evaluation near the
-// root serves as the final one: its group velocity and amplitude then stay within about 1e-6
-// of their values at the root.
+// Relative Newton step, times the scale on which group velocity and amplitude change with c
+// (see Refine), under which one evaluation near the root serves as the final one: its group
+// velocity and amplitude then stay well within 1e-5 of their values at the root.
 constexpr double kFinalStep = 1.0e-7;
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
@@ -54,7 +54,7 @@ struct TrackedRootSearch::Grid {
     key.fill(-1);
   }
   double C(int j) const { return c0 + j * h; }
-  // The step whose cell (j - 1, j] holds velocity c; -1 for anything not finite.
+  // The step j whose cell (j - 1, j] holds velocity c; -1 outside steps 0..last (or for NaN).
   int CellAt(double c) const {
     const double q = std::ceil((c - c0) / h);
     return q >= 0.0 && q <= last ? static_cast<int>(q) : -1;
@@ -218,10 +218,6 @@ struct Sample {
   double dn;
 };
 
-// Whether the interval between samples a and b (both of sign sf, or b of the other sign) may
-// hold more sign changes than its ends show: the companion turns back towards zero (a minimum
-// of |n|), its Hermite interpolant comes close to zero, or (linearReach) a linear step from
-// either end reaches zero inside.
 // The cubic with values ga, gb and slopes sa, sb (per unit t) at t = 0 and 1, at t.
 inline double Hermite(double t, double ga, double sa, double gb, double sb) {
   const double t2 = t * t, t3 = t2 * t;
@@ -244,6 +240,10 @@ double HermiteZero(const Sample& a, const Sample& b, double ca, double cb, int s
   return cb;
 }
 
+// Whether the interval between samples a and b (both of sign sf, or b of the other sign) may
+// hold more sign changes than its ends show: the companion turns back towards zero (a minimum
+// of |n|), its Hermite interpolant comes close to zero, or (linearReach) a linear step from
+// either end reaches zero inside.
 bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool linearReach,
                 bool& turnsBack) {
   const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
@@ -443,7 +443,8 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
 // secant, then X, D and W at the Newton step from there. Here a plain value at the secant and
 // inverse quadratic interpolation through it and the cell's ends start the refinement so close
 // to the root that the evaluation there, with group velocity and amplitude, is the final one.
-// When its Newton step is not that small, the reference refinement runs.
+// When its Newton step is not that small, one more such evaluation follows at the Newton step;
+// when that one's is not either, or a step leaves the bracket, the reference refinement runs.
 int TrackedRootSearch::Refine(Grid& g, int j, double eps, RootResult& out) {
   const double ca = g.C(j - 1), cb = g.C(j), oa = g.V(j - 1), ob = g.V(j);
   if (oa != 0.0 && ob != 0.0 && eps > 0.0) {
