@@ -27,8 +27,10 @@ class SolverMessageSink {
 };
 
 // How roots are searched for. kFast starts from the continuation's prediction and certifies the
-// bracket; it returns the same roots, codes and skipped frequencies as kReferenceScan, the plain
-// upward scan from half the slowest S velocity, which stays available for checks.
+// bracket; it returns the same codes, skipped frequencies and mode numbering as kReferenceScan,
+// the plain upward scan from half the slowest S velocity, which stays available for checks, and
+// the same roots, group velocities and amplitudes within about 1e-6, 1e-5 and 1e-5 (refined
+// from a closer start, mostly closer to the exact root than the scan's).
 enum class RootSearch { kFast, kReferenceScan };
 
 // Work done by one computation (benchmarks and tests read it; nullptr costs nothing).

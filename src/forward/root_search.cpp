@@ -52,12 +52,7 @@ int RefineRoot(const SolverModel& model, double omega, double ca, double oa, dou
     }
   }
   const int r = SecularFunction(model, omega, root, 2, st);
-  out.c = root;
-  out.groupVelocity = st.groupVelocity;
-  out.amplitude = st.amplitude;
-  out.byProduct = -st.x[0] / st.x[2];
-  out.d5 = st.d[4];
-  if (r == 0 && model.counters) ++model.counters->rootsFound;
+  FinalRoot(model, st, root, r, out);
   return r;
 }
 

@@ -41,6 +41,17 @@ int FindModeRoot(const SolverModel& model, double omega, double increment, doubl
 int RefineRoot(const SolverModel& model, double omega, double ca, double oa, double cb, double ob,
                double eps, RootResult& out);
 
+// The root c from the final evaluation st (mode 2, code r) there.
+inline void FinalRoot(const SolverModel& model, const SecularState& st, double c, int r,
+                      RootResult& out) {
+  out.c = c;
+  out.groupVelocity = st.groupVelocity;
+  out.amplitude = st.amplitude;
+  out.byProduct = -st.x[0] / st.x[2];
+  out.d5 = st.d[4];
+  if (r == 0 && model.counters) ++model.counters->rootsFound;
+}
+
 // trunc(span x stepsPerKm + 0.5) without overflow; 0 for anything below 1 (and for NaN).
 int ScanStepCount(double span, double stepsPerKm);
 

@@ -15,6 +15,10 @@ constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its predictio
 constexpr double kSecantLimit = 0.05;  // km/s secant or Newton steps may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
 constexpr double kRegularStride = 0.05;  // the same where no slow layer is buried
+// Relative Newton step, times the scale on which group velocity and amplitude change with c
+// (see Refine), under which one evaluation near the root serves as the final one: its group
+// velocity and amplitude then stay well within 1e-5 of their values at the root.
+constexpr double kFinalStep = 1.0e-7;
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
@@ -50,6 +54,11 @@ struct TrackedRootSearch::Grid {
     key.fill(-1);
   }
   double C(int j) const { return c0 + j * h; }
+  // The step j whose cell (j - 1, j] holds velocity c; -1 outside steps 0..last (or for NaN).
+  int CellAt(double c) const {
+    const double q = std::ceil((c - c0) / h);
+    return q >= 0.0 && q <= last ? static_cast<int>(q) : -1;
+  }
   void Put(int j, double v) {
     key[j & 63] = j;
     value[j & 63] = v;
@@ -95,6 +104,7 @@ struct TrackedRootSearch::Grid {
 TrackedRootSearch::TrackedRootSearch(const SolverModel& model, SolverMessageSink* messages)
     : model_(model), messages_(messages) {
   regular_ = true;
+  for (int i = 1; i < model.n; ++i) depth_ += model.thickness[i];
   double fastestAbove = model.beta[1];
   for (int i = 2; i <= model.n; ++i) {
     if (model.beta[i] < model.beta[i - 1]) regular_ = false;
@@ -123,6 +133,19 @@ double TrackedRootSearch::Predict(double f) const {
   const double d = f - f1;
   if (history_.count == 1) return c1 + s1 * d;
   const double d2 = history_.f[1] - f1;
+  const double u2 = history_.u[1];
+  if (u2 > 0.0 && std::isfinite(u2)) {
+    // Cubic in log c over log f (the steep low-frequency branch is closer to a power law than
+    // to a polynomial), with the values and slopes d ln c / d ln f = 1 - c/U at both
+    // frequencies.
+    const double c2 = history_.c[1], f2 = history_.f[1];
+    const double h = std::log(f2 / f1), x = std::log(f / f1);
+    const double t1 = 1.0 - c1 / u1, t2 = 1.0 - c2 / u2;
+    const double q = std::log(c2 / c1) / h;
+    const double a = (3.0 * q - 2.0 * t1 - t2) / h;
+    const double b = (t1 + t2 - 2.0 * q) / (h * h);
+    return c1 * std::exp(t1 * x + a * x * x + b * x * x * x);
+  }
   const double a = (history_.c[1] - c1 - s1 * d2) / (d2 * d2);
   return c1 + s1 * d + a * d * d;
 }
@@ -195,6 +218,28 @@ struct Sample {
   double dn;
 };
 
+// The cubic with values ga, gb and slopes sa, sb (per unit t) at t = 0 and 1, at t.
+inline double Hermite(double t, double ga, double sa, double gb, double sb) {
+  const double t2 = t * t, t3 = t2 * t;
+  return (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
+         (t3 - t2) * sb;
+}
+
+// Where (km/s) the Hermite interpolant of the companion between samples a at ca and b at cb
+// first reaches zero, a of sign sf; cb when it stays clear.
+double HermiteZero(const Sample& a, const Sample& b, double ca, double cb, int sf) {
+  const double dc = cb - ca;
+  const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
+  double tPrev = 0.0, pPrev = ga;
+  for (int k = 1; k <= 16; ++k) {
+    const double t = k / 16.0, p = Hermite(t, ga, sa, gb, sb);
+    if (p <= 0.0) return ca + dc * (tPrev + (t - tPrev) * pPrev / (pPrev - p));
+    tPrev = t;
+    pPrev = p;
+  }
+  return cb;
+}
+
 // Whether the interval between samples a and b (both of sign sf, or b of the other sign) may
 // hold more sign changes than its ends show: the companion turns back towards zero (a minimum
 // of |n|), its Hermite interpolant comes close to zero, or (linearReach) a linear step from
@@ -207,9 +252,7 @@ bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool linear
   if (turnsBack || (linearReach && (-sa > ga || sb > gb))) return true;
   const double least = std::min(ga, gb);
   for (int k = 1; k < 10; ++k) {
-    const double t = 0.1 * k, t2 = t * t, t3 = t2 * t;
-    const double p = (2 * t3 - 3 * t2 + 1) * ga + (t3 - 2 * t2 + t) * sa + (-2 * t3 + 3 * t2) * gb +
-                     (t3 - t2) * sb;
+    const double p = Hermite(0.1 * k, ga, sa, gb, sb);
     if (p < 0.25 * least) return true;
   }
   return false;
@@ -269,12 +312,23 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
         continue;
       }
       if (change && !turnsBack) {
+        // One sign change: its cell is looked for where the Hermite interpolant of the
+        // companion crosses zero, then by secant steps through the scanned values of each
+        // missed cell, every cell checked with one paired evaluation; a step that leaves the
+        // bracket halves it instead.
         int lo = l.j, hi = r.j;
+        int guess = g.CellAt(HermiteZero(l, r, g.C(l.j), g.C(r.j), sf));
         while (hi - lo > 1) {
-          const int m = (lo + hi) / 2;
-          const double vm = g.V(m);
-          if (Unusable(vm)) return kFallBack;
-          (Sign(vm) != sf ? hi : lo) = m;
+          const int m = guess > lo && guess <= hi ? guess : (lo + hi + 1) / 2;
+          g.Prefetch(m - 1, m);
+          const double vl = g.V(m - 1), vh = g.V(m);
+          if (Unusable(vl) || Unusable(vh)) return kFallBack;
+          if (Sign(vl) == sf && Sign(vh) != sf) return m;
+          if (Sign(vl) == sf)
+            lo = m;
+          else
+            hi = m - 1;
+          guess = g.CellAt(g.C(m) - vh * g.h / (vh - vl));
         }
         return hi;
       }
@@ -385,6 +439,52 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   return CoarseScan(g, floorStep);
 }
 
+// The root in the cell (j - 1, j). The reference refinement evaluates X and D at the cell's
+// secant, then X, D and W at the Newton step from there. Here a plain value at the secant and
+// inverse quadratic interpolation through it and the cell's ends start the refinement so close
+// to the root that the evaluation there, with group velocity and amplitude, is the final one.
+// When its Newton step is not that small, one more such evaluation follows at the Newton step;
+// when that one's is not either, or a step leaves the bracket, the reference refinement runs.
+int TrackedRootSearch::Refine(Grid& g, int j, double eps, RootResult& out) {
+  const double ca = g.C(j - 1), cb = g.C(j), oa = g.V(j - 1), ob = g.V(j);
+  if (oa != 0.0 && ob != 0.0 && eps > 0.0) {
+    const double cs = (ca * ob - cb * oa) / (ob - oa);
+    SecularState st;
+    if (ca < cs && cs < cb && SecularFunction(model_, g.omega, cs, 0, st) == 0) {
+      const double os = ScannedValue(st);
+      // c as a quadratic in the scanned value, at value 0.
+      const double c2 = ca * os * ob / ((oa - os) * (oa - ob)) +
+                        cs * oa * ob / ((os - oa) * (os - ob)) +
+                        cb * oa * os / ((ob - oa) * (ob - os));
+      const double lo = os * oa > 0.0 ? cs : ca, hi = os * oa > 0.0 ? cb : cs;
+      if (!std::isfinite(os) || os == 0.0 || !(lo < c2 && c2 < hi))
+        return RefineRoot(model_, g.omega, ca, oa, cb, ob, eps, out);
+      const double betaN = model_.beta[model_.n];
+      double c = c2;
+      for (int pass = 0; pass < 2; ++pass) {
+        if (SecularFunction(model_, g.omega, c, 2, st) != 0 ||
+            !(std::fabs(st.d[4]) > std::fabs(st.x[4])))
+          break;
+        const double p = -st.x[4] / st.d[4];
+        const double root = c * (1.0 + p);
+        if (!(std::fabs(p) <= eps && lo < root && root < hi)) break;
+        // Group velocity and amplitude change with c on the scale of the layers' depth in
+        // wavelengths, of the distance to the half-space S velocity and of the change of d3
+        // (the amplitude's numerator; D holds c dX/dc).
+        const double scale = 1.0 + g.omega / c * depth_ + c / std::fabs(betaN - c) +
+                             std::fabs(st.d[2] / st.x[2]);
+        if (std::fabs(p) * scale <= kFinalStep) {
+          FinalRoot(model_, st, root, 0, out);
+          return 0;
+        }
+        // Close, not close enough: one more evaluation at the Newton step.
+        c = root;
+      }
+    }
+  }
+  return RefineRoot(model_, g.omega, ca, oa, cb, ob, eps, out);
+}
+
 int TrackedRootSearch::Search(int i, double omega, double step, int steps, int mode, double eps,
                               RootResult& out) {
   const double c0 = 0.5 * model_.minBeta;
@@ -434,7 +534,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     history_.count = 0;
     return kNoChange;
   }
-  int r = RefineRoot(model_, omega, g.C(j - 1), g.V(j - 1), g.C(j), g.V(j), eps, out);
+  int r = Refine(g, j, eps, out);
   if (r == 0 && predicted && !ContinuesTheCurve(f, out)) {
     // The root near the prediction does not continue the curve smoothly: the prediction may
     // have landed on another mode. Scan from the start instead.
@@ -448,7 +548,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
       history_.count = 0;
       return kNoChange;
     }
-    if (k != j) r = RefineRoot(model_, omega, g.C(k - 1), g.V(k - 1), g.C(k), g.V(k), eps, out);
+    if (k != j) r = Refine(g, k, eps, out);
     predicted = k == j;  // the prediction was right after all: keep following the curve
     j = k;
   }

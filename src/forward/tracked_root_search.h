@@ -1,16 +1,18 @@
 #pragma once
 
 // The root search that follows each mode over the frequencies of one computation. It returns
-// what the upward scans of FindRoot / FindModeRoot return - the same grid cell, refined by the
-// same RefineRoot, hence bit for bit the same roots, codes, skipped frequencies and mode
-// numbering - while evaluating the secular function mostly near the root:
+// what the upward scans of FindRoot / FindModeRoot return - the same grid cell, hence the same
+// codes, skipped frequencies and mode numbering, and the same roots within far less than the
+// refinement tolerance (refined from a closer start, see Refine) - while evaluating the secular
+// function mostly near the root:
 // - For models whose S velocity never decreases with depth, the cell is looked for at the
-//   root predicted from the frequencies before (slope from the group velocity, curvature from
-//   the root before), corrected by secant steps through the missed cell (Newton steps if those
-//   fail), then point by point outwards (in pairs of evaluations). The cell's lower end must
-//   have the sign of the scan's start (c0, or the cell of the mode below), which excludes an
-//   odd number of sign changes below it; a root that does not continue the curve smoothly
-//   (it may belong to another mode) sends the search to the coarse scan.
+//   root predicted from the frequencies before (slopes from the group velocities, a cubic in
+//   log c over log f through the two roots before), corrected by secant steps through the
+//   missed cell (Newton steps if those fail), then point by point outwards (in pairs of
+//   evaluations). The cell's lower end must have the sign of the scan's start (c0, or the cell
+//   of the mode below), which excludes an odd number of sign changes below it; a root that
+//   does not continue the curve smoothly (it may belong to another mode) sends the search to
+//   the coarse scan.
 // - Otherwise (first frequency of a mode, after a skipped frequency or a jump, and always for
 //   models with a buried slow layer or a half-space under a stiffer layer, where modes crowd,
 //   osculate and trade places between frequencies) the coarse scan runs from the start: samples
@@ -55,6 +57,7 @@ class TrackedRootSearch {
   int Search(int i, double omega, double step, int lastStep, int mode, double eps, RootResult& out);
   int FirstChange(Grid& g, int floorStep, double floorValue, double cPred, bool& predicted);
   int CoarseScan(Grid& g, int floorStep);
+  int Refine(Grid& g, int j, double eps, RootResult& out);
   double Predict(double f) const;
   bool Shielded(double lo, double hi) const;
   double Stride(double omega, double c) const;
@@ -68,6 +71,7 @@ class TrackedRootSearch {
   // stiff layers over softer ones) modes crowd, osculate and change places between
   // frequencies, and every frequency gets the coarse scan from its start.
   bool regular_ = false;
+  double depth_ = 0.0;  // km down to the half-space
   // Velocity ranges (km/s) where a buried slow layer (or a half-space under a stiffer layer) may
   // hold modes or interface waves only weakly coupled to the surface: there the secular function
   // can change sign twice within one scan step (a needle), and the coarse scan looks at every

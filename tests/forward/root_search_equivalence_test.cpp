@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "forward/dispersion.h"
+#include "forward/secular.h"
 #include "forward/solver_models.h"
 
 namespace tavrin {
@@ -92,20 +94,85 @@ Outcome Compute(const test::LayeredModel& m, const std::vector<float>& f, int mo
   return o;
 }
 
+// Relative agreement. The tracked search may refine a root from a closer start than the scan
+// (both well inside the refinement tolerance 1e-4): roots agree within 1e-6.
+bool Close(float a, float b, float tolerance) {
+  return a == b || std::fabs(a - b) <= tolerance * std::max(std::fabs(a), std::fabs(b));
+}
+constexpr float kRootTolerance = 1e-6f;
+constexpr float kGroupTolerance = 1e-5f;
+
+// Group velocity and amplitude at the root near c at frequency f (Hz), by secant steps on the
+// secular function until they no longer change it. Both searches evaluate them a little off that
+// root: the fast one closer (its last Newton step is tiny), the scan up to a step of the
+// refinement tolerance.
+bool ConvergedRoot(const test::LayeredModel& m, double f, double c, float& root, float& u,
+                   float& a) {
+  SolverModel model;
+  if (!BuildSolverModel(m.layers, m.vp, m.density, nullptr, model)) return false;
+  const double omega = 2.0 * 3.14159265358979323846 * f;
+  SecularState st;
+  auto value = [&](double v) {
+    return SecularFunction(model, omega, v, 0, st) == 0 ? st.x[4] : std::nan("");
+  };
+  double c1 = c * (1.0 + 1e-7), f0 = value(c), f1 = value(c1), c0 = c;
+  for (int k = 0; k < 50 && f1 != f0 && std::fabs(c1 - c0) > 1e-15 * c1; ++k) {
+    const double next = c1 - f1 * (c1 - c0) / (f1 - f0);
+    c0 = c1;
+    f0 = f1;
+    c1 = next;
+    f1 = value(c1);
+  }
+  if (!(std::fabs(c1 - c) <= 1e-5 * c) || SecularFunction(model, omega, c1, 2, st) != 0)
+    return false;
+  root = static_cast<float>(c1);
+  u = static_cast<float>(st.groupVelocity);
+  a = static_cast<float>(st.amplitude);
+  return true;
+}
+
+// The fast search's root, group velocity and amplitude (x) agree with the scan's (y) within
+// kRootTolerance and kGroupTolerance, or with those at the converged root.
+bool SameRoot(const test::LayeredModel& m, double f, const ModeSet& x, const ModeSet& y, int k) {
+  if (Close(x.velocity[k], y.velocity[k], kRootTolerance) &&
+      Close(x.groupVelocity[k], y.groupVelocity[k], kGroupTolerance) &&
+      Close(x.amplitude[k], y.amplitude[k], kGroupTolerance))
+    return true;
+  float c = 0.0f, u = 0.0f, a = 0.0f;
+  return ConvergedRoot(m, f, y.velocity[k], c, u, a) && Close(x.velocity[k], c, kRootTolerance) &&
+         Close(x.groupVelocity[k], u, kGroupTolerance) && Close(x.amplitude[k], a, kGroupTolerance);
+}
+
+// The fast search's velocity x agrees with the scan's y, or with the converged root near it.
+bool SameVelocity(const test::LayeredModel& m, double f, float x, float y) {
+  float c = 0.0f, u, a;
+  return Close(x, y, kRootTolerance) ||
+         (ConvergedRoot(m, f, y, c, u, a) && Close(x, c, kRootTolerance));
+}
+
+bool SameVelocities(const test::LayeredModel& m, const std::vector<float>& f,
+                    const std::vector<float>& x, const std::vector<float>& y) {
+  if (x.size() != y.size() || f.size() < x.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (!SameVelocity(m, f[i], x[i], y[i])) return false;
+  return true;
+}
+
 // A difference, described for the failure message; empty when both agree.
-std::string Compare(const Outcome& a, const Outcome& b, int modes) {
+std::string Compare(const Outcome& a, const Outcome& b, int modes, const test::LayeredModel& m,
+                    const std::vector<float>& f) {
   std::ostringstream s;
   if (a.code != b.code) s << "code " << a.code << " vs " << b.code << "; ";
   if (a.messages != b.messages) s << "messages differ; ";
   for (size_t i = 0; i < a.velocity.size(); ++i) {
-    if (std::memcmp(&a.velocity[i], &b.velocity[i], sizeof(float)) != 0)
+    if (!SameVelocity(m, f[i], a.velocity[i], b.velocity[i]))
       s << "point " << i << ": " << a.velocity[i] << " vs " << b.velocity[i] << "; ";
     for (int k = 0; k < modes; ++k) {
       const ModeSet &x = a.modes[i], &y = b.modes[i];
-      if (x.velocity[k] != y.velocity[k] || x.groupVelocity[k] != y.groupVelocity[k] ||
-          x.amplitude[k] != y.amplitude[k])
+      if (!SameRoot(m, f[i], x, y, k))
         s << "point " << i << " mode " << k + 1 << ": " << x.velocity[k] << " vs " << y.velocity[k]
-          << "; ";
+          << " (U " << x.groupVelocity[k] << " vs " << y.groupVelocity[k] << ", amplitude "
+          << x.amplitude[k] << " vs " << y.amplitude[k] << "); ";
     }
   }
   return s.str();
@@ -123,8 +190,9 @@ std::string Describe(const test::LayeredModel& m, const std::vector<float>& f, i
   return s.str();
 }
 
-// Both searches must give the same codes, messages, velocities, group velocities and amplitudes,
-// bit for bit: the tracked search refines the very cell the scan finds.
+// Both searches must give the same codes, messages, skipped frequencies and mode numbering (the
+// tracked search refines the very cell the scan finds), and the same velocities, group velocities
+// and amplitudes within the tolerances of Close.
 TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) {
   constexpr int kFundamentalModels = 2400;
   constexpr int kModeModels = 200;
@@ -151,7 +219,7 @@ TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) 
       const int show = id % 2;
       const Outcome fast = Compute(m, f, modes, show, RootSearch::kFast);
       const Outcome ref = Compute(m, f, modes, show, RootSearch::kReferenceScan);
-      std::string diff = Compare(fast, ref, modes);
+      std::string diff = Compare(fast, ref, modes, m, f);
       if (!modeRun) {
         // The grid driver over the same range.
         const double df = (f.back() - f.front()) / (f.size() - 1);
@@ -162,7 +230,7 @@ TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) 
         o.search = RootSearch::kReferenceScan;
         const int cb = DispersionOnGrid(m.layers, m.vp, m.density, df, f.front(), f.back(),
                                         static_cast<int>(f.size()), fb, vb, o);
-        if (ca != cb || va != vb || fa != fb) diff += "grid driver differs; ";
+        if (ca != cb || !SameVelocities(m, fb, va, vb) || fa != fb) diff += "grid driver differs; ";
       }
       if (!diff.empty()) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -204,7 +272,7 @@ TEST(RootSearchEquivalence, OddModelsGiveTheSameResultsOnBothPaths) {
     for (int modes : {1, 3}) {
       const Outcome a = Compute(m, f, modes, 1, RootSearch::kFast);
       const Outcome b = Compute(m, f, modes, 1, RootSearch::kReferenceScan);
-      EXPECT_EQ(Compare(a, b, modes), "") << "model " << k << ", " << modes << " modes";
+      EXPECT_EQ(Compare(a, b, modes, m, f), "") << "model " << k << ", " << modes << " modes";
     }
   }
 }
