@@ -4,7 +4,7 @@
 
 namespace tavrin::texts {
 
-inline constexpr Text kCannotOpenFile{"Cannot open file", "ファイルを開けません"};
+inline constexpr Text kCannotOpenFile{"Cannot open file", ""};  // English in both languages
 inline constexpr Text kObservationFilter{"Observation data(*.pv)", "Observation data(*.pv)"};
 inline constexpr Text kSkippedPoints{
     "%d points with an invalid value (not a number, or a frequency not above 0) were skipped.",

@@ -110,12 +110,14 @@ TEST_F(PvFile, BadFilesNeverCorruptTheTable) {
 }
 
 TEST_F(PvFile, MissingFileSaysSoAndKeepsTheCount) {
-  s->japaneseMessages = 1;
-  EXPECT_EQ(OpenObservedCurve(*s, host, dir / "none.pv", 1), 0);
-  EXPECT_TRUE(host.Said("ファイルを開けません"));
-  s->japaneseMessages = 0;
-  EXPECT_EQ(OpenObservedCurve(*s, host, dir / "none.pv", 1), 0);
-  EXPECT_TRUE(host.Said("Cannot open file"));
+  // The message has one text for both languages.
+  for (int japanese : {1, 0}) {
+    s->japaneseMessages = japanese;
+    host.messages.clear();
+    EXPECT_EQ(OpenObservedCurve(*s, host, dir / "none.pv", 1), 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Cannot open file");
+  }
 }
 
 TEST_F(PvFile, ReadingStopsAt500Points) {
