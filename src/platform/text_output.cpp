@@ -45,8 +45,15 @@ void AppendPrintf(std::string& out, const char* fmt, ...) {
   va_end(ap);
 }
 
-bool SaveFileAtomically(const std::filesystem::path& target, const std::string& content,
+bool SaveFileAtomically(const std::filesystem::path& requested, const std::string& content,
                         std::string* error) {
+  // Saving through a symbolic link replaces the file it points to, not the link.
+  std::error_code linkError;
+  std::filesystem::path target = requested;
+  if (std::filesystem::is_symlink(requested, linkError)) {
+    const auto resolved = std::filesystem::weakly_canonical(requested, linkError);
+    if (!linkError) target = resolved;
+  }
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
     return false;
@@ -76,10 +83,16 @@ bool SaveFileAtomically(const std::filesystem::path& target, const std::string& 
     ::unlink(tmpl.c_str());
     return fail("Cannot write " + target.string() + ": " + why);
   }
-  // mkstemp creates 0600; give the file the usual permissions of a user's document.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(tmpl.c_str(), 0666 & ~mask);
+  // mkstemp creates 0600: keep the permissions of the file being replaced, or give a new file
+  // the usual permissions of a user's document.
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0) {
+    ::chmod(tmpl.c_str(), existing.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(tmpl.c_str(), 0666 & ~mask);
+  }
   if (std::rename(tmpl.c_str(), target.c_str()) != 0) {
     const std::string why = std::strerror(errno);
     ::unlink(tmpl.c_str());

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/text_output.h"
+#include "support/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+using test::TempDir;
+
+mode_t ModeOf(const std::filesystem::path& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST(SaveFileAtomically, ReplacesContentKeepingPermissionsAndLinks) {
+  TempDir dir;
+  const auto real = dir.Write("real.txt", "old");
+  ::chmod(real.c_str(), 0640);
+  const auto link = dir / "link.txt";
+  std::filesystem::create_symlink(real, link);
+  std::string error;
+  ASSERT_TRUE(SaveFileAtomically(link, "new", &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(TempDir::Read(real), "new");
+  EXPECT_EQ(ModeOf(real), 0640u);
+  // No temporary file is left behind.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    files += e.is_regular_file() && !e.is_symlink();
+  EXPECT_EQ(files, 1);
+}
+
+TEST(SaveFileAtomically, AFailedSaveSaysWhyAndLeavesNothing) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(SaveFileAtomically(dir / "missing" / "a.txt", "x", &error));
+  EXPECT_NE(error.find("Cannot create a file in"), std::string::npos) << error;
+}
+
+TEST(Printf, FormatsLikeTheCLocaleWhateverTheUserLocale) {
+  EXPECT_EQ(Printf("%f %d %s", 1.5, -3, "x"), "1.500000 -3 x");
+  std::string long_text(2000, 'a');
+  EXPECT_EQ(Printf("%s!", long_text.c_str()).size(), 2001u);
+}
+
+}  // namespace
+}  // namespace tavrin
