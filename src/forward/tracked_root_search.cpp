@@ -311,6 +311,23 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
         if (k != kNoChange) return k;
         continue;
       }
+      if (change && turnsBack) {
+        // The companion crosses zero and turns back before the upper end: try the cell of the
+        // Hermite zero first. Its lower end becomes a sample (slope from the same paired
+        // evaluation); when the interval below that sample is clear, the cell holds the first
+        // change, whatever lies above it.
+        const int m = g.CellAt(HermiteZero(l, r, g.C(l.j), g.C(r.j), sf));
+        if (m - 1 > l.j && m <= r.j) {
+          Sample s{m - 1, 0.0, 0.0};
+          const double vs = g.VS(s.j, s.n, s.dn);
+          const double vm = g.V(m);
+          if (Unusable(vs) || Unusable(vm)) return kFallBack;
+          bool back = false;
+          if (Sign(vs) == sf && Sign(vm) != sf &&
+              !Suspicious(l, s, g.C(s.j) - g.C(l.j), sf, false, back))
+            return m;
+        }
+      }
       if (change && !turnsBack) {
         // One sign change: its cell is looked for where the Hermite interpolant of the
         // companion crosses zero, then by secant steps through the scanned values of each
