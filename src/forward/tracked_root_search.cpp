@@ -15,6 +15,7 @@ constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its predictio
 constexpr double kSecantLimit = 0.05;  // km/s secant or Newton steps may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
 constexpr double kRegularStride = 0.05;  // the same where no slow layer is buried
+constexpr double kPredictionReach = 1.5;  // largest frequency ratio a prediction spans
 // Relative Newton step, times the scale on which group velocity and amplitude change with c
 // (see Refine), under which one evaluation near the root serves as the final one: its group
 // velocity and amplitude then stay well within 1e-5 of their values at the root.
@@ -128,6 +129,9 @@ double TrackedRootSearch::Predict(double f) const {
   if (!regular_ || !history_.trusted || history_.count == 0) return nan;
   const double c1 = history_.c[0], f1 = history_.f[0], u1 = history_.u[0];
   if (!(u1 > 0.0) || !std::isfinite(u1)) return nan;
+  // Over a long stretch of frequency the fundamental may have passed to another branch (a
+  // slow top layer takes it over): no prediction, the coarse scan looks from the start.
+  if (f > kPredictionReach * f1) return nan;
   // dc/df from the group velocity: U = c / (1 - (f/c) dc/df).
   const double s1 = c1 / f1 * (1.0 - c1 / u1);
   const double d = f - f1;
@@ -310,6 +314,23 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
         const int k = pointScan(l.j, r.j);
         if (k != kNoChange) return k;
         continue;
+      }
+      if (change && turnsBack) {
+        // The companion crosses zero and turns back before the upper end: try the cell of the
+        // Hermite zero first. Its lower end becomes a sample (slope from the same paired
+        // evaluation); when the interval below that sample is clear, the cell holds the first
+        // change, whatever lies above it.
+        const int m = g.CellAt(HermiteZero(l, r, g.C(l.j), g.C(r.j), sf));
+        if (m - 1 > l.j && m <= r.j) {
+          Sample s{m - 1, 0.0, 0.0};
+          const double vs = g.VS(s.j, s.n, s.dn);
+          const double vm = g.V(m);
+          if (Unusable(vs) || Unusable(vm)) return kFallBack;
+          bool back = false;
+          if (Sign(vs) == sf && Sign(vm) != sf &&
+              !Suspicious(l, s, g.C(s.j) - g.C(l.j), sf, false, back))
+            return m;
+        }
       }
       if (change && !turnsBack) {
         // One sign change: its cell is looked for where the Hermite interpolant of the

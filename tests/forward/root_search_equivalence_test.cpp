@@ -277,6 +277,25 @@ TEST(RootSearchEquivalence, OddModelsGiveTheSameResultsOnBothPaths) {
   }
 }
 
+// A slow top layer over stiff ones, with a long first frequency step: between 1.7 and 8.1 Hz the
+// fundamental passes to the branch of the top layer, far below the continuation of the first
+// root, where the scan finds it.
+TEST(RootSearchEquivalence, LongFrequencyStepOverASlowTopLayer) {
+  test::LayeredModel m;
+  m.Add(0.0071798534, 0.0854344627, 0.1919454478, 1.7263458841);
+  m.Add(0.0147132114, 0.3704230693, 0.6102337073, 1.9038468683);
+  m.Add(0.0193490805, 0.3799226801, 1.7117141750, 1.6490576869);
+  m.Add(0.0066986012, 0.5696623250, 1.9223251808, 1.6587428561);
+  m.Add(0.0081586383, 0.6367750815, 2.3511398469, 1.9725488415);
+  m.Add(0.0051465971, 0.7429196406, 3.0619279580, 1.7899205158);
+  m.Add(0.0068010637, 0.7644809360, 2.6249973322, 1.8506325669);
+  m.Add(99.0, 0.7806363393, 2.1491777518, 1.9245414909);
+  const std::vector<float> f = {1.6745511f, 8.1432905f, 9.7972765f, 15.804943f, 19.208742f};
+  const Outcome fast = Compute(m, f, 1, 1, RootSearch::kFast);
+  const Outcome ref = Compute(m, f, 1, 1, RootSearch::kReferenceScan);
+  EXPECT_EQ(Compare(fast, ref, 1, m, f), "");
+}
+
 // Prints one random model of the equivalence test (for investigating a difference).
 TEST(RootSearchEquivalence, DISABLED_PrintModel) {
   const char* env = std::getenv("TAVRIN_MODEL");
