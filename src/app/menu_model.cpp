@@ -39,7 +39,7 @@ class Builder {
   bool ja_;
 };
 
-// Items of the numerical experiments that have ids but no specified texts get numbered names
+// Items of the numerical experiments that have ids but no texts of their own get numbered names
 // within their group.
 MenuNode NumberedGroup(const Builder& b, const char* group, std::initializer_list<int> ids) {
   MenuNode sub = b.Sub(group, {});
