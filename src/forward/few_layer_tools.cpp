@@ -64,22 +64,6 @@ void RelayTrialMessages(Host& host, std::span<const TrialCurve> trials) {
     for (const auto& m : t.messages.texts) host.Message(m);
 }
 
-Form LeastSquaresForm(LeastSquaresFields& f) {
-  Form form("Least Square Method");
-  form.Integer("Iteration = ", f.iterations, 0, 1000)
-      .Number("Alpha = ", f.alpha, 0.0)
-      .Number("Beta = ", f.beta, 1.0e-6)
-      .Number("ε = ", f.epsilon, 0.0)
-      .Number("Difference =   ×Vs ", f.difference, 1.0e-12)
-      .Number("Regularization = ", f.regularization, 0.0)
-      .Check("Yes", f.constraint)
-      .Number("Min. vel.=", f.minVelocity)
-      .Number("Max. vel.=", f.maxVelocity)
-      .Check("Robust estimation", f.robust)
-      .Check("Weighting for quality", f.quality);
-  return form;
-}
-
 std::span<const FewLayerParameter> FewLayerParameters(FewLayerRun::Tool tool) {
   if (tool == FewLayerRun::Tool::kTwoLayer) return kTwoLayerParameters;
   return kFourLayerParameters;

@@ -12,6 +12,7 @@
 
 #include "core/analysis_data.h"
 #include "core/session.h"
+#include "forward/least_squares_form.h"
 #include "forward/theoretical_curve.h"
 #include "platform/form.h"
 #include "platform/host.h"
@@ -34,22 +35,6 @@ struct TrialCurve {
 void ComputeTrials(std::span<TrialCurve> trials, const std::function<int(TrialCurve&)>& compute);
 // The trials' solver messages, in trial order (calling thread).
 void RelayTrialMessages(Host& host, std::span<const TrialCurve> trials);
-
-// The fields of the "Least Square Method" dialog, in the order it shows them.
-struct LeastSquaresFields {
-  int iterations = 10;
-  double alpha = 0.2;
-  double beta = 1.0;
-  double epsilon = 0.01;
-  double difference = 1e-5;
-  double regularization = 0.2;
-  int constraint = 0;
-  float minVelocity = 0.0f;
-  float maxVelocity = 0.0f;
-  int robust = 0;
-  int quality = 0;
-};
-Form LeastSquaresForm(LeastSquaresFields& f);
 
 // Unknown k of a few-layer run: the S velocity or the thickness of solver layer `layer`.
 struct FewLayerParameter {

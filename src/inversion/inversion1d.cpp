@@ -224,18 +224,7 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
 
 bool AskLeastSquares(Host& host, LeastSquaresChoice& choice) {
   LeastSquaresChoice c = choice;
-  Form form("Least Square Method");
-  form.Integer("Iteration = ", c.iterations, 0, 1000)
-      .Number("Alpha = ", c.alpha, 0.0)
-      .Number("Beta = ", c.beta, 1.0e-6)
-      .Number("ε = ", c.epsilon, 0.0)
-      .Number("Difference =   ×Vs ", c.difference, 1.0e-12)
-      .Number("Regularization = ", c.regularization, 0.0)
-      .Check("Yes", c.constraint)
-      .Number("Min. vel.=", c.minVelocity)
-      .Number("Max. vel.=", c.maxVelocity)
-      .Check("Robust estimation", c.robust)
-      .Check("Weighting for quality", c.quality);
+  Form form = LeastSquaresForm(c);
   if (!host.Edit(form)) return false;
   choice = c;
   return true;

@@ -7,6 +7,7 @@
 
 #include "core/analysis_data.h"
 #include "core/session.h"
+#include "forward/least_squares_form.h"
 #include "inversion/inversion_settings.h"
 #include "platform/host.h"
 
@@ -40,19 +41,7 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
                 const InversionOptions& options, int japaneseMessages = 0, int* modelsEvaluated = nullptr);
 
 // Fields of the "Least Square Method" dialog, shared by the 1D and 2D inversion commands.
-struct LeastSquaresChoice {
-  int iterations = 10;
-  double alpha = 0.2;
-  double beta = 1.0;
-  double epsilon = 0.01;
-  double difference = 1e-5;  // km/s
-  double regularization = 0.2;
-  int constraint = 0;
-  float minVelocity = 0.0f;  // km/s
-  float maxVelocity = 0.0f;
-  int robust = 0;
-  int quality = 0;
-};
+using LeastSquaresChoice = LeastSquaresFields;
 // Shows the dialog. False when cancelled (choice unchanged).
 bool AskLeastSquares(Host& host, LeastSquaresChoice& choice);
 
