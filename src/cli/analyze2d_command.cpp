@@ -177,10 +177,7 @@ int RunAnalyze2D(const Args& a) {
     return 2;
   }
   const std::filesystem::path line = a.positional[0];
-  if (!std::filesystem::is_regular_file(line)) {
-    std::cerr << "error: cannot open file " << line.string() << "\n";
-    return 1;
-  }
+  if (!InputFileExists(line)) return 1;
   Analyze2DHost host;
   host.verbose = a.Has("verbose");
   if (!SetAnswers(a, host)) return 2;

@@ -193,10 +193,7 @@ int RunAnalyze(const Args& a) {
     return 2;
   }
   const std::filesystem::path curve = a.positional[0];
-  if (!std::filesystem::is_regular_file(curve)) {
-    std::cerr << "error: cannot open file " << curve.string() << "\n";
-    return 1;
-  }
+  if (!InputFileExists(curve)) return 1;
   AnalyzeHost host;
   host.verbose = a.Has("verbose");
   if (!SetAnswers(a, host)) return 2;

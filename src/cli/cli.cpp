@@ -60,6 +60,12 @@ std::optional<std::filesystem::path> OutputFolder(const Args& a, const std::file
   return out;
 }
 
+bool InputFileExists(const std::filesystem::path& path) {
+  if (std::filesystem::is_regular_file(path)) return true;
+  std::cerr << "error: cannot open file " << path.string() << "\n";
+  return false;
+}
+
 Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags) {
   Args a;
   for (int i = first; i < argc; ++i) {

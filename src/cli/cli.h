@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,6 +26,9 @@ struct Args {
 // The "--out" folder of a command (default: the folder of its input file), created when missing;
 // nullopt, with the reason on stderr, when it cannot be.
 std::optional<std::filesystem::path> OutputFolder(const Args& a, const std::filesystem::path& input);
+
+// True when `path` is a readable regular file; otherwise says so on stderr.
+bool InputFileExists(const std::filesystem::path& path);
 
 // Parses argv into Args. Options named in `flags` take no value.
 Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags = {});

@@ -19,10 +19,7 @@ int RunCurve(const Args& a) {
   s->japaneseMessages = 0;
   CliHost host;
   const std::filesystem::path path = a.positional[0];
-  if (!std::filesystem::is_regular_file(path)) {
-    std::cerr << "error: cannot open file " << path.string() << "\n";
-    return 1;
-  }
+  if (!InputFileExists(path)) return 1;
   const int n = OpenObservedCurve(*s, host, path, a.Has("old") ? 0 : 1);
   if (n < 0) {
     std::cerr << "error: " << path.string() << " is not a phase velocity curve file "

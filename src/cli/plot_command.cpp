@@ -82,10 +82,7 @@ int RunPlot(const Args& a) {
     return 2;
   }
   const std::filesystem::path path = a.positional[0];
-  if (!std::filesystem::is_regular_file(path)) {
-    std::cerr << "error: cannot open file " << path.string() << "\n";
-    return 1;
-  }
+  if (!InputFileExists(path)) return 1;
   int mode = -1, curve = -1, style = -1;
   double shift = 0.0;
   if (!a.GetInt("mode", mode) || !a.GetInt("curve", curve) || !a.GetInt("style", style) ||

@@ -19,10 +19,7 @@ int RunResult(const Args& a) {
   s->japaneseMessages = 0;
   CliHost host;
   const std::filesystem::path path = a.positional[0];
-  if (!std::filesystem::is_regular_file(path)) {
-    std::cerr << "error: cannot open file " << path.string() << "\n";
-    return 1;
-  }
+  if (!InputFileExists(path)) return 1;
   const int n = ReadAnalysisResult(*s, host, path);
   if (n < 0) return 1;  // the reader has said why
   const AnalysisData& d = s->data;

@@ -21,10 +21,7 @@ int RunSection(const Args& a) {
   CliHost host;
   host.quiet = true;
   const std::filesystem::path path = a.positional[0];
-  if (!std::filesystem::is_regular_file(path)) {
-    std::cerr << "error: cannot open file " << path.string() << "\n";
-    return 1;
-  }
+  if (!InputFileExists(path)) return 1;
   host.openPath = path;
   const int r = OpenSectionCommand(*s, host);
   // Everything the command said except the curve count, which is printed below.
