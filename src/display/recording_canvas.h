@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "display/state_canvas.h"
 
 namespace tavrin {
 
 // A Canvas that keeps every drawing operation with the pen, brush and font in effect, so tests
 // (and anyone who needs to know what a paint would show) can read the picture as data.
-class RecordingCanvas : public Canvas {
+class RecordingCanvas : public StateCanvas {
  public:
   enum class Kind { Line, Polyline, Polygon, FillRect, Rectangle, Ellipse, Text };
   struct Op {
@@ -33,13 +33,6 @@ class RecordingCanvas : public Canvas {
 
   std::vector<Op> ops;
 
-  void SetPen(const Pen& pen) override { pen_ = pen; }
-  void SetBrush(const Brush& brush) override { brush_ = brush; }
-  void SetFont(const Font& font) override { font_ = font; }
-  void SetTextColour(Colour c) override { textColour_ = c; }
-  void SetTextAlign(TextAlign a) override { align_ = a; }
-
-  void MoveTo(PagePoint p) override { at_ = p; }
   void LineTo(PagePoint p) override;
   void Polyline(const std::vector<PagePoint>& pts) override;
   void Polygon(const std::vector<PagePoint>& pts) override;
@@ -57,12 +50,6 @@ class RecordingCanvas : public Canvas {
 
  private:
   Op Make(Kind k) const;
-  Pen pen_;
-  Brush brush_{Colour{255, 255, 255}, false};
-  Font font_;
-  Colour textColour_;
-  TextAlign align_ = TextAlign::LeftTop;
-  PagePoint at_;
 };
 
 }  // namespace tavrin

@@ -3,22 +3,16 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/canvas.h"
+#include "display/state_canvas.h"
 
 namespace tavrin {
 
 // A Canvas that writes SVG, for pictures without a desktop. Page units (0.1 mm, y up) become
 // SVG user units with y down; the document is sized to what was drawn, from the page's top-left
 // corner, at its true physical size.
-class SvgCanvas : public Canvas {
+class SvgCanvas : public StateCanvas {
  public:
-  void SetPen(const Pen& pen) override { pen_ = pen; }
-  void SetBrush(const Brush& brush) override { brush_ = brush; }
-  void SetFont(const Font& font) override { font_ = font; }
-  void SetTextColour(Colour c) override { textColour_ = c; }
-  void SetTextAlign(TextAlign a) override { align_ = a; }
-
-  void MoveTo(PagePoint p) override { at_ = p; }
+  SvgCanvas() : StateCanvas(Pen{Colour{0, 0, 0}, 1, Pen::Style::Solid}) {}
   void LineTo(PagePoint p) override;
   void Polyline(const std::vector<PagePoint>& pts) override;
   void Polygon(const std::vector<PagePoint>& pts) override;
@@ -36,12 +30,6 @@ class SvgCanvas : public Canvas {
   std::string Stroke() const;
   std::string Fill() const;
 
-  Pen pen_{Colour{0, 0, 0}, 1, Pen::Style::Solid};
-  Brush brush_{Colour{255, 255, 255}, false};
-  Font font_;
-  Colour textColour_;
-  TextAlign align_ = TextAlign::LeftTop;
-  PagePoint at_;
   std::string body_;
   // Extent of the drawing in page units; the page's top-left corner is always inside.
   int minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
