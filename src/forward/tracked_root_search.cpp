@@ -20,6 +20,13 @@ constexpr double kPredictionReach = 1.5;  // largest frequency ratio a predictio
 // (see Refine), under which one evaluation near the root serves as the final one: its group
 // velocity and amplitude then stay well within 1e-5 of their values at the root.
 constexpr double kFinalStep = 1.0e-7;
+// The narrow bracket around a prediction: half its width is this many times the larger relative
+// error of the two predictions before (at least kBracketFloor), and it is tried only while that
+// half width stays within kBracketReach of c, where the secant of its ends lies close enough to
+// the root for the final evaluation.
+constexpr double kBracketMargin = 4.0;
+constexpr double kBracketFloor = 1.0e-7;
+constexpr double kBracketReach = 5.0e-5;
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
@@ -48,13 +55,14 @@ struct TrackedRootSearch::Grid {
   double h;
   int last;
   std::array<int, 64> key;
-  std::array<double, 64> value;
+  std::array<double, 64> value{};
 
   Grid(const SolverModel& m, double w, double start, double step, int lastStep)
       : model(m), omega(w), c0(start), h(step), last(lastStep) {
     key.fill(-1);
   }
   double C(int j) const { return c0 + j * h; }
+  bool Known(int j) const { return key[j & 63] == j; }
   // The step j whose cell (j - 1, j] holds velocity c; -1 outside steps 0..last (or for NaN).
   int CellAt(double c) const {
     const double q = std::ceil((c - c0) / h);
@@ -173,13 +181,17 @@ void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& ro
   const bool hadPrediction = h.mode == mode && h.trusted && h.count > 0;
   if (h.mode != mode || h.lastIndex != i - 1) h.count = 0;
   h.mode = mode;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   if (predicted) {
     h.f[1] = h.f[0];
     h.c[1] = h.c[0];
     h.u[1] = h.u[0];
+    h.error[1] = h.count > 0 ? h.error[0] : nan;
+    h.error[0] = std::fabs(prediction_ - root.c) / root.c;
     h.count = h.count > 0 ? 2 : 1;
     h.trusted = true;
   } else {
+    h.error[0] = h.error[1] = nan;
     // Found by the coarse scan: start the history afresh. When a prediction existed and the root
     // was not near it, the mode may have jumped (a root pair inside one cell, or just parted):
     // the next frequency scans again before predictions are trusted.
@@ -368,15 +380,42 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
   return kNoChange;
 }
 
+// Where the latest predictions were close, the root lies within a few times their error of this
+// one: two evaluations that close enclose it, and their secant is near enough to the root for
+// the final evaluation. Inside one scan cell they stand for its ends: the modes of a regular
+// model lie many cells apart, so the cell holds no other root. Returns the cell, or -1 (the
+// bracket missed or is not worth trying).
+int TrackedRootSearch::NarrowBracket(Grid& g, int floorStep, int sf, double cPred) {
+  const double e0 = history_.error[0], e1 = history_.error[1];
+  if (history_.count < 2 || !(e0 >= 0.0 && e1 >= 0.0)) return -1;
+  const double half = std::max(kBracketMargin * std::max(e0, e1), kBracketFloor) * cPred;
+  if (!(half <= kBracketReach * cPred)) return -1;
+  const double lo = cPred - half, hi = cPred + half;
+  const int j = g.CellAt(hi);
+  if (j <= floorStep || g.CellAt(lo) != j) return -1;
+  SecularState s1, s2;
+  if (SecularValues(model_, g.omega, lo, hi, s1, s2) != 0) return -1;
+  const double vlo = ScannedValue(s1), vhi = ScannedValue(s2);
+  if (Unusable(vlo) || Unusable(vhi) || Sign(vlo) != sf || Sign(vhi) == sf) return -1;
+  bracket_ = {true, lo, vlo, hi, vhi};
+  return j;
+}
+
 int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, double cPred,
                                    bool& predicted) {
   predicted = false;
+  bracket_.valid = false;
   const int sf = Sign(floorValue);
   if (sf == 0) return kFallBack;
   if (g.last <= floorStep) return kNoChange;
   // Where a thick layer guides modes closer together than a few scan steps, which root the scan
   // meets first is a matter of the grid, not of continuity: scan.
   if (!std::isfinite(cPred) || Stride(g.omega, cPred) < 10.0 * g.h) return CoarseScan(g, floorStep);
+  const int narrow = NarrowBracket(g, floorStep, sf, cPred);
+  if (narrow > 0) {
+    predicted = true;
+    return narrow;
+  }
 
   const int limit = static_cast<int>(kWalkLimit / g.h + 0.5);
   auto cellOf = [&](double c) {
@@ -463,9 +502,8 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
 // The root in the cell (j - 1, j). The reference refinement evaluates X and D at the cell's
 // secant, then X, D and W at the Newton step from there. Here a plain value at the secant and
 // inverse quadratic interpolation through it and the cell's ends start the refinement so close
-// to the root that the evaluation there, with group velocity and amplitude, is the final one.
-// When its Newton step is not that small, one more such evaluation follows at the Newton step;
-// when that one's is not either, or a step leaves the bracket, the reference refinement runs.
+// to the root that the evaluation there, with group velocity and amplitude, is the final one
+// (see FinalNear); otherwise the reference refinement runs.
 int TrackedRootSearch::Refine(Grid& g, int j, double eps, RootResult& out) {
   const double ca = g.C(j - 1), cb = g.C(j), oa = g.V(j - 1), ob = g.V(j);
   if (oa != 0.0 && ob != 0.0 && eps > 0.0) {
@@ -478,32 +516,52 @@ int TrackedRootSearch::Refine(Grid& g, int j, double eps, RootResult& out) {
                         cs * oa * ob / ((os - oa) * (os - ob)) +
                         cb * oa * os / ((ob - oa) * (ob - os));
       const double lo = os * oa > 0.0 ? cs : ca, hi = os * oa > 0.0 ? cb : cs;
-      if (!std::isfinite(os) || os == 0.0 || !(lo < c2 && c2 < hi))
-        return RefineRoot(model_, g.omega, ca, oa, cb, ob, eps, out);
-      const double betaN = model_.beta[model_.n];
-      double c = c2;
-      for (int pass = 0; pass < 2; ++pass) {
-        if (SecularFunction(model_, g.omega, c, 2, st) != 0 ||
-            !(std::fabs(st.d[4]) > std::fabs(st.x[4])))
-          break;
-        const double p = -st.x[4] / st.d[4];
-        const double root = c * (1.0 + p);
-        if (!(std::fabs(p) <= eps && lo < root && root < hi)) break;
-        // Group velocity and amplitude change with c on the scale of the layers' depth in
-        // wavelengths, of the distance to the half-space S velocity and of the change of d3
-        // (the amplitude's numerator; D holds c dX/dc).
-        const double scale = 1.0 + g.omega / c * depth_ + c / std::fabs(betaN - c) +
-                             std::fabs(st.d[2] / st.x[2]);
-        if (std::fabs(p) * scale <= kFinalStep) {
-          FinalRoot(model_, st, root, 0, out);
-          return 0;
-        }
-        // Close, not close enough: one more evaluation at the Newton step.
-        c = root;
-      }
+      if (std::isfinite(os) && os != 0.0 && lo < c2 && c2 < hi &&
+          FinalNear(g, c2, lo, hi, eps, out))
+        return 0;
     }
   }
   return RefineRoot(model_, g.omega, ca, oa, cb, ob, eps, out);
+}
+
+// The root between two close velocities of a narrow bracket inside cell j: their secant is the
+// start. Where that does not serve (d3 passing zero next to the root bends the scanned value, and
+// group velocity and amplitude become that sensitive to c), the cell's own refinement runs, which
+// ends as the reference's does from the same cell.
+int TrackedRootSearch::RefineInside(Grid& g, const Bracket& b, int j, double eps,
+                                    RootResult& out) {
+  const double cs = (b.lo * b.vhi - b.hi * b.vlo) / (b.vhi - b.vlo);
+  if (eps > 0.0 && b.lo < cs && cs < b.hi && FinalNear(g, cs, b.lo, b.hi, eps, out)) return 0;
+  return Refine(g, j, eps, out);
+}
+
+// The evaluation with group velocity and amplitude at c, close to the root in (lo, hi), serves
+// as the final one when its Newton step is negligible; when the step is not that small, one more
+// such evaluation follows at the Newton step. False when that one's is not either, or a step
+// leaves the bracket: the reference refinement runs then.
+bool TrackedRootSearch::FinalNear(Grid& g, double c, double lo, double hi, double eps,
+                                  RootResult& out) {
+  const double betaN = model_.beta[model_.n];
+  SecularState st;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (SecularFunction(model_, g.omega, c, 2, st) != 0 ||
+        !(std::fabs(st.d[4]) > std::fabs(st.x[4])))
+      return false;
+    const double p = -st.x[4] / st.d[4];
+    const double root = c * (1.0 + p);
+    if (!(std::fabs(p) <= eps && lo < root && root < hi)) return false;
+    // Group velocity and amplitude change with c on the scale of the layers' depth in
+    // wavelengths, of the distance to the half-space S velocity and of the change of d3
+    // (the amplitude's numerator; D holds c dX/dc).
+    const double scale = 1.0 + g.omega / c * depth_ + c / std::fabs(betaN - c) +
+                         std::fabs(st.d[2] / st.x[2]);
+    if (std::fabs(p) * scale <= kFinalStep) {
+      FinalRoot(model_, st, root, 0, out);
+      return true;
+    }
+    c = root;
+  }
+  return false;
 }
 
 int TrackedRootSearch::Search(int i, double omega, double step, int steps, int mode, double eps,
@@ -532,17 +590,19 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
       return kNoChange;
     }
     floorStep = changeStep_[i];
-    floorValue = changeValue_[i];
     if (floorStep >= last) {
       modeOf_[i] = mode;
       changeStep_[i] = -1;
       noChangeUpTo_[i] = last;
       return kNoChange;
     }
+    // A narrow bracket left the value at the cell's end unevaluated.
+    floorValue = std::isnan(changeValue_[i]) ? g.V(floorStep) : changeValue_[i];
     g.Put(floorStep, floorValue);
   }
 
   const double cPred = history_.mode == mode ? Predict(f) : std::numeric_limits<double>::quiet_NaN();
+  prediction_ = cPred;
   bool predicted = false;
   int j = FirstChange(g, floorStep, floorValue, cPred, predicted);
   if (j == kFallBack) return kFallBack;
@@ -555,7 +615,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     history_.count = 0;
     return kNoChange;
   }
-  int r = Refine(g, j, eps, out);
+  int r = bracket_.valid ? RefineInside(g, bracket_, j, eps, out) : Refine(g, j, eps, out);
   if (r == 0 && predicted && !ContinuesTheCurve(f, out)) {
     // The root near the prediction does not continue the curve smoothly: the prediction may
     // have landed on another mode. Scan from the start instead.
@@ -574,7 +634,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     j = k;
   }
   changeStep_[i] = j;
-  changeValue_[i] = g.V(j);
+  changeValue_[i] = g.Known(j) ? g.V(j) : std::numeric_limits<double>::quiet_NaN();
   if (r == 0) Remember(i, f, mode, out, predicted);
   return r;
 }

@@ -52,12 +52,24 @@ class TrackedRootSearch {
     double f[2]{};
     double c[2]{};
     double u[2]{};
+    // Relative distance of the latest roots from their cubic predictions (NaN when not
+    // predicted that way), latest first.
+    double error[2]{};
+  };
+  // Two velocities inside one scan cell that enclose the first sign change, with their
+  // scanned values: found around a close prediction, they stand for the cell's ends.
+  struct Bracket {
+    bool valid = false;
+    double lo = 0.0, vlo = 0.0, hi = 0.0, vhi = 0.0;
   };
 
   int Search(int i, double omega, double step, int lastStep, int mode, double eps, RootResult& out);
   int FirstChange(Grid& g, int floorStep, double floorValue, double cPred, bool& predicted);
   int CoarseScan(Grid& g, int floorStep);
   int Refine(Grid& g, int j, double eps, RootResult& out);
+  int RefineInside(Grid& g, const Bracket& b, int j, double eps, RootResult& out);
+  bool FinalNear(Grid& g, double c, double lo, double hi, double eps, RootResult& out);
+  int NarrowBracket(Grid& g, int floorStep, int sf, double cPred);
   double Predict(double f) const;
   bool Shielded(double lo, double hi) const;
   double Stride(double omega, double c) const;
@@ -81,11 +93,13 @@ class TrackedRootSearch {
   std::array<double, kSolverLayerCapacity> shieldedLow_{};
   std::array<double, kSolverLayerCapacity> shieldedHigh_{};
   History history_;
+  Bracket bracket_;
+  double prediction_ = 0.0;  // of the current search
   int c0Sign_ = 0;  // sign of the scanned value at c0, once known
   // Per frequency: the sign-change step and the value there of the latest mode searched.
   std::array<int, kMaxSolverFrequencies> modeOf_{};
   std::array<int, kMaxSolverFrequencies> changeStep_{};
-  std::array<double, kMaxSolverFrequencies> changeValue_{};
+  std::array<double, kMaxSolverFrequencies> changeValue_{};  // NaN: not evaluated
   std::array<int, kMaxSolverFrequencies> noChangeUpTo_{};  // when changeStep_ is -1
 };
 

@@ -63,11 +63,13 @@ test::LayeredModel RandomModel(std::mt19937_64& rng, Kind kind) {
   return m;
 }
 
-std::vector<float> RandomFrequencies(std::mt19937_64& rng, int count, double scale) {
+// count frequencies over a random range, each moved up to `jitter` of the spacing.
+std::vector<float> RandomFrequencies(std::mt19937_64& rng, int count, double scale,
+                                     double jitter = 0.8) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   const double f1 = scale * (1.0 + 9.0 * u(rng)), f2 = f1 + scale * (10.0 + 60.0 * u(rng));
   std::vector<float> f;
-  for (int i = 0; i < count; ++i) f.push_back(static_cast<float>(f1 + (f2 - f1) * (i + 0.8 * u(rng)) / count));
+  for (int i = 0; i < count; ++i) f.push_back(static_cast<float>(f1 + (f2 - f1) * (i + jitter * u(rng)) / count));
   std::sort(f.begin(), f.end());
   f.erase(std::unique(f.begin(), f.end()), f.end());
   return f;
@@ -193,10 +195,42 @@ std::string Describe(const test::LayeredModel& m, const std::vector<float>& f, i
 // Both searches must give the same codes, messages, skipped frequencies and mode numbering (the
 // tracked search refines the very cell the scan finds), and the same velocities, group velocities
 // and amplitudes within the tolerances of Close.
+// Sparse frequency sets test the jumps between frequencies; dense, evenly spaced ones (a field
+// curve) the close predictions. TAVRIN_EQUIVALENCE_SCALE=k runs k times as many models.
+int EquivalenceScale() {
+  const char* text = std::getenv("TAVRIN_EQUIVALENCE_SCALE");
+  return std::clamp(text ? std::atoi(text) : 1, 1, 1000);
+}
+
+struct Case {
+  test::LayeredModel model;
+  std::vector<float> f;
+  int modes = 1;
+  bool modeRun = false;
+  bool dense = false;
+  int show = 0;
+};
+
+// Random model number id of a run of `scale` times the usual count.
+Case MakeCase(int id, int scale) {
+  const int fundamentalModels = 2400 * scale, modeModels = 200 * scale;
+  std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
+  const Kind kind = static_cast<Kind>(id % 6);
+  Case c;
+  c.model = RandomModel(rng, kind);
+  c.dense = id >= fundamentalModels + modeModels;
+  c.modeRun = c.dense ? id % 5 == 0 : id >= fundamentalModels;
+  c.modes = c.modeRun ? 2 + id % 4 : 1;
+  const int count = c.dense ? (c.modeRun ? 24 : 48)
+                            : kind == Kind::Crustal ? (c.modeRun ? 5 : 8) : (c.modeRun ? 8 : 14);
+  c.f = RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0, c.dense ? 0.0 : 0.8);
+  c.show = id % 2;
+  return c;
+}
+
 TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) {
-  constexpr int kFundamentalModels = 2400;
-  constexpr int kModeModels = 200;
-  const int total = kFundamentalModels + kModeModels;
+  const int scale = EquivalenceScale();
+  const int total = (2400 + 200 + 400) * scale;
   std::mutex mutex;
   std::vector<std::string> failures;
   int next = 0;
@@ -208,15 +242,11 @@ TEST(RootSearchEquivalence, TrackedSearchMatchesTheReferenceScanOnRandomModels) 
         if (next >= total || failures.size() > 20) return;
         id = next++;
       }
-      std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
-      const Kind kind = static_cast<Kind>(id % 6);
-      const test::LayeredModel m = RandomModel(rng, kind);
-      const bool modeRun = id >= kFundamentalModels;
-      const int modes = modeRun ? 2 + id % 4 : 1;
-      const int count = kind == Kind::Crustal ? (modeRun ? 5 : 8) : (modeRun ? 8 : 14);
-      const std::vector<float> f =
-          RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0);
-      const int show = id % 2;
+      const Case k = MakeCase(id, scale);
+      const test::LayeredModel& m = k.model;
+      const std::vector<float>& f = k.f;
+      const int modes = k.modes, show = k.show;
+      const bool modeRun = k.modeRun;
       const Outcome fast = Compute(m, f, modes, show, RootSearch::kFast);
       const Outcome ref = Compute(m, f, modes, show, RootSearch::kReferenceScan);
       std::string diff = Compare(fast, ref, modes, m, f);
@@ -299,13 +329,8 @@ TEST(RootSearchEquivalence, LongFrequencyStepOverASlowTopLayer) {
 // Prints one random model of the equivalence test (for investigating a difference).
 TEST(RootSearchEquivalence, DISABLED_PrintModel) {
   const char* env = std::getenv("TAVRIN_MODEL");
-  const int id = env ? std::atoi(env) : 0;
-  std::mt19937_64 rng(1000003u * static_cast<unsigned>(id) + 17u);
-  const Kind kind = static_cast<Kind>(id % 6);
-  const test::LayeredModel m = RandomModel(rng, kind);
-  const int count = kind == Kind::Crustal ? (id >= 2400 ? 5 : 8) : (id >= 2400 ? 8 : 14);
-  const std::vector<float> f = RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0);
-  std::printf("%s\n", Describe(m, f, 1).c_str());
+  const Case k = MakeCase(env ? std::atoi(env) : 0, EquivalenceScale());
+  std::printf("%s\n", Describe(k.model, k.f, k.modes).c_str());
 }
 }  // namespace
 }  // namespace tavrin
