@@ -320,7 +320,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
       const Sample l = left[top], r = right[top];
       const bool change = Sign(g.V(r.j)) != sf;
       bool turnsBack = false;
-      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, false, turnsBack);
+      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, true, turnsBack);
       if (!change && !suspect) continue;
       if (r.j - l.j <= 4) {
         const int k = pointScan(l.j, r.j);
@@ -411,6 +411,9 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   // Where a thick layer guides modes closer together than a few scan steps, which root the scan
   // meets first is a matter of the grid, not of continuity: scan.
   if (!std::isfinite(cPred) || Stride(g.omega, cPred) < 10.0 * g.h) return CoarseScan(g, floorStep);
+  // A prediction outside the scanned range (a mode running into the half-space S velocity, or
+  // below the mode under it) tells nothing of where the change lies.
+  if (!(cPred > g.C(floorStep) && cPred < g.C(g.last))) return CoarseScan(g, floorStep);
   const int narrow = NarrowBracket(g, floorStep, sf, cPred);
   if (narrow > 0) {
     predicted = true;
@@ -438,6 +441,11 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
     return hi;
   }
   const double vhi = g.V(hi);
+  // The predicted cell's ends both have the start's sign (the first change lies above, an even
+  // number of changes below excluded) or both not (it lies below): a step to the other side
+  // may have passed over a root pair, the first change among them.
+  const bool above = Sign(vhi) == sf;
+  auto onItsSide = [&](int cell) { return above ? cell > hi : cell < hi; };
   // Where the curve bends, predictions from the frequencies before miss by a few cells. The
   // two values of the missed cell already give the local slope: secant steps towards the zero
   // cost plain evaluations only.
@@ -446,7 +454,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
     const double cS = g.C(at) - vh * g.h / (vh - vl);
     if (!(std::fabs(cS - cPred) <= kSecantLimit)) break;
     const int next = cellOf(cS);
-    if (next == at) break;
+    if (next == at || !onItsSide(next)) break;
     const int r = holdsChange(next);
     if (r == kFallBack) return kFallBack;
     if (r == 1) {
@@ -466,7 +474,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
     cN += step;
     if (std::fabs(step) < g.h) break;
   }
-  if (cN != cPred && cellOf(cN) != hi) {
+  if (cN != cPred && cellOf(cN) != hi && onItsSide(cellOf(cN))) {
     const int r = holdsChange(cellOf(cN));
     if (r != 0) {
       predicted = r == 1;
@@ -475,7 +483,7 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   }
   // Step point by point: where modes crowd (a slow layer at high frequency) roots lie about one
   // grid step apart, and any jump could pass over the first sign change.
-  if (Sign(vhi) == sf) {
+  if (above) {
     for (int j = hi + 1; j <= g.last && j - hi <= limit; ++j) {
       if (j < g.last && j + 1 - hi <= limit) g.Prefetch(j, j + 1);
       const double v = g.V(j);

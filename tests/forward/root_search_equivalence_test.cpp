@@ -196,7 +196,12 @@ std::string Describe(const test::LayeredModel& m, const std::vector<float>& f, i
 // tracked search refines the very cell the scan finds), and the same velocities, group velocities
 // and amplitudes within the tolerances of Close.
 // Sparse frequency sets test the jumps between frequencies; dense, evenly spaced ones (a field
-// curve) the close predictions. TAVRIN_EQUIVALENCE_SCALE=k runs k times as many models.
+// curve) the close predictions. TAVRIN_EQUIVALENCE_SCALE=k runs k times as many models. At
+// k = 100 a few km-scale models differ, for reasons of the scan itself: the whole compound vector
+// changes sign near half the smallest S velocity below 0.3 Hz (d5 / |d3| jumps without a zero,
+// the scan counts a root there), and the first frequency of mode 2 inherits the sign of a Newton
+// step at rounding level from mode 1's last frequency, which decides whether the scan ends at
+// the smallest S velocity + 1 km/s.
 int EquivalenceScale() {
   const char* text = std::getenv("TAVRIN_EQUIVALENCE_SCALE");
   return std::clamp(text ? std::atoi(text) : 1, 1, 1000);
@@ -324,6 +329,52 @@ TEST(RootSearchEquivalence, LongFrequencyStepOverASlowTopLayer) {
   const Outcome fast = Compute(m, f, 1, 1, RootSearch::kFast);
   const Outcome ref = Compute(m, f, 1, 1, RootSearch::kReferenceScan);
   EXPECT_EQ(Compare(fast, ref, 1, m, f), "");
+}
+
+// Random models where the tracked search once returned another root than the scan:
+// - a thin slow top layer takes the fundamental over at 38.7 Hz, and a sign change pair
+//   (0.2099, 0.2195 km/s) lies between two coarse samples whose slopes both rise;
+// - a two-layer model whose modes converge to the top layer's Rayleigh velocity;
+// - mode 4 predicted past the half-space S velocity (0.338 km/s over 0.297): the nearest sign
+//   change there is mode 5's.
+TEST(RootSearchEquivalence, RootPairsAndPredictionsPastTheHalfSpace) {
+  struct Fixture {
+    std::vector<std::array<double, 4>> layers;  // h, vs, vp, rho
+    std::vector<float> f;
+    int modes;
+  };
+  const std::vector<Fixture> fixtures = {
+      {{{0.001084016405550968, 0.10396932226149143, 1.4054059477102556, 1.7720456369327315},
+        {0.015839869837038865, 0.2527892133528839, 0.47262773397144192, 2.1816216085740052},
+        {0.0058005176818595704, 0.25302358583985896, 1.5708561802822434, 2.1306282794880316},
+        {0.0095430225300616005, 0.26975183070473729, 0.91338378814690768, 1.9822437298425579},
+        {0.0092006391963896511, 0.27652637475415714, 1.5969442759771144, 2.0336357925091813},
+        {0.010941353876978581, 0.50813819945711614, 1.8540334013973991, 1.9316465906102709},
+        {0.01973737622657307, 0.54226046265426486, 2.1556035073333897, 1.9520029978810032},
+        {0.0069863408060788484, 0.60898726275177839, 1.9659758616544745, 2.0753346963807635}},
+       {6.10252f, 9.372724f, 13.160576f, 15.923183f, 18.688078f, 22.690098f, 24.851633f,
+        29.123825f, 29.956518f, 33.542435f, 38.67643f, 41.155884f, 42.757565f, 48.1549f},
+       1},
+      {{{0.010617983314384329, 0.10285099378891659, 1.4041646031056976, 1.9992327314023002},
+        {0.019478827216314009, 0.2488537466783044, 1.566227658812918, 2.1599580816721335}},
+       {3.76049f, 5.359307f, 6.958125f, 8.556942f, 10.155759f, 11.754576f, 13.353393f,
+        14.95221f, 16.551027f, 18.149845f, 19.748661f, 21.347479f, 22.946297f, 24.545113f,
+        26.14393f, 27.742746f, 29.341564f, 30.940382f, 32.5392f, 34.138016f, 35.736832f,
+        37.33565f, 38.934467f, 40.533283f},
+       4},
+      {{{0.016030070746759217, 0.14575380277868052, 0.57218401203649261, 1.8553065779522444},
+        {0.011046983801826529, 0.26354564650804596, 0.94562992205458696, 1.7240340151593847},
+        {0.012180555524239682, 0.29681086851773886, 0.75545415753011314, 2.129158639437474}},
+       {12.443f, 14.570883f, 20.40649f, 25.4939f, 30.48392f, 36.43938f, 39.969463f, 45.104492f},
+       4},
+  };
+  for (size_t k = 0; k < fixtures.size(); ++k) {
+    test::LayeredModel m;
+    for (const auto& l : fixtures[k].layers) m.Add(l[0], l[1], l[2], l[3]);
+    const Outcome fast = Compute(m, fixtures[k].f, fixtures[k].modes, 0, RootSearch::kFast);
+    const Outcome ref = Compute(m, fixtures[k].f, fixtures[k].modes, 0, RootSearch::kReferenceScan);
+    EXPECT_EQ(Compare(fast, ref, fixtures[k].modes, m, fixtures[k].f), "") << "fixture " << k;
+  }
 }
 
 // Prints one random model of the equivalence test (for investigating a difference).
