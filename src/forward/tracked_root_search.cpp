@@ -25,7 +25,7 @@ constexpr double kFinalStep = 1.0e-7;
 // half width stays within kBracketReach of c, where the secant of its ends lies close enough to
 // the root for the final evaluation.
 constexpr double kBracketMargin = 4.0;
-constexpr double kBracketFloor = 1.0e-7;
+constexpr double kBracketFloor = 2.0e-6;
 constexpr double kBracketReach = 5.0e-5;
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
@@ -56,6 +56,7 @@ struct TrackedRootSearch::Grid {
   int last;
   std::array<int, 64> key;
   std::array<double, 64> value{};
+  std::array<double, 64> companion{};  // NaN where only the value is known
 
   Grid(const SolverModel& m, double w, double start, double step, int lastStep)
       : model(m), omega(w), c0(start), h(step), last(lastStep) {
@@ -68,40 +69,44 @@ struct TrackedRootSearch::Grid {
     const double q = std::ceil((c - c0) / h);
     return q >= 0.0 && q <= last ? static_cast<int>(q) : -1;
   }
-  void Put(int j, double v) {
+  void Put(int j, double v, double n = std::numeric_limits<double>::quiet_NaN()) {
     key[j & 63] = j;
     value[j & 63] = v;
+    companion[j & 63] = n;
   }
+  void Put(int j, const SecularState& st) { Put(j, ScannedValue(st), Companion(st)); }
   // The scanned value at step j, as the reference scan computes it.
   double V(int j) {
     if (key[j & 63] == j) return value[j & 63];
     SecularState st;
     SecularFunction(model, omega, C(j), 0, st);
-    const double v = ScannedValue(st);
-    Put(j, v);
-    return v;
+    Put(j, st);
+    return value[j & 63];
   }
   // Computes the values at steps j1 and j2 in one pass when neither is known yet.
   void Prefetch(int j1, int j2) {
     if (j1 < 0 || j2 > last || key[j1 & 63] == j1 || key[j2 & 63] == j2) return;
     SecularState s1, s2;
     SecularValues(model, omega, C(j1), C(j2), s1, s2);
-    Put(j1, ScannedValue(s1));
-    Put(j2, ScannedValue(s2));
+    Put(j1, s1);
+    Put(j2, s2);
   }
   // The scanned value at step j and a smooth companion of the same sign, n = d5 / |X|, with
-  // its slope in c (per km/s) from the next grid point: one paired evaluation, which also
-  // leaves the value at step j + 1 known.
+  // its slope in c (per km/s) from the next grid point: one paired evaluation (unless both are
+  // known), which also leaves the value at step j + 1 known.
   double VS(int j, double& n, double& dn) {
     const int j2 = j < last ? j + 1 : j - 1;
-    SecularState s1, s2;
-    SecularValues(model, omega, C(j), C(j2), s1, s2);
-    const double v = ScannedValue(s1);
-    Put(j, v);
-    Put(j2, ScannedValue(s2));
-    n = Companion(s1);
-    dn = (Companion(s2) - n) / (C(j2) - C(j));
-    return v;
+    const bool known = Known(j) && Known(j2) && !std::isnan(companion[j & 63]) &&
+                       !std::isnan(companion[j2 & 63]);
+    if (!known) {
+      SecularState s1, s2;
+      SecularValues(model, omega, C(j), C(j2), s1, s2);
+      Put(j, s1);
+      Put(j2, s2);
+    }
+    n = companion[j & 63];
+    dn = (companion[j2 & 63] - n) / (C(j2) - C(j));
+    return value[j & 63];
   }
   static double Companion(const SecularState& st) {
     double xx = 0.0;
@@ -162,6 +167,35 @@ double TrackedRootSearch::Predict(double f) const {
   return c1 + s1 * d + a * d * d;
 }
 
+// The quintic in log c over log f through the three latest roots with their slopes
+// d ln c / d ln f = 1 - c/U (Hermite interpolation by divided differences): on a smooth stretch
+// of the curve far closer than the cubic, which it only serves to bracket. NaN without three
+// trusted roots.
+double TrackedRootSearch::PredictFromThree(double f) const {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (!regular_ || !history_.trusted || history_.count < 3) return nan;
+  if (f > kPredictionReach * history_.f[0]) return nan;
+  double z[6], q[6][6];
+  for (int k = 0; k < 3; ++k) {
+    const double u = history_.u[k];
+    if (!(u > 0.0 && std::isfinite(u) && history_.f[k] > 0.0 && history_.c[k] > 0.0)) return nan;
+    z[2 * k] = z[2 * k + 1] = std::log(history_.f[k] / history_.f[0]);
+    q[2 * k][0] = q[2 * k + 1][0] = std::log(history_.c[k] / history_.c[0]);
+    q[2 * k + 1][1] = 1.0 - history_.c[k] / u;
+  }
+  for (int i = 2; i < 6; i += 2) {
+    if (!(z[i] != z[i - 1])) return nan;
+    q[i][1] = (q[i][0] - q[i - 1][0]) / (z[i] - z[i - 1]);
+  }
+  for (int j = 2; j < 6; ++j)
+    for (int i = j; i < 6; ++i) q[i][j] = (q[i][j - 1] - q[i - 1][j - 1]) / (z[i] - z[i - j]);
+  const double x = std::log(f / history_.f[0]);
+  double y = q[5][5];
+  for (int j = 4; j >= 0; --j) y = q[j][j] + (x - z[j]) * y;
+  const double c = history_.c[0] * std::exp(y);
+  return std::isfinite(c) ? c : nan;
+}
+
 bool TrackedRootSearch::ContinuesTheCurve(double f, const RootResult& root) const {
   if (history_.count == 0 || !(root.groupVelocity > 0.0)) return false;
   const double c1 = history_.c[0], f1 = history_.f[0], u1 = history_.u[0];
@@ -183,15 +217,19 @@ void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& ro
   h.mode = mode;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   if (predicted) {
-    h.f[1] = h.f[0];
-    h.c[1] = h.c[0];
-    h.u[1] = h.u[0];
+    for (int k = 2; k > 0; --k) {
+      h.f[k] = h.f[k - 1];
+      h.c[k] = h.c[k - 1];
+      h.u[k] = h.u[k - 1];
+    }
     h.error[1] = h.count > 0 ? h.error[0] : nan;
     h.error[0] = std::fabs(prediction_ - root.c) / root.c;
-    h.count = h.count > 0 ? 2 : 1;
+    h.errorQ[1] = h.count > 0 ? h.errorQ[0] : nan;
+    h.errorQ[0] = std::fabs(predictionQ_ - root.c) / root.c;
+    h.count = h.count > 0 ? std::min(h.count + 1, 3) : 1;
     h.trusted = true;
   } else {
-    h.error[0] = h.error[1] = nan;
+    h.error[0] = h.error[1] = h.errorQ[0] = h.errorQ[1] = nan;
     // Found by the coarse scan: start the history afresh. When a prediction existed and the root
     // was not near it, the mode may have jumped (a root pair inside one cell, or just parted):
     // the next frequency scans again before predictions are trusted.
@@ -258,14 +296,14 @@ double HermiteZero(const Sample& a, const Sample& b, double ca, double cb, int s
 
 // Whether the interval between samples a and b (both of sign sf, or b of the other sign) may
 // hold more sign changes than its ends show: the companion turns back towards zero (a minimum
-// of |n|), its Hermite interpolant comes close to zero, or (linearReach) a linear step from
-// either end reaches zero inside.
-bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, bool linearReach,
+// of |n|), its Hermite interpolant comes close to zero, or a linear step from either end
+// reaches zero within `reach` of the interval (0: not looked at).
+bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, double reach,
                 bool& turnsBack) {
   const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
   turnsBack = sa < 0.0 && sb > 0.0;
   if (!std::isfinite(ga + gb + sa + sb)) return true;
-  if (turnsBack || (linearReach && (-sa > ga || sb > gb))) return true;
+  if (turnsBack || (reach > 0.0 && (-sa * reach > ga || sb * reach > gb))) return true;
   const double least = std::min(ga, gb);
   for (int k = 1; k < 10; ++k) {
     const double p = Hermite(0.1 * k, ga, sa, gb, sb);
@@ -300,7 +338,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
     if (!regular_) {
       bool turnsBack;
       const bool change = Sign(vb) != sf;
-      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, true, turnsBack) ||
+      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, 1.0, turnsBack) ||
           Shielded(g.C(a.j), g.C(b.j))) {
         const int r = pointScan(a.j, b.j);
         if (r != kNoChange) return r;
@@ -320,7 +358,10 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
       const Sample l = left[top], r = right[top];
       const bool change = Sign(g.V(r.j)) != sf;
       bool turnsBack = false;
-      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, true, turnsBack);
+      // Where no slow layer is buried, a companion heading for zero within the first half of an
+      // interval whose far end turns away hides a root pair (a thin slow top layer taking
+      // the fundamental over); one that gets there only later is its root's approach.
+      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, 0.5, turnsBack);
       if (!change && !suspect) continue;
       if (r.j - l.j <= 4) {
         const int k = pointScan(l.j, r.j);
@@ -340,7 +381,7 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
           if (Unusable(vs) || Unusable(vm)) return kFallBack;
           bool back = false;
           if (Sign(vs) == sf && Sign(vm) != sf &&
-              !Suspicious(l, s, g.C(s.j) - g.C(l.j), sf, false, back))
+              !Suspicious(l, s, g.C(s.j) - g.C(l.j), sf, 0.0, back))
             return m;
         }
       }
@@ -386,11 +427,17 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
 // model lie many cells apart, so the cell holds no other root. Returns the cell, or -1 (the
 // bracket missed or is not worth trying).
 int TrackedRootSearch::NarrowBracket(Grid& g, int floorStep, int sf, double cPred) {
-  const double e0 = history_.error[0], e1 = history_.error[1];
-  if (history_.count < 2 || !(e0 >= 0.0 && e1 >= 0.0)) return -1;
-  const double half = std::max(kBracketMargin * std::max(e0, e1), kBracketFloor) * cPred;
-  if (!(half <= kBracketReach * cPred)) return -1;
-  const double lo = cPred - half, hi = cPred + half;
+  // The prediction whose latest two errors were the smaller, on which the bracket centres.
+  const double inf = std::numeric_limits<double>::infinity();
+  auto worse = [&](const double* e) { return e[0] >= 0.0 && e[1] >= 0.0 ? std::max(e[0], e[1]) : inf; };
+  const double e2 = history_.count >= 2 ? worse(history_.error) : inf;
+  const double e3 = std::isfinite(predictionQ_) ? worse(history_.errorQ) : inf;
+  const double centre = e3 < e2 ? predictionQ_ : cPred;
+  const double e = std::min(e2, e3);
+  if (!(e < inf)) return -1;
+  const double half = std::max(kBracketMargin * e, kBracketFloor) * centre;
+  if (!(half <= kBracketReach * centre)) return -1;
+  const double lo = centre - half, hi = centre + half;
   const int j = g.CellAt(hi);
   if (j <= floorStep || g.CellAt(lo) != j) return -1;
   SecularState s1, s2;
@@ -585,6 +632,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     if (c0Sign_ != 0) {
       floorValue = c0Sign_;  // only its sign is used; the value is evaluated where needed
     } else {
+      g.Prefetch(0, 1);  // the coarse scan starts with both
       floorValue = g.V(0);
       c0Sign_ = Sign(floorValue);
     }
@@ -611,6 +659,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
 
   const double cPred = history_.mode == mode ? Predict(f) : std::numeric_limits<double>::quiet_NaN();
   prediction_ = cPred;
+  predictionQ_ = history_.mode == mode ? PredictFromThree(f) : std::numeric_limits<double>::quiet_NaN();
   bool predicted = false;
   int j = FirstChange(g, floorStep, floorValue, cPred, predicted);
   if (j == kFallBack) return kFallBack;

@@ -46,15 +46,16 @@ class TrackedRootSearch {
   struct Grid;
   struct History {
     int mode = 0;
-    int count = 0;       // roots remembered (0..2), the latest first
+    int count = 0;       // roots remembered (0..3), the latest first
     bool trusted = false;  // the latest root was found where it was predicted
     int lastIndex = -1;  // frequency index of the latest root
-    double f[2]{};
-    double c[2]{};
-    double u[2]{};
-    // Relative distance of the latest roots from their cubic predictions (NaN when not
-    // predicted that way), latest first.
+    double f[3]{};
+    double c[3]{};
+    double u[3]{};
+    // Relative distance of the latest roots from their predictions from two roots before
+    // (error) and from three (errorQ), NaN where there was none; latest first.
     double error[2]{};
+    double errorQ[2]{};
   };
   // Two velocities inside one scan cell that enclose the first sign change, with their
   // scanned values: found around a close prediction, they stand for the cell's ends.
@@ -71,6 +72,7 @@ class TrackedRootSearch {
   bool FinalNear(Grid& g, double c, double lo, double hi, double eps, RootResult& out);
   int NarrowBracket(Grid& g, int floorStep, int sf, double cPred);
   double Predict(double f) const;
+  double PredictFromThree(double f) const;
   bool Shielded(double lo, double hi) const;
   double Stride(double omega, double c) const;
   bool ContinuesTheCurve(double f, const RootResult& root) const;
@@ -94,7 +96,8 @@ class TrackedRootSearch {
   std::array<double, kSolverLayerCapacity> shieldedHigh_{};
   History history_;
   Bracket bracket_;
-  double prediction_ = 0.0;  // of the current search
+  double prediction_ = 0.0;   // of the current search, from two roots before
+  double predictionQ_ = 0.0;  // the same from three (NaN when there are not three)
   int c0Sign_ = 0;  // sign of the scanned value at c0, once known
   // Per frequency: the sign-change step and the value there of the latest mode searched.
   std::array<int, kMaxSolverFrequencies> modeOf_{};
