@@ -137,7 +137,7 @@ bool TrackedRootSearch::Shielded(double lo, double hi) const {
   return false;
 }
 
-double TrackedRootSearch::Predict(double f) const {
+double TrackedRootSearch::Predict(double f, double logF) const {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   if (!regular_ || !history_.trusted || history_.count == 0) return nan;
   const double c1 = history_.c[0], f1 = history_.f[0], u1 = history_.u[0];
@@ -155,10 +155,10 @@ double TrackedRootSearch::Predict(double f) const {
     // Cubic in log c over log f (the steep low-frequency branch is closer to a power law than
     // to a polynomial), with the values and slopes d ln c / d ln f = 1 - c/U at both
     // frequencies.
-    const double c2 = history_.c[1], f2 = history_.f[1];
-    const double h = std::log(f2 / f1), x = std::log(f / f1);
+    const double c2 = history_.c[1];
+    const double h = history_.logF[1] - history_.logF[0], x = logF - history_.logF[0];
     const double t1 = 1.0 - c1 / u1, t2 = 1.0 - c2 / u2;
-    const double q = std::log(c2 / c1) / h;
+    const double q = (history_.logC[1] - history_.logC[0]) / h;
     const double a = (3.0 * q - 2.0 * t1 - t2) / h;
     const double b = (t1 + t2 - 2.0 * q) / (h * h);
     return c1 * std::exp(t1 * x + a * x * x + b * x * x * x);
@@ -171,16 +171,16 @@ double TrackedRootSearch::Predict(double f) const {
 // d ln c / d ln f = 1 - c/U (Hermite interpolation by divided differences): on a smooth stretch
 // of the curve far closer than the cubic, which it only serves to bracket. NaN without three
 // trusted roots.
-double TrackedRootSearch::PredictFromThree(double f) const {
+double TrackedRootSearch::PredictFromThree(double logF) const {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   if (!regular_ || !history_.trusted || history_.count < 3) return nan;
-  if (f > kPredictionReach * history_.f[0]) return nan;
+  if (!(logF - history_.logF[0] <= std::log(kPredictionReach))) return nan;
   double z[6], q[6][6];
   for (int k = 0; k < 3; ++k) {
     const double u = history_.u[k];
     if (!(u > 0.0 && std::isfinite(u) && history_.f[k] > 0.0 && history_.c[k] > 0.0)) return nan;
-    z[2 * k] = z[2 * k + 1] = std::log(history_.f[k] / history_.f[0]);
-    q[2 * k][0] = q[2 * k + 1][0] = std::log(history_.c[k] / history_.c[0]);
+    z[2 * k] = z[2 * k + 1] = history_.logF[k] - history_.logF[0];
+    q[2 * k][0] = q[2 * k + 1][0] = history_.logC[k] - history_.logC[0];
     q[2 * k + 1][1] = 1.0 - history_.c[k] / u;
   }
   for (int i = 2; i < 6; i += 2) {
@@ -189,7 +189,7 @@ double TrackedRootSearch::PredictFromThree(double f) const {
   }
   for (int j = 2; j < 6; ++j)
     for (int i = j; i < 6; ++i) q[i][j] = (q[i][j - 1] - q[i - 1][j - 1]) / (z[i] - z[i - j]);
-  const double x = std::log(f / history_.f[0]);
+  const double x = logF - history_.logF[0];
   double y = q[5][5];
   for (int j = 4; j >= 0; --j) y = q[j][j] + (x - z[j]) * y;
   const double c = history_.c[0] * std::exp(y);
@@ -221,6 +221,8 @@ void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& ro
       h.f[k] = h.f[k - 1];
       h.c[k] = h.c[k - 1];
       h.u[k] = h.u[k - 1];
+      h.logF[k] = h.logF[k - 1];
+      h.logC[k] = h.logC[k - 1];
     }
     h.error[1] = h.count > 0 ? h.error[0] : nan;
     h.error[0] = std::fabs(prediction_ - root.c) / root.c;
@@ -239,18 +241,21 @@ void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& ro
   h.f[0] = f;
   h.c[0] = root.c;
   h.u[0] = root.groupVelocity;
+  h.logF[0] = std::log(f);
+  h.logC[0] = std::log(root.c);
   h.lastIndex = i;
 }
 
 // The coarse scan's stride at velocity c (km/s): a third of the smallest spacing between the
 // modes a layer can guide there. A layer whose S (or P) velocity v is below c guides modes at
 // vertical wavenumbers m pi / h, that is at c_m = v sqrt(1 + (m pi / (k h))^2), spaced by
-// about (v^2 / c) pi sqrt(c^2/v^2 - 1) / (k h), and by v pi^2 / (k h)^2 near c = v.
-double TrackedRootSearch::Stride(double omega, double c) const {
-  const double reach = c + kRegularStride;
+// about (v^2 / c) pi sqrt(c^2/v^2 - 1) / (k h), and by v pi^2 / (k h)^2 near c = v. Layers
+// whose velocities lie beyond c + span guide none within the stride; at most span.
+double TrackedRootSearch::Stride(double omega, double c, double span) const {
+  const double reach = c + span;
   const double k = omega / c;
   const double pi = 3.14159265358979323846;
-  double spacing = 3.0 * kRegularStride;
+  double spacing = 3.0 * span;
   for (int i = 1; i < model_.n; ++i) {
     const double kh = k * model_.thickness[i];
     for (const double v : {model_.beta[i], model_.alpha[i]}) {
@@ -330,8 +335,8 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
     return kNoChange;
   };
   while (a.j < g.last) {
-    const double stride =
-        std::min(regular_ ? kRegularStride : kCoarseStride, Stride(g.omega, g.C(a.j)));
+    const double coarse = regular_ ? kRegularStride : kCoarseStride;
+    const double stride = std::min(coarse, Stride(g.omega, g.C(a.j), coarse));
     Sample b{std::min(a.j + std::max(1, static_cast<int>(stride / g.h)), g.last), 0.0, 0.0};
     const double vb = g.VS(b.j, b.n, b.dn);
     if (Unusable(vb)) return kFallBack;
@@ -457,7 +462,8 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   if (g.last <= floorStep) return kNoChange;
   // Where a thick layer guides modes closer together than a few scan steps, which root the scan
   // meets first is a matter of the grid, not of continuity: scan.
-  if (!std::isfinite(cPred) || Stride(g.omega, cPred) < 10.0 * g.h) return CoarseScan(g, floorStep);
+  if (!std::isfinite(cPred) || Stride(g.omega, cPred, kRegularStride) < 10.0 * g.h)
+    return CoarseScan(g, floorStep);
   // A prediction outside the scanned range (a mode running into the half-space S velocity, or
   // below the mode under it) tells nothing of where the change lies.
   if (!(cPred > g.C(floorStep) && cPred < g.C(g.last))) return CoarseScan(g, floorStep);
@@ -657,9 +663,12 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
     g.Put(floorStep, floorValue);
   }
 
-  const double cPred = history_.mode == mode ? Predict(f) : std::numeric_limits<double>::quiet_NaN();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const bool follows = history_.mode == mode && history_.count > 0;
+  const double logF = follows ? std::log(f) : 0.0;
+  const double cPred = follows ? Predict(f, logF) : nan;
   prediction_ = cPred;
-  predictionQ_ = history_.mode == mode ? PredictFromThree(f) : std::numeric_limits<double>::quiet_NaN();
+  predictionQ_ = follows ? PredictFromThree(logF) : nan;
   bool predicted = false;
   int j = FirstChange(g, floorStep, floorValue, cPred, predicted);
   if (j == kFallBack) return kFallBack;

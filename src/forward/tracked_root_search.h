@@ -52,6 +52,8 @@ class TrackedRootSearch {
     double f[3]{};
     double c[3]{};
     double u[3]{};
+    double logF[3]{};  // their logarithms, for the predictions in log c over log f
+    double logC[3]{};
     // Relative distance of the latest roots from their predictions from two roots before
     // (error) and from three (errorQ), NaN where there was none; latest first.
     double error[2]{};
@@ -71,10 +73,10 @@ class TrackedRootSearch {
   int RefineInside(Grid& g, const Bracket& b, int j, double eps, RootResult& out);
   bool FinalNear(Grid& g, double c, double lo, double hi, double eps, RootResult& out);
   int NarrowBracket(Grid& g, int floorStep, int sf, double cPred);
-  double Predict(double f) const;
-  double PredictFromThree(double f) const;
+  double Predict(double f, double logF) const;
+  double PredictFromThree(double logF) const;
   bool Shielded(double lo, double hi) const;
-  double Stride(double omega, double c) const;
+  double Stride(double omega, double c, double span) const;
   bool ContinuesTheCurve(double f, const RootResult& root) const;
   void Remember(int i, double f, int mode, const RootResult& root, bool predicted);
 
