@@ -1,6 +1,9 @@
 #include "forward/secular.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <type_traits>
 
 namespace tavrin {
@@ -341,6 +344,54 @@ int Evaluate(const SolverModel& m, double omega, double c, SecularState& st) {
   }
 }
 
+// The wave terms of both lanes of a pair. Where both lanes take the same branch (the usual
+// case: the two velocities lie close) the square roots, divisions and series run on the pair;
+// every operation is the one WaveTerms<false> does, so each lane equals it bit for bit.
+struct WavePair {
+  DoublePair c, sh, f;
+};
+
+// Both square roots in one instruction where SSE2 has it (the same correctly rounded results).
+inline DoublePair SqrtPair(DoublePair v) {
+#if defined(__SSE2__)
+  return reinterpret_cast<DoublePair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v)));
+#else
+  return DoublePair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
+inline DoublePair SerPair(DoublePair y) {
+  return 0.9999997 + y * (0.1666667 + y * (0.0083361 + 0.0001984 * y));
+}
+
+inline WavePair WaveTermsPair(DoublePair x2) {
+  const bool exp0 = x2[0] > 1.0, exp1 = x2[1] > 1.0;
+  if (exp0 && exp1) {
+    const DoublePair x = SqrtPair(x2);
+    if (x[0] <= 100.0 && x[1] <= 100.0) {
+      const DoublePair e{std::exp(-x[0]), std::exp(-x[1])};
+      const DoublePair e2 = e * e;
+      const DoublePair inv = 1.0 / (1.0 + e2);
+      const DoublePair th = (1.0 - e2) * inv;
+      return {DoublePair{1.0, 1.0}, th / x, 2.0 * e * inv};
+    }
+  } else if (!exp0 && !exp1) {
+    const bool circ0 = x2[0] < -1.0, circ1 = x2[1] < -1.0;
+    if (circ0 && circ1) {
+      const DoublePair x = SqrtPair(-x2);
+      const DoublePair sn{std::sin(x[0]), std::sin(x[1])};
+      const DoublePair cs{std::cos(x[0]), std::cos(x[1])};
+      return {cs, sn / x, DoublePair{1.0, 1.0}};
+    }
+    if (!circ0 && !circ1) {
+      const DoublePair h = SerPair(0.25 * x2);
+      return {1.0 + 0.5 * x2 * h * h, SerPair(x2), DoublePair{1.0, 1.0}};
+    }
+  }
+  const Wave w0 = WaveTerms<false>(x2[0]), w1 = WaveTerms<false>(x2[1]);
+  return {DoublePair{w0.c, w1.c}, DoublePair{w0.sh, w1.sh}, DoublePair{w0.f, w1.f}};
+}
+
 // Mode 0 at two velocities at once, one in each lane of a pair: the same operations as
 // Evaluate<0>, so each lane's values equal those of a single evaluation bit for bit. The wave
 // terms branch per lane; the layer matrix and its product run on both lanes together.
@@ -380,14 +431,11 @@ void EvaluatePair(const SolverModel& m, double omega, double c1, double c2, Secu
     const DoublePair lb2 = (1.0 - qb) * (1.0 + qb);
     const DoublePair x2a = kh2 * la2;
     const DoublePair x2b = kh2 * lb2;
-    const Wave wa0 = WaveTerms<false>(x2a[0]), wa1 = WaveTerms<false>(x2a[1]);
-    const Wave wb0 = WaveTerms<false>(x2b[0]), wb1 = WaveTerms<false>(x2b[1]);
+    const WavePair wa = WaveTermsPair(x2a), wb = WaveTermsPair(x2b);
     const DoublePair bc = m.beta[i] * invC;
     const DoublePair gl = 2.0 * bc * bc;
-    const DoublePair fa{wa0.f, wa1.f}, fb{wb0.f, wb1.f};
-    ApplyLayer<DoublePair>(DoublePair{wa0.c, wa1.c}, kh * DoublePair{wa0.sh, wa1.sh},
-                           DoublePair{wb0.c, wb1.c}, kh * DoublePair{wb0.sh, wb1.sh}, fa * fb, la2,
-                           lb2, gl, m.density[i], m.invDensity[i], x);
+    ApplyLayer<DoublePair>(wa.c, kh * wa.sh, wb.c, kh * wb.sh, wa.f * wb.f, la2, lb2, gl,
+                           m.density[i], m.invDensity[i], x);
     const bool big0 = std::fabs(x[4][0]) >= 1.0e10, big1 = std::fabs(x[4][1]) >= 1.0e10;
     if (big0 || big1) {
       // Multiplying by 1 leaves the other lane exact.

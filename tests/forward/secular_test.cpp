@@ -106,7 +106,8 @@ TEST(SecularFunction, ValuesDoNotDependOnTheDerivativesAsked) {
 
 // The tracked root search evaluates two scan velocities in one pass; its values must be those of
 // single evaluations, whatever branch (series, circular, evanescent) and rescaling each lane
-// takes. The 40-layer stack rescales many times, at different layers for different velocities.
+// takes, in the same branch (close velocities, whose terms run on the pair) or not. The 40-layer
+// stack rescales many times, at different layers for different velocities.
 TEST(SecularFunction, PairedValuesEqualSingleValuesBitForBit) {
   test::LayeredModel deep;
   for (int i = 0; i < 40; ++i) deep.Add(0.02, 0.15 + 0.01 * i, 0.4 + 0.02 * i, 1.8);
@@ -114,15 +115,15 @@ TEST(SecularFunction, PairedValuesEqualSingleValuesBitForBit) {
   for (const test::LayeredModel& lm : {test::ValidationModel(), PropagatingModel(), deep}) {
     const SolverModel m = Build(lm);
     for (double f : {1.0, 10.0, 40.0, 200.0})
-      for (double c = 0.05; c < 0.9; c += 0.031) {
-        const double c2 = c * 1.37 + 0.002;
-        SecularState a, b, pa, pb;
-        ASSERT_EQ(SecularFunction(m, kTwoPi * f, c, 0, a), 0);
-        ASSERT_EQ(SecularFunction(m, kTwoPi * f, c2, 0, b), 0);
-        ASSERT_EQ(SecularValues(m, kTwoPi * f, c, c2, pa, pb), 0);
-        EXPECT_EQ(a.x, pa.x) << f << " Hz, " << c;
-        EXPECT_EQ(b.x, pb.x) << f << " Hz, " << c2;
-      }
+      for (double c = 0.05; c < 0.9; c += 0.031)
+        for (const double c2 : {c * 1.37 + 0.002, c * (1.0 + 1.0e-5)}) {
+          SecularState a, b, pa, pb;
+          ASSERT_EQ(SecularFunction(m, kTwoPi * f, c, 0, a), 0);
+          ASSERT_EQ(SecularFunction(m, kTwoPi * f, c2, 0, b), 0);
+          ASSERT_EQ(SecularValues(m, kTwoPi * f, c, c2, pa, pb), 0);
+          EXPECT_EQ(a.x, pa.x) << f << " Hz, " << c;
+          EXPECT_EQ(b.x, pb.x) << f << " Hz, " << c2;
+        }
   }
   SecularState a, b;
   EXPECT_EQ(SecularValues(Build(test::ValidationModel()), 10.0, 0.3, -0.1, a, b), -1);
