@@ -240,6 +240,101 @@ inline void WaveJets(const Wave& w, double kh, double kh2, double x2, Jet<N>& c,
   }
 }
 
+// The wave terms of both lanes of a pair. Where both lanes take the same branch (the usual
+// case: the two velocities lie close) the square roots, divisions and series run on the pair;
+// every operation is the one WaveTerms<false> does, so each lane equals it bit for bit.
+struct WavePair {
+  DoublePair c, sh, f;
+};
+
+// Both square roots in one instruction where SSE2 has it (the same correctly rounded results).
+inline DoublePair SqrtPair(DoublePair v) {
+#if defined(__SSE2__)
+  return reinterpret_cast<DoublePair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v)));
+#else
+  return DoublePair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
+inline DoublePair SerPair(DoublePair y) {
+  return 0.9999997 + y * (0.1666667 + y * (0.0083361 + 0.0001984 * y));
+}
+
+inline WavePair WaveTermsPair(DoublePair x2) {
+  const bool exp0 = x2[0] > 1.0, exp1 = x2[1] > 1.0;
+  if (exp0 && exp1) {
+    const DoublePair x = SqrtPair(x2);
+    if (x[0] <= 100.0 && x[1] <= 100.0) {
+      const DoublePair e{std::exp(-x[0]), std::exp(-x[1])};
+      const DoublePair e2 = e * e;
+      const DoublePair inv = 1.0 / (1.0 + e2);
+      const DoublePair th = (1.0 - e2) * inv;
+      return {DoublePair{1.0, 1.0}, th / x, 2.0 * e * inv};
+    }
+  } else if (!exp0 && !exp1) {
+    const bool circ0 = x2[0] < -1.0, circ1 = x2[1] < -1.0;
+    if (circ0 && circ1) {
+      const DoublePair x = SqrtPair(-x2);
+      const DoublePair sn{std::sin(x[0]), std::sin(x[1])};
+      const DoublePair cs{std::cos(x[0]), std::cos(x[1])};
+      return {cs, sn / x, DoublePair{1.0, 1.0}};
+    }
+    if (!circ0 && !circ1) {
+      const DoublePair h = SerPair(0.25 * x2);
+      return {1.0 + 0.5 * x2 * h * h, SerPair(x2), DoublePair{1.0, 1.0}};
+    }
+  }
+  const Wave w0 = WaveTerms<false>(x2[0]), w1 = WaveTerms<false>(x2[1]);
+  return {DoublePair{w0.c, w1.c}, DoublePair{w0.sh, w1.sh}, DoublePair{w0.f, w1.f}};
+}
+
+inline DoublePair TserPair(DoublePair y) {
+  return 0.3333333 + y * (0.0333333 + y * (0.0011907 + 0.000022 * y));
+}
+
+// WaveTerms<true> of two arguments (a layer's P and S terms), on the pair where both take the
+// same branch, again operation for operation as the single form.
+inline void WaveTermsWithDerivativesPair(DoublePair x2, Wave& w0, Wave& w1) {
+  const bool exp0 = x2[0] > 1.0, exp1 = x2[1] > 1.0;
+  auto split = [&](DoublePair c, DoublePair sh, DoublePair f, DoublePair cp, DoublePair shp,
+                   DoublePair fp) {
+    w0 = {c[0], sh[0], f[0], cp[0], shp[0], fp[0]};
+    w1 = {c[1], sh[1], f[1], cp[1], shp[1], fp[1]};
+  };
+  const DoublePair one{1.0, 1.0}, zero{0.0, 0.0};
+  if (exp0 && exp1) {
+    const DoublePair x = SqrtPair(x2);
+    if (x[0] <= 100.0 && x[1] <= 100.0) {
+      const DoublePair e{std::exp(-x[0]), std::exp(-x[1])};
+      const DoublePair e2 = e * e;
+      const DoublePair inv = 1.0 / (1.0 + e2);
+      const DoublePair th = (1.0 - e2) * inv;
+      const DoublePair f = 2.0 * e * inv;
+      const DoublePair sh = th / x;
+      split(one, sh, f, zero, 0.5 * (x * f * f - th) / (x * x2), -0.5 * f * sh);
+      return;
+    }
+  } else if (!exp0 && !exp1) {
+    const bool circ0 = x2[0] < -1.0, circ1 = x2[1] < -1.0;
+    if (circ0 && circ1) {
+      const DoublePair x = SqrtPair(-x2);
+      const DoublePair sn{std::sin(x[0]), std::sin(x[1])};
+      const DoublePair cs{std::cos(x[0]), std::cos(x[1])};
+      const DoublePair sh = sn / x;
+      split(cs, sh, one, 0.5 * sh, 0.5 * (sn - x * cs) / (x * -x2), zero);
+      return;
+    }
+    if (!circ0 && !circ1) {
+      const DoublePair h = SerPair(0.25 * x2);
+      const DoublePair sh = SerPair(x2);
+      split(1.0 + 0.5 * x2 * h * h, sh, one, 0.5 * sh, 0.5 * TserPair(x2), zero);
+      return;
+    }
+  }
+  w0 = WaveTerms<true>(x2[0]);
+  w1 = WaveTerms<true>(x2[1]);
+}
+
 // N = 0: values only (T = double); N = 1: with D; N = 2: with D and W.
 template <int N>
 using Scalar = std::conditional_t<N == 0, double, Jet<N == 0 ? 1 : N>>;
@@ -319,8 +414,8 @@ int Evaluate(const SolverModel& m, double omega, double c, SecularState& st) {
       const T lb2 = R2<N>(c, m.invBeta[i]);
       const double x2a = kh2 * Value(la2);
       const double x2b = kh2 * Value(lb2);
-      const Wave wa = WaveTerms<true>(x2a);
-      const Wave wb = WaveTerms<true>(x2b);
+      Wave wa, wb;
+      WaveTermsWithDerivativesPair(DoublePair{x2a, x2b}, wa, wb);
       const double bc = m.beta[i] * invC;
       T gl = Constant<N>(2.0 * bc * bc);
       gl.d[0] = -2.0 * gl.v;
@@ -342,54 +437,6 @@ int Evaluate(const SolverModel& m, double omega, double c, SecularState& st) {
     }
     return 0;
   }
-}
-
-// The wave terms of both lanes of a pair. Where both lanes take the same branch (the usual
-// case: the two velocities lie close) the square roots, divisions and series run on the pair;
-// every operation is the one WaveTerms<false> does, so each lane equals it bit for bit.
-struct WavePair {
-  DoublePair c, sh, f;
-};
-
-// Both square roots in one instruction where SSE2 has it (the same correctly rounded results).
-inline DoublePair SqrtPair(DoublePair v) {
-#if defined(__SSE2__)
-  return reinterpret_cast<DoublePair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v)));
-#else
-  return DoublePair{std::sqrt(v[0]), std::sqrt(v[1])};
-#endif
-}
-
-inline DoublePair SerPair(DoublePair y) {
-  return 0.9999997 + y * (0.1666667 + y * (0.0083361 + 0.0001984 * y));
-}
-
-inline WavePair WaveTermsPair(DoublePair x2) {
-  const bool exp0 = x2[0] > 1.0, exp1 = x2[1] > 1.0;
-  if (exp0 && exp1) {
-    const DoublePair x = SqrtPair(x2);
-    if (x[0] <= 100.0 && x[1] <= 100.0) {
-      const DoublePair e{std::exp(-x[0]), std::exp(-x[1])};
-      const DoublePair e2 = e * e;
-      const DoublePair inv = 1.0 / (1.0 + e2);
-      const DoublePair th = (1.0 - e2) * inv;
-      return {DoublePair{1.0, 1.0}, th / x, 2.0 * e * inv};
-    }
-  } else if (!exp0 && !exp1) {
-    const bool circ0 = x2[0] < -1.0, circ1 = x2[1] < -1.0;
-    if (circ0 && circ1) {
-      const DoublePair x = SqrtPair(-x2);
-      const DoublePair sn{std::sin(x[0]), std::sin(x[1])};
-      const DoublePair cs{std::cos(x[0]), std::cos(x[1])};
-      return {cs, sn / x, DoublePair{1.0, 1.0}};
-    }
-    if (!circ0 && !circ1) {
-      const DoublePair h = SerPair(0.25 * x2);
-      return {1.0 + 0.5 * x2 * h * h, SerPair(x2), DoublePair{1.0, 1.0}};
-    }
-  }
-  const Wave w0 = WaveTerms<false>(x2[0]), w1 = WaveTerms<false>(x2[1]);
-  return {DoublePair{w0.c, w1.c}, DoublePair{w0.sh, w1.sh}, DoublePair{w0.f, w1.f}};
 }
 
 // Mode 0 at two velocities at once, one in each lane of a pair: the same operations as
