@@ -12,7 +12,9 @@
 //   evaluations). The cell's lower end must have the sign of the scan's start (c0, or the cell
 //   of the mode below), which excludes an odd number of sign changes below it; a root that
 //   does not continue the curve smoothly (it may belong to another mode) sends the search to
-//   the coarse scan.
+//   the coarse scan. Where the latest predictions came close (a cubic through two roots, a
+//   quintic through three), two values a few prediction errors either side of the root, inside
+//   one cell, stand for the cell's ends, and their secant starts the final evaluation.
 // - Otherwise (first frequency of a mode, after a skipped frequency or a jump, and always for
 //   models with a buried slow layer or a half-space under a stiffer layer, where modes crowd,
 //   osculate and trade places between frequencies) the coarse scan runs from the start: samples
