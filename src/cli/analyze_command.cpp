@@ -1,5 +1,6 @@
 // tavrin-cli analyze CURVE.pv: the 1D analysis an analyst runs in the window, answered from
 // options: open the curve, "Initial model", "Inversion", "Comparison", "Save analysis result".
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -187,6 +188,21 @@ void PrintModel(const Session& s, const std::vector<TrueLayer>& truth) {
   }
 }
 
+// Phase velocities at low frequencies sample depths of a third of their wavelength and more:
+// a model that ends far above that cannot fit them, however long the inversion runs.
+void SuggestDepth(const AnalysisData& d) {
+  const int n = std::clamp(d.pointCount, 0, kMaxPoints);
+  double longest = 0.0;  // m
+  for (int i = 0; i < n; ++i)
+    if (d.frequency[i] > 0.0f) longest = std::max(longest, 1000.0 * d.observedVelocity[i] / d.frequency[i]);
+  const double bottom = d.layerCount > 1 ? d.depth[d.layerCount - 1] * 1000.0 : 0.0;  // m
+  const double reach = longest / 3.0;
+  if (bottom > 0.0 && reach > 2.0 * bottom)
+    std::printf("# note: the longest wavelength (%.0f m) samples down to about %.0f m, the model "
+                "ends at %.1f m; --depth %.0f lets the inversion fit the low frequencies\n",
+                longest, reach, bottom, reach);
+}
+
 int RunAnalyze(const Args& a) {
   if (a.positional.size() != 1) {
     std::cerr << "usage: tavrin-cli " << kUsage << "\n";
@@ -232,6 +248,7 @@ int RunAnalyze(const Args& a) {
     }
   }
   InitialModelCommand(*s, host);
+  if (!a.Has("depth")) SuggestDepth(s->data);
   const int result = InversionCommand(*s, host);
   if (result < 0) {
     std::cerr << "error: the inversion failed (error=" << result

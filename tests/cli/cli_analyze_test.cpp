@@ -88,6 +88,34 @@ TEST_F(CliAnalyze, RmseFallsAndTheResultAndPicturesAreWritten) {
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
+// A curve whose longest wavelength (900 m at 1 Hz) samples far below the default model: the
+// run says which depth would reach it; with that depth, or any given depth, it says nothing.
+TEST_F(CliAnalyze, ACurveReachingBelowTheModelSuggestsADepth) {
+  const fs::path deep =
+      dir.Write("deep.pv", "1.0 900.0 1.0\n2.0 700.0 1.0\n5.0 400.0 1.0\n10.0 250.0 1.0\n20.0 200.0 1.0\n");
+  auto run = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args{"analyze", deep.string(), "--iterations", "0", "--out",
+                                  (dir / "deep_out").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunCli(dir, args);
+  };
+  const CliRun plain = run({});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_NE(plain.out.find("# note: the longest wavelength (900 m) samples down to about 300 m"),
+            std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("--depth 300 lets the inversion fit the low frequencies"), std::string::npos);
+  for (const char* depth : {"300", "20"}) {
+    const CliRun given = run({"--depth", depth});
+    ASSERT_EQ(given.exitCode, 0) << given.err;
+    EXPECT_EQ(given.out.find("# note:"), std::string::npos) << depth;
+  }
+  // The bundled example lies well within its model.
+  EXPECT_EQ(RunCli(dir, {"analyze", (dir / "synthetic_4layer.pv").string(), "--iterations", "0",
+                         "--out", (dir / "out").string()})
+                .out.find("# note:"),
+            std::string::npos);
+}
+
 TEST_F(CliAnalyze, ModelTableStandsBesideTheTrueModel) {
   const CliRun r = Analyze();
   ASSERT_EQ(r.exitCode, 0) << r.err;
