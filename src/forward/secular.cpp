@@ -1,9 +1,8 @@
 #include "forward/secular.h"
 
+#include "forward/secular_lanes.h"
+
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <type_traits>
 
 namespace tavrin {
@@ -12,7 +11,6 @@ namespace {
 // A value with its first derivatives: d[0] = c d/dc, d[1] = omega d/domega. Propagating jets
 // through the layer matrix gives L D + (c dL/dc) X (and the same for W) without writing the
 // derivative of every entry by hand. Two derivatives travel as one SSE pair.
-typedef double DoublePair __attribute__((vector_size(16)));
 
 template <int N>
 struct Derivatives {
@@ -112,108 +110,6 @@ inline double Value(const Jet<N>& x) {
   return x.v;
 }
 
-// Series of sinh(sqrt y)/sqrt y and of (sqrt y cosh sqrt y - sinh sqrt y)/(sqrt y)^3, valid for
-// |y| <= 1 and for negative y (then the circular functions).
-inline double Ser(double y) { return 0.9999997 + y * (0.1666667 + y * (0.0083361 + 0.0001984 * y)); }
-inline double Tser(double y) { return 0.3333333 + y * (0.0333333 + y * (0.0011907 + 0.000022 * y)); }
-
-// The hyperbolic or circular terms of one wave type as functions of y = x2 = (k h)^2 r2:
-// c = cosh x (cos x) and sh = sinh(x)/x (sin(x)/x), each multiplied by the factor f that keeps an
-// evanescent wave from overflowing (f = 1/cosh x, so c = 1 and sh = tanh(x)/x there), and for the
-// derivatives cp, shp, fp = their y-derivatives. The factor is differentiated too, so D and W are
-// the derivatives of the very X that is computed.
-struct Wave {
-  double c;
-  double sh;
-  double f;
-  double cp;
-  double shp;
-  double fp;
-};
-
-template <bool kDerivatives>
-inline Wave WaveTerms(double x2) {
-  Wave w{};
-  if (x2 > 1.0) {
-    const double x = std::sqrt(x2);
-    w.c = 1.0;
-    if (x > 100.0) {
-      w.f = 0.0;
-      w.sh = 1.0 / x;
-      if constexpr (kDerivatives) w.shp = -0.5 / (x * x2);
-    } else {
-      // One exponential gives tanh x and 1/cosh x.
-      const double e = std::exp(-x);
-      const double e2 = e * e;
-      const double inv = 1.0 / (1.0 + e2);
-      const double th = (1.0 - e2) * inv;
-      w.f = 2.0 * e * inv;
-      w.sh = th / x;
-      if constexpr (kDerivatives) {
-        w.shp = 0.5 * (x * w.f * w.f - th) / (x * x2);
-        w.fp = -0.5 * w.f * w.sh;
-      }
-    }
-  } else if (x2 < -1.0) {
-    const double x = std::sqrt(-x2);
-    const double sn = std::sin(x);
-    const double cs = std::cos(x);
-    w.c = cs;
-    w.sh = sn / x;
-    w.f = 1.0;
-    if constexpr (kDerivatives) {
-      w.cp = 0.5 * w.sh;
-      w.shp = 0.5 * (sn - x * cs) / (x * -x2);
-    }
-  } else {
-    const double h = Ser(0.25 * x2);
-    w.c = 1.0 + 0.5 * x2 * h * h;
-    w.sh = Ser(x2);
-    w.f = 1.0;
-    if constexpr (kDerivatives) {
-      w.cp = 0.5 * w.sh;
-      w.shp = 0.5 * Tser(x2);
-    }
-  }
-  return w;
-}
-
-// x becomes L x for one layer (the layer matrix of the compound vector).
-template <class T>
-inline void ApplyLayer(const T& ca, const T& sa, const T& cb, const T& sb, const T& s, const T& ra2,
-                       const T& rb2, const T& g, double rho, double invRho, T* x) {
-  const T cc = ca * cb;
-  const T ss = sa * sb;
-  const T cs = cb * sa;
-  const T sc = sb * ca;
-  const T iI = rho * g;
-  const T jJ = iI - rho;
-  const T p1 = cc - s - ss;
-  const T m = ss + g * p1;
-  const T av = -((cc - s - ra2 * rb2 * ss) + p1) * (invRho * invRho);
-  const T aw = p1 * invRho + iI * av;
-  const T df2 = -(iI * aw) - m;
-  const T ay = iI * df2 - jJ * m;
-  const T az = iI * m + jJ * ss;
-  const T e5 = jJ * az - iI * ay;
-  const T aA = (cs - rb2 * sc) * invRho;
-  const T b3 = iI * aA - cs;
-  const T b4 = jJ * cs - iI * b3;
-  const T dD = (sc - ra2 * cs) * invRho;
-  const T c3 = iI * dD - sc;
-  const T c4 = jJ * sc - iI * c3;
-  const T b5 = cc - iI * aw - m;
-  const T ra2ss = ra2 * ss;
-  const T rb2ss = rb2 * ss;
-  const T x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3], x4 = x[4];
-  const T x0d = 2.0 * x0;
-  x[0] = (s - 2.0 * df2) * x0 + ay * x1 + b3 * x2 + c3 * x3 + aw * x4;
-  x[1] = aw * x0d + b5 * x1 + aA * x2 + dD * x3 + av * x4;
-  x[2] = c3 * x0d + c4 * x1 + cc * x2 + ra2ss * x3 + dD * x4;
-  x[3] = b3 * x0d + b4 * x1 + rb2ss * x2 + cc * x3 + aA * x4;
-  x[4] = ay * x0d + e5 * x1 + b4 * x2 + c4 * x3 + b5 * x4;
-}
-
 inline void Scale(double& v, double f) { v *= f; }
 template <int N>
 inline void Scale(Jet<N>& v, double f) {
@@ -240,58 +136,6 @@ inline void WaveJets(const Wave& w, double kh, double kh2, double x2, Jet<N>& c,
   }
 }
 
-// The wave terms of both lanes of a pair. Where both lanes take the same branch (the usual
-// case: the two velocities lie close) the square roots, divisions and series run on the pair;
-// every operation is the one WaveTerms<false> does, so each lane equals it bit for bit.
-struct WavePair {
-  DoublePair c, sh, f;
-};
-
-// Both square roots in one instruction where SSE2 has it (the same correctly rounded results).
-inline DoublePair SqrtPair(DoublePair v) {
-#if defined(__SSE2__)
-  return reinterpret_cast<DoublePair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v)));
-#else
-  return DoublePair{std::sqrt(v[0]), std::sqrt(v[1])};
-#endif
-}
-
-inline DoublePair SerPair(DoublePair y) {
-  return 0.9999997 + y * (0.1666667 + y * (0.0083361 + 0.0001984 * y));
-}
-
-inline WavePair WaveTermsPair(DoublePair x2) {
-  const bool exp0 = x2[0] > 1.0, exp1 = x2[1] > 1.0;
-  if (exp0 && exp1) {
-    const DoublePair x = SqrtPair(x2);
-    if (x[0] <= 100.0 && x[1] <= 100.0) {
-      const DoublePair e{std::exp(-x[0]), std::exp(-x[1])};
-      const DoublePair e2 = e * e;
-      const DoublePair inv = 1.0 / (1.0 + e2);
-      const DoublePair th = (1.0 - e2) * inv;
-      return {DoublePair{1.0, 1.0}, th / x, 2.0 * e * inv};
-    }
-  } else if (!exp0 && !exp1) {
-    const bool circ0 = x2[0] < -1.0, circ1 = x2[1] < -1.0;
-    if (circ0 && circ1) {
-      const DoublePair x = SqrtPair(-x2);
-      const DoublePair sn{std::sin(x[0]), std::sin(x[1])};
-      const DoublePair cs{std::cos(x[0]), std::cos(x[1])};
-      return {cs, sn / x, DoublePair{1.0, 1.0}};
-    }
-    if (!circ0 && !circ1) {
-      const DoublePair h = SerPair(0.25 * x2);
-      return {1.0 + 0.5 * x2 * h * h, SerPair(x2), DoublePair{1.0, 1.0}};
-    }
-  }
-  const Wave w0 = WaveTerms<false>(x2[0]), w1 = WaveTerms<false>(x2[1]);
-  return {DoublePair{w0.c, w1.c}, DoublePair{w0.sh, w1.sh}, DoublePair{w0.f, w1.f}};
-}
-
-inline DoublePair TserPair(DoublePair y) {
-  return 0.3333333 + y * (0.0333333 + y * (0.0011907 + 0.000022 * y));
-}
-
 // WaveTerms<true> of two arguments (a layer's P and S terms), on the pair where both take the
 // same branch, again operation for operation as the single form.
 inline void WaveTermsWithDerivativesPair(DoublePair x2, Wave& w0, Wave& w1) {
@@ -303,7 +147,7 @@ inline void WaveTermsWithDerivativesPair(DoublePair x2, Wave& w0, Wave& w1) {
   };
   const DoublePair one{1.0, 1.0}, zero{0.0, 0.0};
   if (exp0 && exp1) {
-    const DoublePair x = SqrtPair(x2);
+    const DoublePair x = SqrtV(x2);
     if (x[0] <= 100.0 && x[1] <= 100.0) {
       const DoublePair e{std::exp(-x[0]), std::exp(-x[1])};
       const DoublePair e2 = e * e;
@@ -317,7 +161,7 @@ inline void WaveTermsWithDerivativesPair(DoublePair x2, Wave& w0, Wave& w1) {
   } else if (!exp0 && !exp1) {
     const bool circ0 = x2[0] < -1.0, circ1 = x2[1] < -1.0;
     if (circ0 && circ1) {
-      const DoublePair x = SqrtPair(-x2);
+      const DoublePair x = SqrtV(-x2);
       const DoublePair sn{std::sin(x[0]), std::sin(x[1])};
       const DoublePair cs{std::cos(x[0]), std::cos(x[1])};
       const DoublePair sh = sn / x;
@@ -325,9 +169,9 @@ inline void WaveTermsWithDerivativesPair(DoublePair x2, Wave& w0, Wave& w1) {
       return;
     }
     if (!circ0 && !circ1) {
-      const DoublePair h = SerPair(0.25 * x2);
-      const DoublePair sh = SerPair(x2);
-      split(1.0 + 0.5 * x2 * h * h, sh, one, 0.5 * sh, 0.5 * TserPair(x2), zero);
+      const DoublePair h = SerV(0.25 * x2);
+      const DoublePair sh = SerV(x2);
+      split(1.0 + 0.5 * x2 * h * h, sh, one, 0.5 * sh, 0.5 * TserV(x2), zero);
       return;
     }
   }
@@ -439,63 +283,6 @@ int Evaluate(const SolverModel& m, double omega, double c, SecularState& st) {
   }
 }
 
-// Mode 0 at two velocities at once, one in each lane of a pair: the same operations as
-// Evaluate<0>, so each lane's values equal those of a single evaluation bit for bit. The wave
-// terms branch per lane; the layer matrix and its product run on both lanes together.
-void EvaluatePair(const SolverModel& m, double omega, double c1, double c2, SecularState& s1,
-                  SecularState& s2) {
-  const int n = m.n;
-  const DoublePair cv{c1, c2};
-  const DoublePair k = DoublePair{omega, omega} / cv;
-  const DoublePair invC = DoublePair{1.0, 1.0} / cv;
-  DoublePair x[5];
-  for (int lane = 0; lane < 2; ++lane) {
-    const double c = cv[lane];
-    const double ra2 = R2<0>(c, m.invAlpha[n]);
-    const double rb2 = R2<0>(c, m.invBeta[n]);
-    const double ra = std::sqrt(std::fmax(std::fabs(ra2), 1.0e-300));
-    const double rb = std::sqrt(std::fmax(std::fabs(rb2), 1.0e-300));
-    const double cbn = c * m.invBeta[n];
-    const double g = 2.0 / (cbn * cbn);
-    const double rho = m.density[n];
-    const double x1 = ra * rb - 1.0;
-    const double x0 = rho * (1.0 + g * x1);
-    const double x2 = -rho * ra;
-    const double x3 = -rho * rb;
-    const double x4 = -rho * (rho * (g - 1.0) + g * x0);
-    x[0][lane] = x0 * 1.0e-10;
-    x[1][lane] = x1 * 1.0e-10;
-    x[2][lane] = x2 * 1.0e-10;
-    x[3][lane] = x3 * 1.0e-10;
-    x[4][lane] = x4 * 1.0e-10;
-  }
-  for (int i = n - 1; i >= 1; --i) {
-    const DoublePair kh = k * m.thickness[i];
-    const DoublePair kh2 = kh * kh;
-    const DoublePair qa = cv * m.invAlpha[i];
-    const DoublePair la2 = (1.0 - qa) * (1.0 + qa);
-    const DoublePair qb = cv * m.invBeta[i];
-    const DoublePair lb2 = (1.0 - qb) * (1.0 + qb);
-    const DoublePair x2a = kh2 * la2;
-    const DoublePair x2b = kh2 * lb2;
-    const WavePair wa = WaveTermsPair(x2a), wb = WaveTermsPair(x2b);
-    const DoublePair bc = m.beta[i] * invC;
-    const DoublePair gl = 2.0 * bc * bc;
-    ApplyLayer<DoublePair>(wa.c, kh * wa.sh, wb.c, kh * wb.sh, wa.f * wb.f, la2, lb2, gl,
-                           m.density[i], m.invDensity[i], x);
-    const bool big0 = std::fabs(x[4][0]) >= 1.0e10, big1 = std::fabs(x[4][1]) >= 1.0e10;
-    if (big0 || big1) {
-      // Multiplying by 1 leaves the other lane exact.
-      const DoublePair f{big0 ? 1.0e-10 : 1.0, big1 ? 1.0e-10 : 1.0};
-      for (auto& v : x) v *= f;
-    }
-  }
-  for (int j = 0; j < 5; ++j) {
-    s1.x[j] = x[j][0];
-    s2.x[j] = x[j][1];
-  }
-}
-
 inline bool Positive(double v) { return std::isfinite(v) && v > 0.0; }
 
 }  // namespace
@@ -555,7 +342,46 @@ int SecularValues(const SolverModel& model, double omega, double c1, double c2, 
     return r1 != 0 ? r1 : r2;
   }
   if (model.counters) model.counters->secularEvaluations += 2;
-  EvaluatePair(model, omega, c1, c2, s1, s2);
+  const double c[2] = {c1, c2};
+  SecularState* const lanes[2] = {&s1, &s2};
+  EvaluateLanes<DoublePair, 2>(model, omega, c, lanes);
+  return 0;
+}
+
+namespace {
+
+bool HasQuadLanes() {
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+int SecularValues4(const SolverModel& model, double omega, const std::array<double, 4>& c,
+                   std::array<SecularState, 4>& s) {
+  bool valid = omega > 0.0 && model.layersValid && model.n >= 1;
+  for (const double v : c) valid = valid && v > 0.0;
+  if (!valid) {
+    int r = 0;
+    for (int l = 0; l < 4; ++l) {
+      const int rl = SecularFunction(model, omega, c[l], 0, s[l]);
+      if (r == 0) r = rl;
+    }
+    return r;
+  }
+  if (model.counters) model.counters->secularEvaluations += 4;
+  if (HasQuadLanes()) {
+    EvaluateQuadAvx2(model, omega, c.data(), s.data());
+  } else {
+    SecularState* const low[2] = {&s[0], &s[1]};
+    SecularState* const high[2] = {&s[2], &s[3]};
+    EvaluateLanes<DoublePair, 2>(model, omega, c.data(), low);
+    EvaluateLanes<DoublePair, 2>(model, omega, c.data() + 2, high);
+  }
   return 0;
 }
 

@@ -59,6 +59,11 @@ int SecularFunction(const SolverModel& model, double omega, double c, int mode, 
 int SecularValues(const SolverModel& model, double omega, double c1, double c2, SecularState& s1,
                   SecularState& s2);
 
+// Mode 0 at four velocities (in one pass of four lanes where the processor has AVX2, else in
+// two of two), bit for bit as four SecularFunction calls. Returns as SecularValues.
+int SecularValues4(const SolverModel& model, double omega, const std::array<double, 4>& c,
+                   std::array<SecularState, 4>& s);
+
 // The value the root search scans for sign changes: d5 / |d3|, of the sign of F = d5.
 inline double ScannedValue(const SecularState& st) {
   const double d3 = st.x[2] < 0 ? -st.x[2] : st.x[2];

@@ -91,6 +91,15 @@ struct TrackedRootSearch::Grid {
     Put(j1, s1);
     Put(j2, s2);
   }
+  // The values at steps j to j + 3 in one pass when none of them is known yet.
+  void Prefetch4(int j) {
+    if (j < 0 || j + 3 > last) return;
+    for (int l = 0; l < 4; ++l)
+      if (Known(j + l)) return;
+    std::array<SecularState, 4> s;
+    SecularValues4(model, omega, {C(j), C(j + 1), C(j + 2), C(j + 3)}, s);
+    for (int l = 0; l < 4; ++l) Put(j + l, s[l]);
+  }
   // The scanned value at step j and a smooth companion of the same sign, n = d5 / |X|, with
   // its slope in c (per km/s) from the next grid point: one paired evaluation (unless both are
   // known), which also leaves the value at step j + 1 known.
@@ -327,24 +336,35 @@ int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
   if (a.j == 0) c0Sign_ = sf;
   auto pointScan = [&](int from, int to) {
     for (int j = from + 1; j <= to; ++j) {
-      if (j < to) g.Prefetch(j, j + 1);
+      if (j + 3 <= to) g.Prefetch4(j);
+      else if (j < to) g.Prefetch(j, j + 1);
       const double v = g.V(j);
       if (Unusable(v)) return kFallBack;
       if (Sign(v) != sf) return j;
     }
     return kNoChange;
   };
+  bool sampled = true;  // a.n and a.dn hold the companion at a
   while (a.j < g.last) {
     const double coarse = regular_ ? kRegularStride : kCoarseStride;
     const double stride = std::min(coarse, Stride(g.omega, g.C(a.j), coarse));
     Sample b{std::min(a.j + std::max(1, static_cast<int>(stride / g.h)), g.last), 0.0, 0.0};
+    if (!regular_ && Shielded(g.C(a.j), g.C(b.j))) {
+      // Looked at point by point whatever the samples show: no companion needed.
+      const int r = pointScan(a.j, b.j);
+      if (r != kNoChange) return r;
+      a = b;
+      sampled = false;
+      continue;
+    }
+    if (!sampled && Unusable(g.VS(a.j, a.n, a.dn))) return kFallBack;
+    sampled = true;
     const double vb = g.VS(b.j, b.n, b.dn);
     if (Unusable(vb)) return kFallBack;
     if (!regular_) {
       bool turnsBack;
       const bool change = Sign(vb) != sf;
-      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, 1.0, turnsBack) ||
-          Shielded(g.C(a.j), g.C(b.j))) {
+      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, 1.0, turnsBack)) {
         const int r = pointScan(a.j, b.j);
         if (r != kNoChange) return r;
       }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "forward/root_search.h"
 #include "forward/secular.h"
@@ -108,11 +109,15 @@ TEST(SecularFunction, ValuesDoNotDependOnTheDerivativesAsked) {
 // single evaluations, whatever branch (series, circular, evanescent) and rescaling each lane
 // takes, in the same branch (close velocities, whose terms run on the pair) or not. The 40-layer
 // stack rescales many times, at different layers for different velocities.
-TEST(SecularFunction, PairedValuesEqualSingleValuesBitForBit) {
+std::vector<test::LayeredModel> LaneModels() {
   test::LayeredModel deep;
   for (int i = 0; i < 40; ++i) deep.Add(0.02, 0.15 + 0.01 * i, 0.4 + 0.02 * i, 1.8);
   deep.Add(99.0, 0.7, 1.9, 2.1);
-  for (const test::LayeredModel& lm : {test::ValidationModel(), PropagatingModel(), deep}) {
+  return {test::ValidationModel(), PropagatingModel(), deep};
+}
+
+TEST(SecularFunction, PairedValuesEqualSingleValuesBitForBit) {
+  for (const test::LayeredModel& lm : LaneModels()) {
     const SolverModel m = Build(lm);
     for (double f : {1.0, 10.0, 40.0, 200.0})
       for (double c = 0.05; c < 0.9; c += 0.031)
@@ -127,6 +132,28 @@ TEST(SecularFunction, PairedValuesEqualSingleValuesBitForBit) {
   }
   SecularState a, b;
   EXPECT_EQ(SecularValues(Build(test::ValidationModel()), 10.0, 0.3, -0.1, a, b), -1);
+}
+
+// The same for four velocities in one pass (four lanes where the processor has AVX2): close
+// ones that share every branch, spread ones that do not, and the lanes' own rescaling.
+TEST(SecularFunction, FourLaneValuesEqualSingleValuesBitForBit) {
+  for (const test::LayeredModel& lm : LaneModels()) {
+    const SolverModel m = Build(lm);
+    for (double f : {1.0, 10.0, 40.0, 200.0})
+      for (double c = 0.05; c < 0.9; c += 0.031)
+        for (const double spread : {1.0e-3, 0.37}) {
+          const std::array<double, 4> cs{c, c + spread * c, c + 2 * spread * c, c + 3 * spread * c};
+          std::array<SecularState, 4> quad;
+          ASSERT_EQ(SecularValues4(m, kTwoPi * f, cs, quad), 0);
+          for (int l = 0; l < 4; ++l) {
+            SecularState single;
+            ASSERT_EQ(SecularFunction(m, kTwoPi * f, cs[l], 0, single), 0);
+            EXPECT_EQ(single.x, quad[l].x) << f << " Hz, " << cs[l];
+          }
+        }
+  }
+  std::array<SecularState, 4> s;
+  EXPECT_EQ(SecularValues4(Build(test::ValidationModel()), 10.0, {0.3, 0.2, -0.1, 0.4}, s), -1);
 }
 
 TEST(SecularFunction, RefusesNonPositiveInput) {
