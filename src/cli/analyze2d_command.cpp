@@ -218,6 +218,20 @@ int RunAnalyze2D(const Args& a) {
     std::cerr << "error: no initial model could be built\n";
     return 1;
   }
+  if (!a.Has("depth")) {
+    // The longest wavelength of any curve (velocities in m/s) against the shallowest
+    // half-space of the section.
+    double longest = 0.0, bottom = 0.0;
+    for (int k = 0; k < sec.curveCount; ++k)
+      for (int i = 0; i < sec.curvePointCount[k]; ++i)
+        if (sec.curveFrequency[k][i] > 0.0f)
+          longest = std::max(longest, double{sec.curveVelocity[k][i]} / sec.curveFrequency[k][i]);
+    for (int c = 0; c < sec.boundaryColumnCount && sec.layerNodes > 1; ++c) {
+      const double d = sec.boundaryElevation[c][0] - sec.boundaryElevation[c][sec.layerNodes - 1];
+      bottom = c == 0 ? d : std::min(bottom, d);
+    }
+    SuggestDepth(longest, bottom);
+  }
   std::vector<double> before, after;
   SectionCurveRmse(s->data, sec, before);
   const int result = a.Has("per-curve") ? PerCurveInversionCommand(*s, host) : JointInversionCommand(*s, host);

@@ -188,19 +188,13 @@ void PrintModel(const Session& s, const std::vector<TrueLayer>& truth) {
   }
 }
 
-// Phase velocities at low frequencies sample depths of a third of their wavelength and more:
-// a model that ends far above that cannot fit them, however long the inversion runs.
-void SuggestDepth(const AnalysisData& d) {
+// The longest wavelength of the observed curve against the depth of the model's half-space.
+void SuggestDepthFor(const AnalysisData& d) {
   const int n = std::clamp(d.pointCount, 0, kMaxPoints);
   double longest = 0.0;  // m
   for (int i = 0; i < n; ++i)
     if (d.frequency[i] > 0.0f) longest = std::max(longest, 1000.0 * d.observedVelocity[i] / d.frequency[i]);
-  const double bottom = d.layerCount > 1 ? d.depth[d.layerCount - 1] * 1000.0 : 0.0;  // m
-  const double reach = longest / 3.0;
-  if (bottom > 0.0 && reach > 2.0 * bottom)
-    std::printf("# note: the longest wavelength (%.0f m) samples down to about %.0f m, the model "
-                "ends at %.1f m; --depth %.0f lets the inversion fit the low frequencies\n",
-                longest, reach, bottom, reach);
+  SuggestDepth(longest, d.layerCount > 1 ? d.depth[d.layerCount - 1] * 1000.0 : 0.0);
 }
 
 int RunAnalyze(const Args& a) {
@@ -248,7 +242,7 @@ int RunAnalyze(const Args& a) {
     }
   }
   InitialModelCommand(*s, host);
-  if (!a.Has("depth")) SuggestDepth(s->data);
+  if (!a.Has("depth")) SuggestDepthFor(s->data);
   const int result = InversionCommand(*s, host);
   if (result < 0) {
     std::cerr << "error: the inversion failed (error=" << result

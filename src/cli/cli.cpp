@@ -66,6 +66,15 @@ bool InputFileExists(const std::filesystem::path& path) {
   return false;
 }
 
+void SuggestDepth(double longestWavelength, double modelBottom) {
+  const double reach = longestWavelength / 3.0;
+  if (modelBottom > 0.0 && reach > 2.0 * modelBottom)
+    std::printf("# note: the longest wavelength (%.0f m) samples down to about %.0f m, the model "
+                "ends at %.1f m; --depth %.0f lets the inversion fit the low frequencies\n",
+                longestWavelength, reach, modelBottom, reach);
+  std::fflush(stdout);  // before the inversion's progress on stderr
+}
+
 Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags) {
   Args a;
   for (int i = first; i < argc; ++i) {

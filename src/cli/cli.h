@@ -30,6 +30,12 @@ std::optional<std::filesystem::path> OutputFolder(const Args& a, const std::file
 // True when `path` is a readable regular file; otherwise says so on stderr.
 bool InputFileExists(const std::filesystem::path& path);
 
+// Phase velocities at low frequencies sample depths of a third of their wavelength and more:
+// a model that ends far above that cannot fit them, however long the inversion runs. Prints a
+// note with the depth to try when the longest wavelength (m) reaches below twice the model's
+// depth to the half-space (m).
+void SuggestDepth(double longestWavelength, double modelBottom);
+
 // Parses argv into Args. Options named in `flags` take no value.
 Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags = {});
 
