@@ -93,19 +93,17 @@ TEST_F(CliAnalyze, RmseFallsAndTheResultAndPicturesAreWritten) {
 TEST_F(CliAnalyze, ACurveReachingBelowTheModelSuggestsADepth) {
   const fs::path deep =
       dir.Write("deep.pv", "1.0 900.0 1.0\n2.0 700.0 1.0\n5.0 400.0 1.0\n10.0 250.0 1.0\n20.0 200.0 1.0\n");
-  auto run = [&](std::vector<std::string> extra) {
-    std::vector<std::string> args{"analyze", deep.string(), "--iterations", "0", "--out",
-                                  (dir / "deep_out").string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunCli(dir, args);
-  };
-  const CliRun plain = run({});
+  const std::vector<std::string> args{"analyze", deep.string(), "--iterations", "0", "--out",
+                                      (dir / "deep_out").string()};
+  const CliRun plain = RunCli(dir, args);
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_NE(plain.out.find("# note: the longest wavelength (900 m) samples down to about 300 m"),
             std::string::npos) << plain.out;
   EXPECT_NE(plain.out.find("--depth 300 lets the inversion fit the low frequencies"), std::string::npos);
   for (const char* depth : {"300", "20"}) {
-    const CliRun given = run({"--depth", depth});
+    std::vector<std::string> withDepth = args;
+    withDepth.insert(withDepth.end(), {"--depth", depth});
+    const CliRun given = RunCli(dir, withDepth);
     ASSERT_EQ(given.exitCode, 0) << given.err;
     EXPECT_EQ(given.out.find("# note:"), std::string::npos) << depth;
   }

@@ -127,17 +127,15 @@ TEST(CliAnalyze2D, CurvesReachingBelowTheSectionSuggestADepth) {
   for (int k = 0; k < 2; ++k)
     text += Printf("%d 10 20\n", 10 * k) + "1.0 900.0 0 1\n5.0 400.0 0 1\n10.0 250.0 0 1\n20.0 200.0 0 1\n";
   const auto pvs = dir.Write("deep.pvs", text + "0 0\n");
-  auto run = [&](std::vector<std::string> extra) {
-    std::vector<std::string> args{"analyze2d", pvs.string(), "--iterations", "0", "--out",
-                                  (dir / "out").string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunCli(dir, args);
-  };
-  const CliRun plain = run({});
+  const std::vector<std::string> args{"analyze2d", pvs.string(), "--iterations", "0", "--out",
+                                      (dir / "out").string()};
+  const CliRun plain = RunCli(dir, args);
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_NE(plain.out.find("# note: the longest wavelength (900 m) samples down to about 300 m"),
             std::string::npos) << plain.out;
-  const CliRun given = run({"--depth", "300"});
+  std::vector<std::string> withDepth = args;
+  withDepth.insert(withDepth.end(), {"--depth", "300"});
+  const CliRun given = RunCli(dir, withDepth);
   ASSERT_EQ(given.exitCode, 0) << given.err;
   EXPECT_EQ(given.out.find("# note:"), std::string::npos) << given.out;
 }
