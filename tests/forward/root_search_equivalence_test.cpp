@@ -125,7 +125,10 @@ bool ConvergedRoot(const test::LayeredModel& m, double f, double c, float& root,
     c1 = next;
     f1 = value(c1);
   }
-  if (!(std::fabs(c1 - c) <= 1e-5 * c) || SecularFunction(model, omega, c1, 2, st) != 0)
+  // The scan's root may lie anywhere within its refinement tolerance (1e-4) of the converged
+  // one: its last Newton step can stop that early where a layer's evanescent factor sets in
+  // between its evaluations and scales X (d5 / |d3| stays smooth, X jumps).
+  if (!(std::fabs(c1 - c) <= 1e-4 * c) || SecularFunction(model, omega, c1, 2, st) != 0)
     return false;
   root = static_cast<float>(c1);
   u = static_cast<float>(st.groupVelocity);
