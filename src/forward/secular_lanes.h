@@ -140,9 +140,14 @@ inline DoublePair SqrtV(DoublePair v) {
   return DoublePair{std::sqrt(v[0]), std::sqrt(v[1])};
 #endif
 }
-#if defined(__AVX__)
+#if defined(TAVRIN_QUAD_LANES)
+// Only the four-lane file uses this one (built there without AVX in a Debug build).
 inline DoubleQuad SqrtV(DoubleQuad v) {
+#if defined(__AVX__)
   return reinterpret_cast<DoubleQuad>(_mm256_sqrt_pd(reinterpret_cast<__m256d>(v)));
+#else
+  return DoubleQuad{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
 }
 #endif
 

@@ -1,5 +1,6 @@
 // The four-lane value-only evaluation, built for AVX2 without fused multiply-add (see the build
 // file), chosen at run time where the processor has AVX2.
+#define TAVRIN_QUAD_LANES
 #include "forward/secular_lanes.h"
 
 namespace tavrin {
