@@ -77,7 +77,7 @@ struct TrackedRootSearch::Grid {
   void Put(int j, const SecularState& st) { Put(j, ScannedValue(st), Companion(st)); }
   // The scanned value at step j, as the reference scan computes it.
   double V(int j) {
-    if (key[j & 63] == j) return value[j & 63];
+    if (Known(j)) return value[j & 63];
     SecularState st;
     SecularFunction(model, omega, C(j), 0, st);
     Put(j, st);
@@ -85,7 +85,7 @@ struct TrackedRootSearch::Grid {
   }
   // Computes the values at steps j1 and j2 in one pass when neither is known yet.
   void Prefetch(int j1, int j2) {
-    if (j1 < 0 || j2 > last || key[j1 & 63] == j1 || key[j2 & 63] == j2) return;
+    if (j1 < 0 || j2 > last || Known(j1) || Known(j2)) return;
     SecularState s1, s2;
     SecularValues(model, omega, C(j1), C(j2), s1, s2);
     Put(j1, s1);
@@ -218,7 +218,7 @@ bool TrackedRootSearch::ContinuesTheCurve(double f, const RootResult& root) cons
   return mismatch <= std::max({0.002, std::fabs((s2 - s1) * df), 0.1 * std::fabs(root.c - c1)});
 }
 
-void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& root,
+void TrackedRootSearch::Remember(int i, double f, double logF, int mode, const RootResult& root,
                                  bool predicted) {
   History& h = history_;
   const bool hadPrediction = h.mode == mode && h.trusted && h.count > 0;
@@ -250,7 +250,7 @@ void TrackedRootSearch::Remember(int i, double f, int mode, const RootResult& ro
   h.f[0] = f;
   h.c[0] = root.c;
   h.u[0] = root.groupVelocity;
-  h.logF[0] = std::log(f);
+  h.logF[0] = logF;
   h.logC[0] = std::log(root.c);
   h.lastIndex = i;
 }
@@ -685,7 +685,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
 
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const bool follows = history_.mode == mode && history_.count > 0;
-  const double logF = follows ? std::log(f) : 0.0;
+  const double logF = std::log(f);
   const double cPred = follows ? Predict(f, logF) : nan;
   prediction_ = cPred;
   predictionQ_ = follows ? PredictFromThree(logF) : nan;
@@ -721,7 +721,7 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
   }
   changeStep_[i] = j;
   changeValue_[i] = g.Known(j) ? g.V(j) : std::numeric_limits<double>::quiet_NaN();
-  if (r == 0) Remember(i, f, mode, out, predicted);
+  if (r == 0) Remember(i, f, logF, mode, out, predicted);
   return r;
 }
 

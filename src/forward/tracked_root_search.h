@@ -80,7 +80,7 @@ class TrackedRootSearch {
   bool Shielded(double lo, double hi) const;
   double Stride(double omega, double c, double span) const;
   bool ContinuesTheCurve(double f, const RootResult& root) const;
-  void Remember(int i, double f, int mode, const RootResult& root, bool predicted);
+  void Remember(int i, double f, double logF, int mode, const RootResult& root, bool predicted);
 
   const SolverModel& model_;
   SolverMessageSink* messages_;

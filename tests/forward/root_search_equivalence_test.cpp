@@ -215,7 +215,6 @@ struct Case {
   std::vector<float> f;
   int modes = 1;
   bool modeRun = false;
-  bool dense = false;
   int show = 0;
 };
 
@@ -226,12 +225,12 @@ Case MakeCase(int id, int scale) {
   const Kind kind = static_cast<Kind>(id % 6);
   Case c;
   c.model = RandomModel(rng, kind);
-  c.dense = id >= fundamentalModels + modeModels;
-  c.modeRun = c.dense ? id % 5 == 0 : id >= fundamentalModels;
+  const bool dense = id >= fundamentalModels + modeModels;
+  c.modeRun = dense ? id % 5 == 0 : id >= fundamentalModels;
   c.modes = c.modeRun ? 2 + id % 4 : 1;
-  const int count = c.dense ? (c.modeRun ? 24 : 48)
+  const int count = dense ? (c.modeRun ? 24 : 48)
                             : kind == Kind::Crustal ? (c.modeRun ? 5 : 8) : (c.modeRun ? 8 : 14);
-  c.f = RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0, c.dense ? 0.0 : 0.8);
+  c.f = RandomFrequencies(rng, count, kind == Kind::Crustal ? 0.05 : 1.0, dense ? 0.0 : 0.8);
   c.show = id % 2;
   return c;
 }
