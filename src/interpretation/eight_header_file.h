@@ -6,20 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "io/eight_header_fields.h"
+
 namespace tavrin {
 
 // One trace of an "8 header file" (.8hd): eight little-endian 4-byte header fields, then the
 // samples as float32. Header fields in order: int32 trace number, int32 offset (cm), int32 0,
 // int32 0, int32 record number, int32 0, float32 sample interval (microseconds), int32 number
 // of samples. A file holds any number of traces one after the other.
-struct EightHeaderTrace {
-  std::int32_t traceNumber = 1;
-  std::int32_t offsetCm = 0;
-  std::int32_t reserved2 = 0;
-  std::int32_t reserved3 = 0;
-  std::int32_t recordNumber = 1;
-  std::int32_t reserved5 = 0;
-  float sampleIntervalUs = 0.0f;
+struct EightHeaderTrace : EightHeaderFields {
   std::vector<float> samples;  // the header's sample count is samples.size()
 
   double SampleIntervalMs() const { return sampleIntervalUs * 0.001; }

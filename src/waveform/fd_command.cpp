@@ -60,13 +60,7 @@ std::string EncodeWaveformTable(const WaveformTable& table) {
   for (std::size_t k = 0; k < traces.size(); ++k) {
     const TraceHeader& h = table.headers[k];
     EightHeaderTrace& t = traces[k];
-    t.traceNumber = h.traceNumber;
-    t.offsetCm = h.offsetCm;
-    t.reserved2 = h.reserved2;
-    t.reserved3 = h.reserved3;
-    t.recordNumber = h.recordNumber;
-    t.reserved5 = h.reserved5;
-    t.sampleIntervalUs = h.sampleIntervalUs;
+    static_cast<EightHeaderFields&>(t) = h;
     const int n = std::clamp(table.sampleCount, 0, kMaxWaveformSamples);
     const float* trace = table.Trace(static_cast<int>(k));
     t.samples.assign(trace, trace + n);

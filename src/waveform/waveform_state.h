@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/waveform_plot.h"
+#include "io/eight_header_fields.h"
 
 namespace tavrin {
 
@@ -16,14 +17,7 @@ inline constexpr int kMaxWaveformTraces = 100;
 inline constexpr int kMaxWaveformSamples = 8200;
 
 // The eight header fields of one trace of an "8 header file".
-struct TraceHeader {
-  std::int32_t traceNumber = 1;
-  std::int32_t offsetCm = 0;
-  std::int32_t reserved2 = 0;
-  std::int32_t reserved3 = 0;
-  std::int32_t recordNumber = 1;
-  std::int32_t reserved5 = 0;
-  float sampleIntervalUs = 0.0f;
+struct TraceHeader : EightHeaderFields {
   std::int32_t sampleCount = 0;
 };
 
