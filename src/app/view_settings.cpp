@@ -147,11 +147,7 @@ void WritePendingGaSettings(SettingsStore& store, Session& s) {
 }
 
 void TakeSessionSettings(const Session& s, ViewSettings& v) {
-  const AxisSettings& a = s.axes;
-  v.XS = a.XS, v.XE = a.XE, v.XI = a.XI, v.NX = a.NX;
-  v.YS = a.YS, v.YE = a.YE, v.YI = a.YI, v.NY = a.NY;
-  v.DXS = a.DXS, v.DXE = a.DXE, v.DXI = a.DXI, v.DNX = a.DNX;
-  v.DYS = a.DYS, v.DYE = a.DYE, v.DYI = a.DYI, v.DNY = a.DNY;
+  static_cast<AxisSettings&>(v) = s.axes;
   v.hScale = s.scales.hScale, v.vScale = s.scales.vScale;
   v.pvHScale = s.scales.pvHScale, v.pvVScale = s.scales.pvVScale;
   v.wfHScale = s.scales.wfHScale, v.wfVScale = s.scales.wfVScale;
@@ -167,11 +163,7 @@ void TakeSessionSettings(const Session& s, ViewSettings& v) {
 }
 
 void ApplySessionSettings(const ViewSettings& v, Session& s) {
-  AxisSettings& a = s.axes;
-  a.XS = v.XS, a.XE = v.XE, a.XI = v.XI, a.NX = v.NX;
-  a.YS = v.YS, a.YE = v.YE, a.YI = v.YI, a.NY = v.NY;
-  a.DXS = v.DXS, a.DXE = v.DXE, a.DXI = v.DXI, a.DNX = v.DNX;
-  a.DYS = v.DYS, a.DYE = v.DYE, a.DYI = v.DYI, a.DNY = v.DNY;
+  s.axes = v;
   s.scales.hScale = v.hScale, s.scales.vScale = v.vScale;
   s.scales.pvHScale = v.pvHScale, s.scales.pvVScale = v.pvVScale;
   s.scales.wfHScale = v.wfHScale, s.scales.wfVScale = v.wfVScale;

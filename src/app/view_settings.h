@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "display/plot_settings.h"
 #include "platform/settings_store.h"
 
 namespace tavrin {
@@ -19,17 +20,9 @@ struct WindowPlacement {
   int height = 580;
 };
 
-// Everything the view keeps between runs, in the units of the plots: the model axes in km/s and
-// km, the dispersion axes in Hz and m/s, scales in page units per data unit.
-struct ViewSettings {
-  float XS = 0.0f, XE = 0.5f, XI = 0.1f;
-  int NX = 6;
-  float YS = 0.0f, YE = 0.02f, YI = 0.002f;
-  int NY = 11;
-  float DXS = 0.0f, DXE = 40.0f, DXI = 5.0f;
-  int DNX = 9;
-  float DYS = 0.0f, DYE = 400.0f, DYI = 50.0f;
-  int DNY = 9;
+// Everything the view keeps between runs, in the units of the plots: the axes (the model axes
+// in km/s and km, the dispersion axes in Hz and m/s) and the scales in page units per data unit.
+struct ViewSettings : AxisSettings {
   float hScale = 2600.0f, vScale = 58000.0f;
   float pvHScale = 35.0f, pvVScale = 2.0f;
   float wfHScale = 1.5f, wfVScale = 15.0f;
