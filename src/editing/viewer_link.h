@@ -67,6 +67,7 @@ struct ViewerLinks {
   ViewerLinks();
   ViewerLink analysis;
   ViewerLink view;
+  std::string viewPathAtStart;  // the view link's path as the settings gave it
 };
 
 }  // namespace tavrin
