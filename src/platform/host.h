@@ -13,12 +13,14 @@
 
 namespace tavrin {
 
-// A question with two answers (returns 1 for the first, 2 for the second).
+// A question with two answers (returns 1 for the first, 2 for the second). `selected` is the
+// button that has the focus at the start, and the answer Escape gives.
 struct TwoWayQuestion {
   std::string title;
   std::string text;
   std::string first;
   std::string second;
+  int selected = 1;
 };
 
 // The step confirmation of the guided procedures: a text and three buttons, the first the
