@@ -21,7 +21,7 @@
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion_2d.h"
-#include "inversion/multilayer_inversion.h"
+#include "inversion/multilayer_inversion_command.h"
 #include "inversion/nvalue_inversion.h"
 #include "io/borehole_files.h"
 #include "io/depth_profile_file.h"
