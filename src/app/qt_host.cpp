@@ -26,6 +26,18 @@ const QString kTitle = QStringLiteral("Tavrin");
 
 }  // namespace
 
+namespace {
+
+// Qt takes the patterns from the last parentheses of a filter: a label whose own parentheses
+// name other patterns (the N-value label says "*.n", the entry also lists "*.dat") gets the
+// entry's patterns appended, or the files of the other patterns would not show.
+QString FilterEntry(const QString& label, const QString& pattern) {
+  if (pattern.isEmpty() || label.endsWith("(" + pattern + ")")) return label;
+  return label + " (" + pattern + ")";
+}
+
+}  // namespace
+
 QString FileFilter(const FileChoice& c) {
   QString pattern = QString::fromStdString(c.filterPattern);
   if (pattern.isEmpty() && c.initialName.find('*') != std::string::npos)
@@ -33,14 +45,12 @@ QString FileFilter(const FileChoice& c) {
   QString label = QString::fromStdString(c.filterLabel);
   QString filter;
   if (!label.isEmpty()) {
-    // Qt takes the patterns from the parentheses of a filter; add them when the label has none.
-    filter = label.contains('(') || pattern.isEmpty() ? label : label + " (" + pattern + ")";
+    filter = FilterEntry(label, pattern);
   } else if (!pattern.isEmpty()) {
     filter = pattern + " (" + pattern + ")";
   }
   for (const auto& [moreLabel, morePattern] : c.moreFilters) {
-    const QString l = QString::fromStdString(moreLabel), p = QString::fromStdString(morePattern);
-    const QString entry = l.contains('(') || p.isEmpty() ? l : l + " (" + p + ")";
+    const QString entry = FilterEntry(QString::fromStdString(moreLabel), QString::fromStdString(morePattern));
     filter = filter.isEmpty() ? entry : filter + ";;" + entry;
   }
   const QString all = QStringLiteral("All files (*)");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -87,6 +88,22 @@ TEST(FileDialogs, FiltersAndInitialNames) {
   c.filterPattern = "*.rst";
   EXPECT_EQ(FileFilter(c).toStdString(), "Analysis result (*.rst);;All files (*)");
   EXPECT_EQ(InitialFileName(c).toStdString(), "result.rst");
+}
+
+// Qt lists the files of the patterns in a filter's last parentheses only.
+TEST(FileDialogs, AFilterShowsEveryPatternOfItsEntry) {
+  FileChoice c;
+  c.initialName = "*.n";
+  c.filterLabel = "N値ﾌｧｲﾙ(*.n)";
+  c.filterPattern = "*.n *.dat";
+  c.moreFilters.emplace_back("すべてのﾌｧｲﾙ(*.*)", "*.*");
+  const QString filter = FileFilter(c);
+  const QString first = filter.section(";;", 0, 0);
+  const qsizetype open = first.lastIndexOf('(');
+  ASSERT_GE(open, 0);
+  EXPECT_EQ(first.mid(open + 1, first.size() - open - 2).split(' '), QStringList({"*.n", "*.dat"}));
+  EXPECT_TRUE(first.startsWith("N値ﾌｧｲﾙ(*.n)"));
+  EXPECT_EQ(filter.section(";;", 1, 1).toStdString(), "すべてのﾌｧｲﾙ(*.*)");
 }
 
 }  // namespace
