@@ -45,6 +45,7 @@ inline constexpr Text kGaPopulation{"Population", ""};
 inline constexpr Text kGaBinaryDigits{"Binary digits", ""};
 inline constexpr Text kGaCrossover{"Crossover probability", ""};
 inline constexpr Text kGaMutation{"Mutation probability", ""};
+inline constexpr Text kGaSeed{"Random seed (0: from the clock)", ""};
 inline constexpr Text kGaModelDialog{"Velocity model inversion", ""};
 inline constexpr Text kGaReverse{"Allowed velocity reverse", ""};
 inline constexpr Text kGaArea{"Search area", ""};
