@@ -28,7 +28,7 @@ bool CTavrinApp::InitInstance(const std::vector<std::string>& args) {
   frame_->show();
   const StartRequest request = ReadStartArguments(args);
   if (!request.dataFile.empty()) {
-    OpenDataFileOnStart(*session_, frame_->view().host(), request.dataFile);
+    frame_->OpenDataFile(QString::fromStdString(request.dataFile.string()));
     return true;
   }
   const int kind = ParseCommandLine(*session_, request.commandLineText);
