@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +24,8 @@
 #include "app/data_file_open.h"
 #include "app/picture_window.h"
 #include "app/recent_files.h"
+#include "app/start_up.h"
+#include "app/help_viewer.h"
 #include "app/tavrin_view.h"
 #include "app/toolbar_icons.h"
 #include "display/axis_fit.h"
@@ -227,7 +230,7 @@ void CMainFrame::FileOpened(const QString& path) {
 }
 
 int CMainFrame::OpenDataFile(const QString& path) {
-  const int r = OpenAnyDataFile(s_, view_->host(), path.toStdString());
+  const int r = OpenDataFileOnStart(s_, view_->host(), path.toStdString());
   if (r > 0) {
     view_->host().folder = QFileInfo(path).absolutePath().toStdString();
     FileOpened(path);
@@ -350,6 +353,27 @@ void CMainFrame::PageSetup() { view_->PageSetup(); }
 void CMainFrame::About() {
   AboutDialog dialog(this);
   dialog.exec();
+}
+
+// The guide follows the language of the menus; one reader window at a time.
+void CMainFrame::Help() {
+  if (help_) {
+    help_->raise();
+    help_->activateWindow();
+    return;
+  }
+  const QStringList folders = GuideFolders(QCoreApplication::applicationDirPath());
+  const QString guide = FindGuide(folders, japaneseMenus_);
+  if (guide.isEmpty()) {
+    QMessageBox::information(this, QStringLiteral("Tavrin"),
+                             (japaneseMenus_ ? QStringLiteral("ユーザーズガイドが見つかりません:\n")
+                                             : QStringLiteral("The user's guide is not installed:\n")) +
+                                 folders.join(QLatin1Char('\n')));
+    return;
+  }
+  help_ = new HelpViewer(guide, japaneseMenus_, this);
+  help_->setAttribute(Qt::WA_DeleteOnClose);
+  help_->show();
 }
 
 // A close request posted to the window, as the toolkit's Exit does.

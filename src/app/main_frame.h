@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 
 #include "app/builtin_views.h"
@@ -22,6 +23,7 @@ namespace tavrin {
 
 class CTavrinView;
 class PictureWindow;
+class HelpViewer;
 
 // The main window: menu bar in the user's language, toolbar, status bar and the view.
 class CMainFrame : public QMainWindow, public Shell {
@@ -44,6 +46,7 @@ class CMainFrame : public QMainWindow, public Shell {
   void PrintPreview() override;
   void PageSetup() override;
   void About() override;
+  void Help() override;
   void Exit() override;
   void NewDocument() override;
   void OpenDocument() override;
@@ -94,6 +97,7 @@ class CMainFrame : public QMainWindow, public Shell {
   PictureWindow* plotWindow_ = nullptr;
   QComboBox* plotChooser_ = nullptr;
   QAction* depthAxis_ = nullptr;
+  QPointer<HelpViewer> help_;
 };
 
 // True when the user's language (LANG, LC_ALL, the system locale) is Japanese.
