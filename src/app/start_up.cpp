@@ -5,6 +5,7 @@
 
 #include "app/data_file_open.h"
 #include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "io/command_line.h"
 #include "io/exchange_block.h"
 #include "io/io_texts.h"
