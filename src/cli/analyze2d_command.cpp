@@ -27,6 +27,7 @@ constexpr const char* kUsage =
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--no-fill] [--iterations N]\n"
     "          [--alpha A] [--beta B] [--epsilon E] [--regularization R] [--horizontal H]\n"
     "          [--min-velocity V] [--max-velocity V] [--per-curve] [--previous] [--out DIR] [--verbose]\n"
+    "          [--memory-limit MB]\n"
     "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs";
 
 constexpr const char* kInitialDialog = "Initial model for inversion";
@@ -199,6 +200,12 @@ int RunAnalyze2D(const Args& a) {
     std::cerr << "error: --every must be a whole number of 1 or more\n";
     return 2;
   }
+  JointRunControl control;
+  if (a.Has("memory-limit")) {
+    double mb = 0;
+    if (!a.GetNumber("memory-limit", mb) || !InRange("memory-limit", mb, 0.001, 1.0e9)) return 2;
+    control.memoryLimit = static_cast<std::size_t>(mb * 1024.0 * 1024.0);
+  }
   const auto folder = OutputFolder(a, line);
   if (!folder) return 1;
   const std::filesystem::path out = *folder;
@@ -247,24 +254,31 @@ int RunAnalyze2D(const Args& a) {
   }
   std::vector<double> before, after;
   SectionCurveRmse(s->data, sec, before);
-  const int result = a.Has("per-curve") ? PerCurveInversionCommand(*s, host) : JointInversionCommand(*s, host);
+  const int result = a.Has("per-curve") ? PerCurveInversionCommand(*s, host)
+                                            : JointInversionCommand(*s, host, nullptr, &control);
+  if (result == kJointNoMemory) {
+    std::cerr << "error: the line was not inverted; nothing was saved\n";
+    return 1;
+  }
   SectionCurveRmse(s->data, sec, after);
+  PrintRmse(sec, before, after);
+  PrintSection(sec);
+  // A section left by a failed run (columns skipped, a singular system) is not a result.
+  if (result != 0) {
+    std::cerr << "error: the inversion ended with error " << result << "; nothing was saved\n";
+    return 1;
+  }
 
   host.quiet = true;
   host.savePath = out / (line.stem().string() + "_2d.pvs");
   host.messages.clear();
-  const bool saved = SaveSectionCommand(*s, host) == 1;
-  if (!saved)
+  if (SaveSectionCommand(*s, host) != 1) {
     for (const auto& m : host.messages) std::cerr << m << "\n";
-  PrintRmse(sec, before, after);
-  PrintSection(sec);
-  if (saved) std::printf("# saved %s\n", host.savePath->string().c_str());
-  if (saved) WriteSectionPictureBeside(*s, line.stem().string(), out / (line.stem().string() + "_2d_section.svg"));
-  if (result != 0) {
-    std::cerr << "error: the inversion ended with error " << result << "\n";
     return 1;
   }
-  return saved ? 0 : 1;
+  std::printf("# saved %s\n", host.savePath->string().c_str());
+  WriteSectionPictureBeside(*s, line.stem().string(), out / (line.stem().string() + "_2d_section.svg"));
+  return 0;
 }
 
 const Register reg({"analyze2d", kUsage,

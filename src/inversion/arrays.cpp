@@ -1,9 +1,14 @@
 #include "inversion/arrays.h"
 
+#include <cstdio>
+
 namespace tavrin {
 
-void ArrayAllocationFailure(const char* /*what*/) {
-  // The text identifies the block for a debugger; the program has no place to show it.
+void ArrayAllocationFailure(const char* what) {
+  // No dialog can be trusted once memory has run out: the reason goes to standard error, so the
+  // status is never the only word.
+  std::fprintf(stderr, "Out of memory: %s; the computation cannot go on.\n", what ? what : "allocation failure");
+  std::fflush(stderr);
   std::exit(10);
 }
 

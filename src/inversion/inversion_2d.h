@@ -3,6 +3,7 @@
 // The 2D inversions of a section: one joint damped least-squares problem for the S velocities of
 // every layer of every column, tied together by smoothing rows down each column and across
 // neighbouring columns; and the 1D inversion run curve by curve.
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -23,20 +24,40 @@ namespace tavrin {
 void SparseNormalEquations(const DMatrix& jacobian, std::span<const double> r, DMatrix& normal,
                            std::span<double> y, int n, int m);
 
+// What a caller may add to a joint run besides the section and the options.
+struct JointRunControl {
+  // The dense Jacobian of every unknown and row and the Gauss elimination of the whole normal
+  // matrix instead of the band: the tests' reference for small lines.
+  bool denseReference = false;
+  // Bytes the run may take; 0 asks the system (AvailableMemoryBytes).
+  std::size_t memoryLimit = 0;
+};
+
+// Status of a run whose workspace could not be had (as the Gauss solver's "no storage").
+inline constexpr int kJointNoMemory = 99;
+
+// Bytes one joint run of `columns` columns of `layers` layers and `dataRows` observed points in
+// all takes while it runs.
+std::size_t JointWorkspaceBytes(int columns, int layers, long long dataRows);
+
 // Joint inversion of all columns of the section (K curves, layerNodes layers each, thicknesses
 // fixed). Progress texts and the "Now calculating!" window go to `surface`; rmsHistory, when
 // given, receives the misfit (km/s) of every evaluated iteration. The columns are rewritten after
-// every completed iteration. Returns 0 after a normal end; the Gauss status (1, 99, 999) when
-// the normal equations could not be solved; otherwise the summed failure codes of the columns
-// whose theoretical curve failed in the last iteration evaluated, or -1 when the section has no
-// model or no column gave data.
+// every completed iteration. The normal equations are block-tridiagonal (a curve's rows touch its
+// own column, a horizontal row two neighbours) and are formed and solved in a band. Returns 0
+// after a normal end; the Gauss status (1, 999) when the normal equations could not be solved;
+// kJointNoMemory, after the message "This line needs about ...", when the workspace is more
+// than the machine can give (nothing is changed then); otherwise the summed failure codes of the
+// columns whose theoretical curve failed in the last iteration evaluated, or -1 when the section
+// has no model or no column gave data.
 int InvertSection(Host& surface, SectionModel& section, AnalysisData& d, InversionOptions& options,
                   int japaneseMessages = 0, const SectionForwardModel* forward = nullptr,
-                  std::vector<double>* rmsHistory = nullptr);
+                  std::vector<double>* rmsHistory = nullptr, const JointRunControl* control = nullptr);
 
 // "Inversion (2D:All data)": the "Least Square Method" and "Horizontal regularization" dialogs,
 // the joint inversion, its completion message. Returns its result, or -1 when cancelled.
-int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* forward = nullptr);
+int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* forward = nullptr,
+                          const JointRunControl* control = nullptr);
 
 // "Inversion (2D)": the 1D inversion curve by curve, optionally starting each curve from the
 // previous curve's result; the misfit histories go to "conversion.txt". Returns the number of

@@ -151,6 +151,17 @@ TEST(CliAnalyze2D, AFailedSaveIsAnErrorThatSaysWhy) {
   EXPECT_EQ(r.out.find("# saved "), std::string::npos) << r.out;
 }
 
+TEST(CliAnalyze2D, ALineLargerThanTheMemoryIsAMessageAndNoFile) {
+  TempDir dir;
+  const auto pvs = dir.Write("line.pvs", Line(3));
+  const CliRun r = RunCli(dir, {"analyze2d", pvs.string(), "--layers", "5", "--iterations", "2", "--memory-limit",
+                                "0.001", "--out", (dir / "out").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("This line needs about 1 MB; "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Inversion has been completed"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "out" / "line_2d.pvs"));
+}
+
 TEST(CliAnalyze2D, CurveByCurveOnEveryOtherCurve) {
   TempDir dir;
   const auto pvs = dir.Write("line.pvs", Line(4));

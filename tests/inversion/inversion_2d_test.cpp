@@ -303,24 +303,35 @@ void RealSection(SectionModel& sec) {
     }
 }
 
+// The joint inversion of RealSection: its result, the columns' velocities and the misfits.
+struct RealRun {
+  int result = 0;
+  std::vector<float> model;
+  std::vector<double> rms;
+};
+RealRun RunRealSection(InversionOptions o, const JointRunControl* control = nullptr) {
+  auto s = MakeSession();
+  s->data.dataKind = 2;
+  RealSection(s->section);
+  ScriptedHost host;
+  RealRun run;
+  run.result = InvertSection(host, s->section, s->data, o, 0, nullptr, &run.rms, control);
+  for (int k = 0; k < 4; ++k) run.model.insert(run.model.end(), s->section.columnVs[k], s->section.columnVs[k] + 5);
+  return run;
+}
+
 TEST(Inversion2DThreads, ResultDoesNotDependOnTheThreadCount) {
 #ifdef _OPENMP
   std::vector<std::vector<float>> results;
   std::vector<std::vector<double>> misfits;
   for (int threads : {1, 4}) {
     omp_set_num_threads(threads);
-    auto s = MakeSession();
-    s->data.dataKind = 2;
-    RealSection(s->section);
-    ScriptedHost host;
     InversionOptions o;
     o.optionIterations = 3;
-    std::vector<double> rms;
-    EXPECT_EQ(InvertSection(host, s->section, s->data, o, 0, nullptr, &rms), 0);
-    std::vector<float> v;
-    for (int k = 0; k < 4; ++k) v.insert(v.end(), s->section.columnVs[k], s->section.columnVs[k] + 5);
-    results.push_back(v);
-    misfits.push_back(rms);
+    const RealRun run = RunRealSection(o);
+    EXPECT_EQ(run.result, 0);
+    results.push_back(run.model);
+    misfits.push_back(run.rms);
   }
   omp_set_num_threads(omp_get_num_procs());
   EXPECT_EQ(results[0], results[1]);
@@ -510,6 +521,84 @@ TEST(Inversion2DField, GarnerValleyLineFitsAndKeepsSlowAlluviumOverGranite) {
     EXPECT_GT(sec.columnVs[k][9], 0.300f) << k;        // granite below 70 m
     EXPECT_GT(sec.columnVs[k][9], sec.columnVs[k][0] + 0.1f) << k;
   }
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The band of the joint normal equations against the dense Jacobian of every unknown: the same
+// models, on the real solver and with vertical, horizontal rows and the constraint in play.
+TEST(Inversion2DBand, ModelEqualsTheDenseReference) {
+  struct Case {
+    double vertical, horizontal;
+    int constraint;
+  };
+  for (const Case c : {Case{0.1, 0.1, 0}, Case{0.0, 0.5, 0}, Case{0.3, 0.0, 1}}) {
+    std::vector<std::vector<float>> models;
+    std::vector<std::vector<double>> misfits;
+    for (bool dense : {false, true}) {
+      InversionOptions o;
+      o.optionIterations = 3;
+      o.optionRegularization = c.vertical;
+      o.horizontalRegularization = c.horizontal;
+      o.optionConstraint = c.constraint;
+      o.optionMinVelocity = 0.15f;
+      o.optionMaxVelocity = 0.27f;
+      JointRunControl control;
+      control.denseReference = dense;
+      const RealRun run = RunRealSection(o, &control);
+      ASSERT_EQ(run.result, 0);
+      models.push_back(run.model);
+      misfits.push_back(run.rms);
+    }
+    ASSERT_EQ(models[0].size(), models[1].size());
+    for (size_t i = 0; i < models[0].size(); ++i)
+      EXPECT_NEAR(models[0][i], models[1][i], 1e-9 * std::fabs(models[1][i])) << c.vertical << " " << i;
+    EXPECT_EQ(misfits[0], misfits[1]);
+  }
+}
+
+TEST_F(Inversion2D, BandAndDenseAgreeOnASingularSystem) {
+  // No damping and a layer no point sees (no vertical rows, one column): both say Gauss failed.
+  Column(0, {0.2f, 0.2f, 0.2f}, {0.3f, 0.35f});
+  o.optionIterations = 1;
+  o.optionEpsilon = 0.0;
+  for (bool dense : {false, true}) {
+    JointRunControl control;
+    control.denseReference = dense;
+    host.messages.clear();
+    EXPECT_EQ(InvertSection(host, sec, s->data, o, 0, &forward, &rms, &control), 1) << dense;
+    EXPECT_EQ(host.messages.back(), "Fatal error in Gauss Elimination") << dense;
+    EXPECT_FLOAT_EQ(sec.columnVs[0][0], 0.2f);
+  }
+}
+
+TEST_F(Inversion2D, ALineTooLargeForTheMemorySaysSoAndChangesNothing) {
+  Column(0, {0.2f, 0.2f}, {0.25f, 0.30f});
+  Column(1, {0.2f, 0.2f}, {0.26f, 0.31f});
+  const std::size_t needed = JointWorkspaceBytes(2, 2, 4);
+  JointRunControl control;
+  control.memoryLimit = needed - 1;
+  EXPECT_EQ(InvertSection(host, sec, s->data, o, 0, &forward, &rms, &control), kJointNoMemory);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("This line needs about 1 MB; ", 0), 0u) << host.messages[0];
+  EXPECT_EQ(host.opened, 0);
+  EXPECT_FLOAT_EQ(sec.columnVs[0][0], 0.2f);
+  control.memoryLimit = needed;
+  EXPECT_EQ(InvertSection(host, sec, s->data, o, 0, &forward, &rms, &control), 0);
+  EXPECT_GT(sec.columnVs[0][0], 0.2f);
+}
+
+TEST(JointWorkspace, FullCapacityLineFitsInAFewTensOfMegabytes) {
+  // 201 curves of 201 points, 50 layers: the dense Jacobian alone would be 10050 x 60250 doubles
+  // (4.8 GB); the blocks, the band and the theoretical values stay far below.
+  const std::size_t bytes = JointWorkspaceBytes(201, 50, 201LL * 201);
+  const std::size_t blocks = 201ull * 201 * 50 * 8, band = 10050ull * 151 * 8;
+  EXPECT_GE(bytes, blocks + band);
+  EXPECT_LT(bytes, 64ull << 20);
 }
 
 }  // namespace

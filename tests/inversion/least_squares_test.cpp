@@ -38,8 +38,9 @@ TEST(IndexRangedArrays, OtherElementTypesAndTensors) {
   EXPECT_EQ(t[0][1][-1], 0.0);
 }
 
-TEST(IndexRangedArraysDeathTest, AllocationFailureEndsTheProcessWithStatus10) {
-  EXPECT_EXIT({ DMatrix m = dmatrix(0, 1 << 30, 0, 1 << 30); }, ::testing::ExitedWithCode(10), "");
+TEST(IndexRangedArraysDeathTest, AllocationFailureEndsTheProcessWithStatus10AndSaysWhy) {
+  EXPECT_EXIT({ DMatrix m = dmatrix(0, 1 << 30, 0, 1 << 30); }, ::testing::ExitedWithCode(10),
+              "Out of memory: allocation failure 2 in dmatrix\\(\\)");
 }
 
 TEST(LsqWorkspace, HoldsTheShapesOfOneRun) {
