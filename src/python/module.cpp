@@ -15,6 +15,7 @@
 #include "core/conversions.h"
 #include "core/session.h"
 #include "forward/dispersion.h"
+#include "interpretation/site_numbers.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"
@@ -404,6 +405,29 @@ py::array_t<double> DefaultDensity(const py::handle& vp) {
   return ToArray(v);
 }
 
+py::dict Site(const py::handle& thickness, const py::handle& vs) {
+  const auto h = ToVector(thickness, "thickness"), v = ToVector(vs, "vs");
+  if (h.size() != v.size()) throw py::value_error("thickness and vs must have the same length");
+  std::vector<SiteLayer> layers;
+  for (std::size_t i = 0; i < v.size(); ++i) layers.push_back({i + 1 < v.size() ? h[i] : 0.0, v[i]});
+  const auto s = ComputeSiteNumbers(layers);
+  if (!s) throw py::value_error("a profile needs at least one layer, thicknesses of 0 or more and velocities above 0");
+  py::dict d;
+  d["vs5_mps"] = s->vs5;
+  d["vs10_mps"] = s->vs10;
+  d["vs20_mps"] = s->vs20;
+  d["vs30_mps"] = s->vs30;
+  d["profile_depth_m"] = s->profileDepthM;
+  d["half_space_extended"] = s->extrapolated;
+  d["nehrp"] = std::string(1, s->nehrp);
+  d["ec8"] = std::string(1, s->ec8);
+  d["depth_to_800_mps_m"] = s->depthTo800M ? py::cast(*s->depthTo800M) : py::none();
+  d["ground_period_s"] = s->ground.period;
+  d["ground_type"] = s->ground.type;
+  d["ground_period_is_lower_bound"] = !s->ground.bedrockFound;
+  return d;
+}
+
 }  // namespace
 }  // namespace tavrin::python
 
@@ -433,6 +457,13 @@ an invalid model, with the solver's message.)");
         "(1.11 Vs + 1290 m/s, at least 1.8 Vs).");
   m.def("default_density", &DefaultDensity, py::arg("vp"),
         "Densities (g/cm3) from P-wave velocities vp (m/s) by the program's default relation.");
+  m.def("site", &Site, py::arg("thickness"), py::arg("vs"),
+        R"(Site numbers of an S-wave profile: thickness (m; the last layer is the half-space and
+its thickness is ignored) and vs (m/s). Returns a dict: vs5_mps, vs10_mps, vs20_mps, vs30_mps
+(Z / travel time over the top Z m; the half-space carries on below a shallower profile, and
+half_space_extended says so), profile_depth_m, nehrp and ec8 (site class letters), depth_to_800_mps_m
+(None when not reached), ground_period_s and ground_type (4 x the travel time through the layers
+up to the first one faster than 300 m/s; ground_period_is_lower_bound when none is).)");
   m.def("read_curve", &ReadCurve, py::arg("path"), py::arg("weights") = true,
         R"(Reads an observed curve (.pv): frequency (Hz), phase velocity (m/s) and, with
 weights=True, a weight per line. Returns a dict with frequency_hz, velocity_mps, weight (arrays,

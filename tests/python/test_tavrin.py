@@ -117,6 +117,44 @@ class Dispersion(unittest.TestCase):
             np.testing.assert_array_equal(r, expected)
 
 
+class Site(unittest.TestCase):
+    def test_site_numbers_by_hand(self):
+        # 5 m at 150, 10 m at 250, 10 m at 400 m/s over 900 m/s.
+        s = tavrin.site([5.0, 10.0, 10.0, 0.0], [150.0, 250.0, 400.0, 900.0])
+        self.assertAlmostEqual(s['vs30_mps'], 30.0 / (5 / 150 + 10 / 250 + 10 / 400 + 5 / 900), places=9)
+        self.assertEqual((s['nehrp'], s['ec8']), ('D', 'C'))
+        self.assertAlmostEqual(s['depth_to_800_mps_m'], 25.0)
+        self.assertAlmostEqual(s['ground_period_s'], 4 * (5 / 150 + 10 / 250), places=5)
+        self.assertEqual(s['ground_type'], 2)
+        self.assertTrue(s['half_space_extended'])  # the half-space starts at 25 m
+        self.assertTrue(not tavrin.site([40.0, 0.0], [200.0, 900.0])['half_space_extended'])
+        shallow = tavrin.site([10.0, 0.0], [250.0, 900.0])
+        self.assertEqual(shallow['ec8'], 'E')  # 10 m of soft soil over rock
+        self.assertTrue(shallow['half_space_extended'])
+        self.assertIsNone(tavrin.site([10.0, 0.0], [200.0, 400.0])['depth_to_800_mps_m'])
+        with self.assertRaises(ValueError):
+            tavrin.site([10.0, 0.0], [200.0, 0.0])
+
+    def test_cli_json_carries_the_same_numbers(self):
+        cli = os.environ.get('TAVRIN_CLI')
+        if not cli:
+            self.skipTest('TAVRIN_CLI not set')
+        import json
+        import subprocess
+        with tempfile.TemporaryDirectory() as d:
+            rst = os.path.join(d, 'a.rst')
+            tavrin.write_result(rst, dict(vs_mps=[150.0, 250.0, 900.0], thickness_m=[5.0, 10.0, 0.0],
+                                          vp_mps=[500.0, 900.0, 2000.0], density=[1.8, 1.9, 2.2]))
+            out = os.path.join(d, 'a.json')
+            subprocess.run([cli, 'site', rst, '--json', out], check=True, capture_output=True)
+            with open(out) as f:
+                j = json.load(f)
+        s = tavrin.site([5.0, 10.0, 0.0], [150.0, 250.0, 900.0])
+        for key in ('vs30_mps', 'vs10_mps', 'ground_period_s', 'depth_to_800_mps_m'):
+            self.assertAlmostEqual(j[key], s[key], delta=1e-3, msg=key)
+        self.assertEqual((j['nehrp'], j['ec8']), (s['nehrp'], s['ec8']))
+
+
 class Files(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
