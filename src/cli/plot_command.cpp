@@ -166,7 +166,8 @@ int RunPlot(const Args& a) {
 }
 
 const Register reg({"plot", "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6]   draw the view as SVG",
-                    {"theory", "fit"}, RunPlot});
+                    {"theory", "fit"}, RunPlot,
+                    {"out", "mode", "curve", "style", "shift", "nvalue", "distance", "ps"}});
 
 }  // namespace
 }  // namespace tavrin::cli
