@@ -15,6 +15,7 @@
 #include "forward/best_solutions.h"
 #include "forward/few_layer_tools.h"
 #include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "interpretation/amplification.h"
 #include "interpretation/ground_class.h"
 #include "inversion/initial_model.h"

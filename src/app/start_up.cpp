@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "io/command_line.h"
 #include "io/exchange_block.h"
 #include "io/io_texts.h"
