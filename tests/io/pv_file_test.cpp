@@ -94,7 +94,7 @@ TEST_F(PvFile, BadFilesNeverCorruptTheTable) {
     std::string content;
     int expected;
   } cases[] = {
-      {"heading goes to the result reader", "Frequency Velocity\n10 200 1\n", -1},
+      {"heading goes to the result reader", "Station Elevation\n10 200 1\n", -1},  // names no curve column
       {"empty file", "", -1},
       {"partial last line discarded", "10 200 1\n20 180", 1},
       {"a damaged line is skipped alone", "10 200 1\n20 abc 1\n30 170 1\n", 2},
