@@ -13,7 +13,7 @@
 #include "editing/point_deletion.h"
 #include "editing/velocity_relations.h"
 #include "forward/best_solutions.h"
-#include "forward/few_layer_tools.h"
+#include "inversion/few_layer_command.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
 #include "interpretation/amplification.h"
