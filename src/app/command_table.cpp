@@ -12,7 +12,7 @@
 #include "editing/model_smoothing.h"
 #include "editing/point_deletion.h"
 #include "editing/velocity_relations.h"
-#include "forward/best_solutions.h"
+#include "forward/best_solutions_command.h"
 #include "inversion/few_layer_command.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
