@@ -118,21 +118,7 @@ std::optional<std::filesystem::path> CliHost::OpenFile(const FileChoice&) { retu
 std::optional<std::filesystem::path> CliHost::SaveFile(const FileChoice&) { return savePath; }
 
 bool CliHost::Edit(Form& form) {
-  for (const auto& [label, value] : formValues) {
-    FormField* f = form.Find(label);
-    if (!f) continue;
-    if (f->kind == FormField::Kind::Radio) {
-      // By option label ("Append to present data") or by index.
-      for (size_t i = 0; i < f->options.size(); ++i)
-        if (f->options[i] == label) SetFieldValue(*f, static_cast<double>(i));
-      if (f->label == label) SetFieldValue(*f, std::atof(value.c_str()));
-    } else if (f->kind == FormField::Kind::Text) {
-      SetFieldText(*f, value);
-    } else {
-      ScopedCLocale c;
-      SetFieldValue(*f, std::strtod(value.c_str(), nullptr));
-    }
-  }
+  AnswerForm(form, {formValues.begin(), formValues.end()});
   return true;
 }
 
