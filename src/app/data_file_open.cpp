@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "io/borehole_files.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
