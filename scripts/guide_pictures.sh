@@ -35,4 +35,9 @@ for lang in en ja; do
     done
   fi
 done
+# The colour section of the inverted line, as the batch program draws it.
+if [ -f "$line" ]; then
+  build/tavrin-cli analyze2d "$line" --out "$work/line" > "$work/line.log" 2>&1 || { cat "$work/line.log" >&2; exit 1; }
+  build/tavrin-cli plot "$work/line/$(basename "${line%.pvs}")_2d.pvs" --mode section --out "$out/line_section.png"
+fi
 ls -1 "$out"
