@@ -78,7 +78,7 @@ int RunAmplification(const Args& a) {
   return 0;
 }
 
-const Register reg({"amplification", kUsage, {}, RunAmplification});
+const Register reg({"amplification", kUsage, {}, RunAmplification, {"out", "format"}});
 
 }  // namespace
 }  // namespace tavrin::cli
