@@ -300,8 +300,12 @@ int LaunchSectionPlotter(Session& s, Host& host) {
     // The plotter still starts without the folder; it then uses its own.
     if (InProcedure(s) && WritePlotterBlock(s, &why) < 0) host.Message(why);
     if (StartProgram(s.data.sectionPlotterPath, args) == 0) return 1;
-    s.data.sectionPlotterPath = kAlternativeSectionPlotterPath;
-    if (StartProgram(s.data.sectionPlotterPath, args) == 0) return 1;
+    // The other installation is tried, and kept only when it starts: the user's setting
+    // stays when it does not.
+    if (StartProgram(kAlternativeSectionPlotterPath, args) == 0) {
+      s.data.sectionPlotterPath = kAlternativeSectionPlotterPath;
+      return 1;
+    }
     // A program with a section window of its own offers it before asking for the plotter.
     if (s.viewers.view.builtIn != 0) {
       const TwoWayQuestion q{"", std::string(Pick(t::kPlotterNotStarted, jp)), std::string(Pick(t::kShowInTavrin, jp)),
