@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/point_table.h"
+#include "core/new_data.h"
 #include "io/append_dialog.h"
+#include "io/curve_table.h"
 #include "io/io_texts.h"
 #include "io/read_notes.h"
 #include "io/result_file.h"
@@ -74,6 +76,7 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
   }
 
   ReadNotes notes;
+  int stored = 0;
   if (!cancelled) {
     const bool twoColumnFile = withWeights && twoNumbersOnly;
     notes.readAsTwoColumns = twoColumnFile;
@@ -108,6 +111,7 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
       d.pointCount = i + 1;
       if (collect) appended.push_back(PointRecord{0.0f, d.observedVelocity[i], fr, w, d.groupNo[i]});
       ++i;
+      ++stored;
     }
     if (!appended.empty()) {
       int cut = 0;
@@ -117,6 +121,12 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
   }
   TellReadNotes(host, notes, name, s.japaneseMessages);
 
+  if (stored > 0) {
+    if (start == 0)
+      ForgetDerivedFromPoints(d, s.view);
+    else
+      ForgetTheory(d, s.view);
+  }
   SortPoints(d);
   MergeEqualFrequencies(d);
   d.dataLoaded = 1;
@@ -133,6 +143,17 @@ int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path,
   if (!ReadTextFile(path, text)) {
     host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
     return s.data.pointCount;
+  }
+  // A table exported by another program: its header names the columns.
+  if (auto table = ConvertCurveTable(text)) {
+    if (!table->usable()) {
+      const int ja = s.japaneseMessages;
+      host.Message(Printf(Pick(texts::kTableMissingColumn, ja).data(), path.string().c_str(),
+                          Pick(table->missingFrequency ? texts::kFrequencyColumn : texts::kVelocityColumn, ja).data(),
+                          table->columns.c_str()));
+      return s.data.pointCount;
+    }
+    return ReadObservedCurve(s, host, table->curveText, 1, path);
   }
   return ReadObservedCurve(s, host, text, withWeights, path);
 }

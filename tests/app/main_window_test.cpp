@@ -62,10 +62,10 @@ TEST(MainWindow, EnglishAndJapaneseMenuBars) {
 TEST(MainWindow, ToolbarButtonsSeparatorsAndTooltips) {
   AppWindow w;
   const QList<QAction*> items = w.frame->toolBar()->actions();
-  ASSERT_EQ(items.size(), 23);
+  ASSERT_EQ(items.size(), 26);
   int buttons = 0;
   for (int i = 0; i < items.size(); ++i) {
-    if (i == 5 || i == 14) {
+    if (i == 5 || i == 14 || i == 23) {
       EXPECT_TRUE(items[i]->isSeparator()) << i;
       continue;
     }
@@ -74,7 +74,7 @@ TEST(MainWindow, ToolbarButtonsSeparatorsAndTooltips) {
     EXPECT_FALSE(items[i]->icon().isNull()) << i;
     EXPECT_FALSE(items[i]->toolTip().isEmpty()) << i;
   }
-  EXPECT_EQ(buttons, 21);
+  EXPECT_EQ(buttons, 23);
   EXPECT_TRUE(w.frame->toolBar()->isMovable());
 }
 
@@ -334,7 +334,8 @@ TEST(MainWindow, AxisSettingsEnteredInTheDialogComeBackAtTheNextStart) {
   CMainFrame again(*next, store, shutdown, false);
   EXPECT_FLOAT_EQ(next->axes.DXI, 2.0f);
   EXPECT_FLOAT_EQ(next->axes.XI, 0.15f);
-  EXPECT_EQ(next->axes.DNX, 17);  // counts are stored as they are
+  // The interval comes back whole; the grid still spans the 0-40 Hz frame (0, 2, ... 40).
+  EXPECT_EQ(next->axes.DNX, 21);
 }
 
 }  // namespace

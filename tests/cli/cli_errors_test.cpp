@@ -31,7 +31,7 @@ TEST_P(CliErrors, FailsWithAClearMessage) {
   dir.Write("short_model.txt", "5 200 500\n0 600 1800 2.0\n");
   dir.Write("negative_model.txt", "5 -200 500 1.8\n0 600 1800 2.0\n");
   dir.Write("half_space_only.txt", "0 600 1800 2.0\n");
-  dir.Write("heading.pv", "Frequency Velocity\n5 260\n");
+  dir.Write("heading.pv", "Site A survey\n5 260\n");
   dir.Write("one_point.pv", "5 260 1\n");
   dir.Write("empty.pvs", "");
   dir.Write("line.pvs", "2000 7 3.0\n20 1 1.0\n0 3 10\n5 260 0 1\n10 230 0 1\n20 190 0 1\n0 0\n");
@@ -84,7 +84,10 @@ const ErrorCase kCases[] = {
     {"SectionSaveWithoutName", {"section", "@line.pvs", "--save="}, 2, "--save needs a file name"},
     {"PlotWithoutOut", {"plot", "@curve.pv"}, 2, "usage: tavrin-cli plot"},
     {"PlotUnknownKind", {"plot", "@model.txt", "--out", "@x.svg"}, 1, "unknown file kind"},
-    {"PlotBadMode", {"plot", "@curve.pv", "--mode", "7", "--out", "@x.svg"}, 2, "--mode must be 3, 4, 5 or 6"},
+    {"PlotBadMode", {"plot", "@curve.pv", "--mode", "7", "--out", "@x.svg"}, 2, "--mode must be 3, 4, 5, 6 or section"},
+    {"PlotBadPictureKind", {"plot", "@curve.pv", "--out", "@x.gif"}, 2, "--out must name a .svg, .png or .pdf file"},
+    {"PlotSectionOfACurve", {"plot", "@curve.pv", "--mode", "section", "--out", "@x.svg"}, 2,
+     "--mode section needs a multi-curve file"},
     {"PlotBadStyle", {"plot", "@curve.pv", "--style", "3", "--out", "@x.svg"}, 2, "--style must be 0, 1 or 2"},
     {"PlotCurveOfASingleCurve", {"plot", "@curve.pv", "--curve", "0", "--out", "@x.svg"}, 2,
      "--curve needs a curve of a multi-curve file (.pvs)"},
