@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
+#include "waveform/ga_settings.h"
 
 namespace tavrin {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/plot_settings.h"
+#include "core/plot_settings.h"
 
 namespace tavrin {
 

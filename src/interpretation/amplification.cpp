@@ -2,6 +2,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
+#include "editing/viewer_link.h"
 #include "interpretation/eight_header_file.h"
 #include "interpretation/interpretation_texts.h"
 #include "interpretation/inverse_fft.h"
@@ -110,7 +111,7 @@ int AmplificationCommand(Session& s, Host& host) {
   if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(f, motions))) return -1;
   std::vector<float> amplification(f.size());
   for (std::size_t i = 0; i < f.size(); ++i) amplification[i] = std::abs(motions[i].horizontal);
-  s.viewers.view.SendPlot(host, s.workingFolder, static_cast<int>(f.size()), f.data(),
+  SendPlot(s.viewers.view, host, s.workingFolder, static_cast<int>(f.size()), f.data(),
                           amplification.data(), "Frequency", "Amplification", 1, s.japaneseMessages);
   return static_cast<int>(f.size());
 }
@@ -147,7 +148,7 @@ int AmplificationWaveformCommand(Session& s, Host& host) {
     timeMs[m] = static_cast<float>(static_cast<double>(m) * kWaveformSampleMs);
     amplitude[m] = static_cast<float>(series[m]);
   }
-  s.viewers.view.SendPlot(host, s.workingFolder, static_cast<int>(series.size()), timeMs.data(),
+  SendPlot(s.viewers.view, host, s.workingFolder, static_cast<int>(series.size()), timeMs.data(),
                           amplitude.data(), "Time(msec)", "Amplitude", 1, s.japaneseMessages);
   return static_cast<int>(series.size());
 }
