@@ -28,6 +28,7 @@ inline constexpr std::size_t kLabelSize = 80;
 
 // Hands x-y data to the data viewer: the points go into the shared block (created on first use
 // and kept while the link lives), then the viewer program is started with the tag "-Tavrin".
+
 // Creates the link's block if needed. False (and *error) when it cannot be created.
 bool EnsureBlock(ViewerLink& link, std::string* error = nullptr);
 // Writers of the block's fields; they do nothing before EnsureBlock succeeded. Index and
