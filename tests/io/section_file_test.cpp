@@ -335,6 +335,8 @@ TEST_F(SectionFile, InvalidValuesNeverReachTheSectionOrTheFileWritten) {
   const Case cases[] = {
       {"frequency nan", "5.000000 250.000000 0", "nan 250.000000 0", 1, 1, 1, 2, false},
       {"frequency 0", "5.000000 250.000000 0", "0 250.000000 0", 1, 1, 1, 2, false},
+      // Written as 0.000000, it would not read back.
+      {"frequency 1e-7", "5.000000 250.000000 0", "1e-7 250.000000 0", 1, 1, 1, 2, false},
       {"velocity 0", "5.000000 250.000000 0", "5.000000 0 0", 1, 1, 1, 2, false},
       {"velocity negative", "10.000000 200.000000 1000", "10.000000 -200 1000", 1, 1, 1, 2, false},
       {"weight infinite", "10.000000 200.000000 1000 0.500000", "10.000000 200.000000 1000 inf", 1, 1, 1, 2, false},
