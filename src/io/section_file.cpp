@@ -48,7 +48,9 @@ class SectionReader {
       lineSpacing = spacing;
     }
     version_ = v;
-    m_.Reset();
+    // The N-value profiles stay until the file brings profiles of its own: they are borehole
+    // data of the line, often loaded from their own files.
+    m_.SectionGrid::Reset();
     m_.nValuesAttached = 0;  // the new columns carry no N-values yet
     m_.dataType = t;
     m_.modelKind = std::max(k, 7);
@@ -282,6 +284,7 @@ class SectionReader {
   void Profiles() {
     int count = 0;
     if (!Count(count) || count <= 0) return;
+    m_.nProfileCount = 0;
     const int keepProfiles = Keep(count, Cap(kMaxNProfiles, m_.nProfiles.size()), texts::kItemProfiles);
     for (int j = 0; j < count; ++j) {
       int pairs = 0;
