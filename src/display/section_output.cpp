@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/procedure_state.h"
 #include "display/section_output_texts.h"
 #include "platform/process_start.h"
+#include "platform/shared_memory.h"
 #include "platform/text_output.h"
-#include "procedure/procedure_controller.h"
 
 namespace tavrin {
 
@@ -272,6 +273,7 @@ int WritePlotterBlock(Session& s, std::string* error) {
   if (!c.plotterBlock) {
     std::unique_ptr<SharedMemory> block = SharedMemory::OpenOrCreate(c.plotterBlockName, kPlotterBlockSize, error);
     if (!block) return -1;
+    block->RemoveNameOnCloseIfCreated();  // at the end of the run
     c.plotterBlock = std::move(block);
   }
   unsigned char* folder = c.plotterBlock->data() + kPlotterFolderOffset;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/new_data.h"
 #include "core/point_table.h"
 #include "io/field_reader.h"
 #include "io/file_choice.h"
@@ -48,7 +49,9 @@ class SectionReader {
       lineSpacing = spacing;
     }
     version_ = v;
-    m_.Reset();
+    // The N-value profiles stay until the file brings profiles of its own: they are borehole
+    // data of the line, often loaded from their own files.
+    m_.SectionGrid::Reset();
     m_.nValuesAttached = 0;  // the new columns carry no N-values yet
     m_.dataType = t;
     m_.modelKind = std::max(k, 7);
@@ -287,6 +290,7 @@ class SectionReader {
   void Profiles() {
     int count = 0;
     if (!Count(count) || count <= 0) return;
+    m_.nProfileCount = 0;
     const int keepProfiles = Keep(count, Cap(kMaxNProfiles, m_.nProfiles.size()), texts::kItemProfiles);
     for (int j = 0; j < count; ++j) {
       int pairs = 0;
@@ -443,6 +447,8 @@ int SectionStatistics(const SectionGrid& m, SectionStats& out) {
 
 void TakeOverSection(Session& s, Host& host, const CompareStep& compare) {
   SectionModel& m = s.section;
+  // Another line: nothing worked out for the previous one is shown over it.
+  ForgetPreviousLine(s.data, s.view, s.psLog);
   if (m.nProfileCount > 0) s.view.showNValue = 1;
   if (m.curveCount > 1) {
     s.data.dataKind = 2;

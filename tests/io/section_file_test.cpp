@@ -247,14 +247,17 @@ TEST_F(SectionFile, AFileCutAnywhereKeepsWhatCameBefore) {
     EXPECT_LE(b.curveCount, 2);
     EXPECT_LE(b.boundaryColumnCount, 2);
     EXPECT_LE(b.nProfileCount, 1);
+    // Cut before its own profiles, the file leaves the line's earlier profiles in place.
     if (result == 0 && b.boundaryColumnCount < 2) {
-      EXPECT_EQ(b.nProfileCount, 0) << len;
+      EXPECT_EQ(b.nProfileCount, 1) << len;
     }
   }
 }
 
 TEST_F(SectionFile, LaterSectionsOfAShortFileAreEmpty) {
   ASSERT_EQ(ReadSection(m, dir.Write("a.pvs", kFull)), 0);
+  const int profiles = m.nProfileCount;
+  ASSERT_GT(profiles, 0);
   ReadNotes notes;
   // Ends after the curve section, as a file of curves only does.
   ASSERT_EQ(ReadSection(m, dir.Write("b.pvs", "2000 7 3\n20 1 1\n0 1 10\n 5 250 0 1\n0 0\n"), &notes), 0);
@@ -263,7 +266,7 @@ TEST_F(SectionFile, LaterSectionsOfAShortFileAreEmpty) {
   EXPECT_EQ(m.boundaryColumnCount, 0);
   EXPECT_EQ(m.shotCount, 0);
   EXPECT_EQ(m.velocityColumnCount, 0);
-  EXPECT_EQ(m.nProfileCount, 0);
+  EXPECT_EQ(m.nProfileCount, profiles);  // borehole data of the line stay
   // Ends inside a curve: told.
   ASSERT_EQ(ReadSection(m, dir.Write("c.pvs", "2000 7 3\n20 2 1\n0 2 10\n 5 250 0 1\n 6 240"), &notes), 0);
   EXPECT_TRUE(notes.endedEarly);
