@@ -344,7 +344,8 @@ void CMainFrame::ShowPlot(ViewerPlotKind kind) {
 }
 
 bool CMainFrame::MayDiscardResult() {
-  if (!watch_.Unsaved(s_)) return true;
+  // A guided procedure saves its own results and asks its own question before closing.
+  if (s_.procedure.active == 1 || !watch_.Unsaved(s_)) return true;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Tavrin"),
                   Tr("The analysis result has not been saved. Exit and discard it?",
                      "解析結果が保存されていません。保存せずに終了しますか？"),

@@ -1,6 +1,7 @@
 #include "io/section_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/new_data.h"
@@ -54,7 +55,9 @@ class SectionReader {
     m_.nValuesAttached = 0;  // the new columns carry no N-values yet
     m_.dataType = t;
     m_.modelKind = std::max(k, 7);
-    m_.lineSpacing = lineSpacing >= 0.1f ? lineSpacing : 0.1f;
+    // Below 0.1 the spacing is 0.1; an infinite one is no spacing at all and is told.
+    if (std::isinf(lineSpacing)) ++notes_.invalidPoints;
+    m_.lineSpacing = lineSpacing >= 0.1f && std::isfinite(lineSpacing) ? lineSpacing : 0.1f;
     if (Curves(n) && Boundaries() && Shots() && VelocityColumns() && Reserved() && AuxSets() &&
         AuxTable())
       Profiles();
@@ -139,6 +142,9 @@ class SectionReader {
     const int keepColumns = Keep(columns, colCap, texts::kItemColumns);
     const int keepNodes = Keep(nodes, nodeCap, texts::kItemNodes);
     m_.layerNodes = keepNodes;
+    // Columns without nodes hold no number in the file: only the kept ones are walked, or a
+    // huge count would be walked without reading anything.
+    if (version_ >= 1000 && nodes == 0) columns = keepColumns;
     for (int j = 0; j < columns; ++j) {
       const bool keep = j < keepColumns;
       if (version_ >= 1000) {

@@ -338,11 +338,14 @@ TEST_F(SectionFile, InvalidValuesNeverReachTheSectionOrTheFileWritten) {
   const Case cases[] = {
       {"frequency nan", "5.000000 250.000000 0", "nan 250.000000 0", 1, 1, 1, 2, false},
       {"frequency 0", "5.000000 250.000000 0", "0 250.000000 0", 1, 1, 1, 2, false},
+      // Written as 0.000000, it would not read back.
+      {"frequency 1e-7", "5.000000 250.000000 0", "1e-7 250.000000 0", 1, 1, 1, 2, false},
       {"velocity 0", "5.000000 250.000000 0", "5.000000 0 0", 1, 1, 1, 2, false},
       {"velocity negative", "10.000000 200.000000 1000", "10.000000 -200 1000", 1, 1, 1, 2, false},
       {"weight infinite", "10.000000 200.000000 1000 0.500000", "10.000000 200.000000 1000 inf", 1, 1, 1, 2, false},
       {"N-value depth nan", " 1.300000 3.000000 \n", " nan 3.000000 \n", 2, 1, 1, 1, false},
       {"N-value negative", " 2.300000 5.000000 \n", " 2.300000 -5 \n", 2, 1, 1, 1, false},
+      {"line spacing infinite", "20 2 2.500000", "20 2 inf", 2, 1, 1, 2, false},
       {"boundary elevation nan", " 0.000000  -3.000000  -8.000000  \n", " 0.000000  nan  -8.000000  \n", 2, 0, 0, 0,
        true},
       {"column velocity infinite", " 0.150000  0.300000  \n", " 0.150000  -inf  \n", 2, 0, 0, 0, true},
@@ -367,6 +370,18 @@ TEST_F(SectionFile, InvalidValuesNeverReachTheSectionOrTheFileWritten) {
     EXPECT_EQ(written.find("inf"), std::string::npos) << c.name;
     EXPECT_EQ(written.find(" -200"), std::string::npos) << c.name;
   }
+}
+
+// Boundary columns without nodes hold no number: a count of two thousand million of them is
+// cut at once, not walked.
+TEST_F(SectionFile, ColumnsWithoutNodesAreNotWalkedOneByOne) {
+  ReadNotes notes;
+  ASSERT_EQ(ReadSection(m, dir.Write("empty_columns.pvs", "2000 7 3\n20 1 1\n0 1 10\n5 260 0 1\n2000000000 0\n 0 \n"),
+                        &notes), 0);
+  EXPECT_EQ(m.curveCount, 1);
+  EXPECT_LE(m.boundaryColumnCount, 201);
+  EXPECT_EQ(m.layerNodes, 0);
+  EXPECT_FALSE(notes.cuts.empty());
 }
 
 TEST_F(SectionFile, StatisticsOverAllPoints) {
