@@ -92,6 +92,24 @@ TEST(OpenAnyFile, FileOpenReadsACurveNamesTheWindowAndRemembersTheFile) {
   EXPECT_EQ(MenuText(MenuBar(true), cmd::kOpen), "開く(&O)...\tCtrl+O");
 }
 
+// The menus' own open commands name the window and the recent files too, once their dialog
+// was answered and the file was read (the section reader says 0 for success).
+TEST(OpenAnyFile, TheMenusOpenCommandsNameTheWindowWhenAFileWasRead) {
+  AppWindow w;
+  w.view().host().lastOpened = w.folder / "line_b.pvs";
+  w.s().section.curveCount = 3;
+  w.frame->CommandDone(32844, 0);
+  EXPECT_EQ(w.frame->windowTitle(), "line_b.pvs - Tavrin");
+  // A cancelled dialog leaves the last answer as it was: nothing changes.
+  w.frame->CommandDone(cmd::kOpenCurve, 0);
+  w.frame->CommandDone(cmd::kOpenCurve, 12);
+  EXPECT_EQ(w.frame->windowTitle(), "line_b.pvs - Tavrin");
+  w.view().host().lastOpened = w.folder / "site.pv";
+  w.frame->CommandDone(cmd::kOpenCurve, 12);
+  EXPECT_EQ(w.frame->windowTitle(), "site.pv - Tavrin");
+  EXPECT_EQ(ReadRecentFiles(w.store).size(), 2u);
+}
+
 TEST(OpenAnyFile, RecentFilesKeepFourWithoutRepeats) {
   MemorySettingsStore store;
   for (const char* p : {"/a", "/b", "/c", "/d", "/e", "/c"}) AddRecentFile(store, p);
