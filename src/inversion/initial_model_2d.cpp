@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/point_table.h"
-#include "editing/model_smoothing.h"
-#include "editing/section_access.h"
+#include "core/section_access.h"
+#include "inversion/column_smoothing.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion_2d_texts.h"
 #include "inversion/inversion_texts.h"
