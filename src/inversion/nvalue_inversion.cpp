@@ -1,6 +1,8 @@
 #include "inversion/nvalue_inversion.h"
 
+#include "core/units.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/inversion1d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +11,8 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "forward/least_squares_form.h"
-#include "forward/trial_curves.h"
 #include "forward/theoretical_curve.h"
+#include "forward/trial_curves.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"
 #include "io/borehole_files.h"
@@ -254,7 +256,7 @@ void ConstraintRangeFromSection(const SectionModel& section, AnalysisData& d, In
   for (int k = 0; k < curves; ++k) {
     const int points = std::clamp(section.curvePointCount[k], 0, section.allocatedPoints());
     for (int i = 0; i < points; ++i) {
-      const float v = section.curveVelocity[k][i] * 0.001f;
+      const float v = KmFromM(section.curveVelocity[k][i]);
       lo = std::min(lo, v);
       hi = std::max(hi, v);
       any = true;
@@ -319,7 +321,7 @@ int NValueInversionCommand(Session& s, Host& host) {
     return result;
   }
   if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
-  d.theoryValid = 1;
+  TheoryOfFinalModel(d);
   s.view.displayMode = 4;
   host.Redraw();
   return result;
