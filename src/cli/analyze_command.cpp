@@ -356,6 +356,8 @@ int RunAnalyze(const Args& a) {
               << "): the dispersion curve of a trial model could not be computed\n";
     return 1;
   }
+  // Every dialog of the run has been asked: an option no field took did nothing.
+  if (!host.AllAnswersTaken()) return 2;
   const auto& history = s->inversion.lastRmsHistory;
   Compare(*s, host);
   const double finalRms = CurveRmse(s->data);
