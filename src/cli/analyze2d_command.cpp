@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--no-fill] [--iterations N]\n"
     "          [--alpha A] [--beta B] [--epsilon E] [--regularization R] [--horizontal H]\n"
     "          [--min-velocity V] [--max-velocity V] [--per-curve] [--previous] [--out DIR] [--verbose]\n"
-    "          [--memory-limit MB]\n"
+    "          [--jacobian difference|analytic] [--memory-limit MB]\n"
     "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs";
 
 constexpr const char* kInitialDialog = "Initial model for inversion";
@@ -200,6 +200,7 @@ int RunAnalyze2D(const Args& a) {
   auto s = MakeSession();
   s->japaneseMessages = 0;
   s->workingFolder = out;
+  if (!JacobianOption(a, s->inversion.options.jacobian)) return 2;
   host.openPath = line;
   host.quiet = true;
   if (OpenSectionCommand(*s, host) < 0) {

@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "analyze CURVE.pv [--old] [--layers N] [--depth M] [--thickness identical|variable]\n"
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--iterations N] [--alpha A]\n"
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
-    "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--out DIR] [--verbose]\n"
+    "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--jacobian difference|analytic]\n"
+    "          [--out DIR] [--verbose]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst";
 
 // Shows the iteration lines of the inversion; every other progress text only with --verbose.
@@ -214,6 +215,7 @@ int RunAnalyze(const Args& a) {
   auto s = MakeSession();
   s->japaneseMessages = 0;
   s->workingFolder = out;
+  if (!JacobianOption(a, s->inversion.options.jacobian)) return 2;
   const int n = OpenObservedCurve(*s, host, curve, a.Has("old") ? 0 : 1);
   if (n < 0) {
     std::cerr << "error: " << curve.string() << " is not a phase velocity curve file "

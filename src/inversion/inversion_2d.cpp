@@ -203,7 +203,8 @@ std::size_t JointWorkspaceBytes(int columns, int layers, long long dataRows) {
   std::size_t bytes = doubles * sizeof(double);
   // Theoretical velocities of every column and perturbed model (floats), and the per-column
   // copies of curves and models.
-  bytes += rows * static_cast<std::size_t>(layers + 1) * sizeof(float);
+  bytes += std::max(rows * static_cast<std::size_t>(layers + 1) * sizeof(float),            // differences
+                    rows * (static_cast<std::size_t>(layers) * sizeof(double) + sizeof(float)));  // analytic
   bytes += rows * 2 * sizeof(float) + n * 3 * sizeof(double);
   return bytes;
 }
@@ -267,7 +268,7 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
   const double e = o.optionEpsilon;
   NowCalculatingWindow window(surface, iterations + 1, Pick(texts::kCalculatingSection, japaneseMessages));
   try {
-    theory = std::make_unique<SectionTheory>(cols, true, d, forward);
+    theory = std::make_unique<SectionTheory>(cols, true, d, forward, o.jacobian == JacobianKind::kAnalytic);
   } catch (const std::bad_alloc&) {
     return tooLarge();
   }
@@ -308,8 +309,14 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
         }
       for (int j = 0; j < layers; ++j) {
         surface.Progress(kStatusX, kStatusY, Printf(text(texts::kJointDerivative), h, k, j, sigma));
-        const std::span<const float> tp = theory->Velocity(k, j + 1);
         double* row = const_cast<double*>(rows.Jac(k, j, mk));
+        if (theory->Analytic()) {
+          const std::span<const double> dv = theory->Derivative(k, j);
+          for (int i = 0; i < mk; ++i)
+            if (std::isfinite(t[i]) && std::isfinite(dv[i])) row[i] = dv[i];
+          continue;
+        }
+        const std::span<const float> tp = theory->Velocity(k, j + 1);
         for (int i = 0; i < mk; ++i)
           if (std::isfinite(t[i]) && std::isfinite(tp[i]))
             row[i] = (static_cast<double>(tp[i]) - t[i]) * kInverseJointDifference;

@@ -177,3 +177,21 @@ TEST(CliAnalyze2D, CurveByCurveOnEveryOtherCurve) {
 
 }  // namespace
 }  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+TEST(CliAnalyze2D, AnalyticJacobianOnTheCommandLine) {
+  TempDir dir;
+  const auto pvs = dir.Write("line.pvs", Line(3));
+  const CliRun r = RunCli(dir, {"analyze2d", pvs.string(), "--layers", "5", "--iterations", "2", "--jacobian",
+                                "analytic", "--out", (dir / "out").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const auto& c : RmseTable(r.out)) EXPECT_LT(c.final, c.initial);
+  const CliRun bad = RunCli(dir, {"analyze2d", pvs.string(), "--jacobian", "exact", "--out", (dir / "o2").string()});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("--jacobian must be one of: difference analytic"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -603,3 +603,25 @@ TEST(JointWorkspace, FullCapacityLineFitsInAFewTensOfMegabytes) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The joint inversion of a short real-solver line with either Jacobian: the same misfits within
+// a few per cent and the same columns within 1 %.
+TEST(Inversion2DJacobian, AnalyticFollowsTheDifferences) {
+  InversionOptions o;
+  o.optionIterations = 4;
+  const RealRun difference = RunRealSection(o);
+  o.jacobian = JacobianKind::kAnalytic;
+  const RealRun analytic = RunRealSection(o);
+  ASSERT_EQ(difference.result, 0);
+  ASSERT_EQ(analytic.result, 0);
+  ASSERT_EQ(analytic.rms.size(), difference.rms.size());
+  for (size_t h = 0; h < analytic.rms.size(); ++h) EXPECT_NEAR(analytic.rms[h], difference.rms[h], 0.03 * difference.rms[h]) << h;
+  for (size_t i = 0; i < analytic.model.size(); ++i)
+    EXPECT_NEAR(analytic.model[i], difference.model[i], 0.01 * difference.model[i]) << i;
+}
+
+}  // namespace
+}  // namespace tavrin
