@@ -15,7 +15,7 @@
 #include "core/session.h"
 #include "forward/dispersion.h"
 #include "forward/few_layer_tools.h"
-#include "inversion/multilayer_inversion.h"
+#include "inversion/multilayer_inversion_command.h"
 #include "bench_host.h"
 
 namespace tavrin {

@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev libpugixml-dev librsvg2-bin locales
-          fonts-ipafont-gothic)
+          fonts-ipafont-gothic pybind11-dev python3-dev python3-numpy dpkg-dev
+          desktop-file-utils)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

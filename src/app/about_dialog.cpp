@@ -5,38 +5,30 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
-#ifndef TAVRIN_VERSION
-#define TAVRIN_VERSION "0.1.0"
-#endif
+#include "tavrin_version.h"
 
 namespace tavrin {
 
+// The drawing of packaging/tavrin.svg, built in so that the window and the About box show it
+// whether or not the desktop's icon theme knows it. Rendered here rather than through the icon
+// plugin, which a desktop may lack.
 QIcon ProgramIcon() {
-  QPixmap pm(48, 48);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(250, 250, 245));
-  p.setPen(QPen(QColor(40, 40, 40), 2));
-  p.drawRoundedRect(QRectF(2, 2, 44, 44), 6, 6);
-  // A stepped velocity profile over a dispersion curve: what the program turns into what.
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(192, 192, 192));
-  p.drawPolygon(QPolygonF({{6, 6}, {16, 6}, {16, 18}, {27, 18}, {27, 31}, {38, 31}, {38, 42}, {6, 42}}));
-  p.setPen(QPen(Qt::black, 2));
-  p.drawPolyline(QPolygonF({{16, 6}, {16, 18}, {27, 18}, {27, 31}, {38, 31}, {38, 42}}));
-  QPainterPath curve;
-  curve.moveTo(8, 10);
-  curve.cubicTo(16, 30, 26, 38, 43, 40);
-  p.setPen(QPen(QColor(220, 30, 30), 2.5));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(curve);
-  p.end();
-  return QIcon(pm);
+  QSvgRenderer svg(QStringLiteral(":/tavrin/tavrin.svg"));
+  QIcon icon;
+  if (!svg.isValid()) return icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    svg.render(&p);
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
@@ -47,7 +39,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   icon->setPixmap(ProgramIcon().pixmap(48, 48));
   row->addWidget(icon);
   auto* text = new QLabel(QStringLiteral("Tavrin Version %1\nRelease %2")
-                              .arg(QStringLiteral(TAVRIN_VERSION), QString::fromLatin1(kReleaseDate)),
+                              .arg(QString::fromLatin1(kVersion), QString::fromLatin1(kReleaseDate)),
                           this);
   text->setObjectName(QStringLiteral("versionText"));
   row->addWidget(text);

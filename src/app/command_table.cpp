@@ -15,13 +15,14 @@
 #include "forward/best_solutions.h"
 #include "forward/few_layer_tools.h"
 #include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "interpretation/amplification.h"
 #include "interpretation/ground_class.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion_2d.h"
-#include "inversion/multilayer_inversion.h"
+#include "inversion/multilayer_inversion_command.h"
 #include "inversion/nvalue_inversion.h"
 #include "io/borehole_files.h"
 #include "io/depth_profile_file.h"
@@ -171,7 +172,7 @@ std::vector<CommandEntry> BuildTable() {
        [](const Session& s) { return s.view.displayMode >= 3 && s.view.displayMode <= 6 && L(s); }},
       {32823, nullptr, Never},
       // Help
-      {cmd::kHelp},
+      {cmd::kHelp, [](C& c) { return c.shell.Help(), 1; }},
       {cmd::kAbout, [](C& c) { return c.shell.About(), 1; }},
       // Toolbar
       {cmd::kNew, [](C& c) { return c.shell.NewDocument(), 1; }},

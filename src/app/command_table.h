@@ -15,6 +15,8 @@ class Shell {
   virtual void PrintPreview() = 0;
   virtual void PageSetup() = 0;
   virtual void About() = 0;
+  // Opens the user's guide in the user's language.
+  virtual void Help() {}
   virtual void Exit() = 0;
   virtual void NewDocument() = 0;
   virtual void OpenDocument() = 0;

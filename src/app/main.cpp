@@ -1,9 +1,13 @@
+#include <QApplication>
+
 #include "app/tavrin_app.h"
 
 int main(int argc, char** argv) {
-  tavrin::CTavrinApp app(argc, argv);
+  QApplication toolkit(argc, argv);
+  tavrin::NameApplication();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  tavrin::CTavrinApp app;
   if (!app.InitInstance(args)) return 1;
-  return app.exec();
+  return toolkit.exec();
 }

@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,11 +9,13 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
 #include "app/about_dialog.h"
+#include "app/help_viewer.h"
 #include "app/tavrin_view.h"
 #include "app/toolbar_icons.h"
 
@@ -158,6 +161,27 @@ void CMainFrame::PageSetup() { view_->PageSetup(); }
 void CMainFrame::About() {
   AboutDialog dialog(this);
   dialog.exec();
+}
+
+// The guide follows the language of the menus; one reader window at a time.
+void CMainFrame::Help() {
+  if (help_) {
+    help_->raise();
+    help_->activateWindow();
+    return;
+  }
+  const QStringList folders = GuideFolders(QCoreApplication::applicationDirPath());
+  const QString guide = FindGuide(folders, japaneseMenus_);
+  if (guide.isEmpty()) {
+    QMessageBox::information(this, QStringLiteral("Tavrin"),
+                             (japaneseMenus_ ? QStringLiteral("ユーザーズガイドが見つかりません:\n")
+                                             : QStringLiteral("The user's guide is not installed:\n")) +
+                                 folders.join(QLatin1Char('\n')));
+    return;
+  }
+  help_ = new HelpViewer(guide, japaneseMenus_, this);
+  help_->setAttribute(Qt::WA_DeleteOnClose);
+  help_->show();
 }
 
 // A close request posted to the window, as the toolkit's Exit does.

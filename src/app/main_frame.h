@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 
 #include "app/command_table.h"
@@ -18,6 +19,7 @@ class QToolBar;
 namespace tavrin {
 
 class CTavrinView;
+class HelpViewer;
 
 // The main window: menu bar in the user's language, toolbar, status bar and the view.
 class CMainFrame : public QMainWindow, public Shell {
@@ -40,6 +42,7 @@ class CMainFrame : public QMainWindow, public Shell {
   void PrintPreview() override;
   void PageSetup() override;
   void About() override;
+  void Help() override;
   void Exit() override;
   void NewDocument() override;
   void OpenDocument() override;
@@ -65,6 +68,7 @@ class CMainFrame : public QMainWindow, public Shell {
   QTimer* idle_ = nullptr;
   std::map<int, QAction*> actions_;
   bool settingsWritten_ = false;
+  QPointer<HelpViewer> help_;
 };
 
 // True when the user's language (LANG, LC_ALL, the system locale) is Japanese.

@@ -6,6 +6,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -23,6 +26,18 @@ const QString kTitle = QStringLiteral("Tavrin");
 
 }  // namespace
 
+namespace {
+
+// Qt takes the patterns from the last parentheses of a filter: a label whose own parentheses
+// name other patterns (the N-value label says "*.n", the entry also lists "*.dat") gets the
+// entry's patterns appended, or the files of the other patterns would not show.
+QString FilterEntry(const QString& label, const QString& pattern) {
+  if (pattern.isEmpty() || label.endsWith("(" + pattern + ")")) return label;
+  return label + " (" + pattern + ")";
+}
+
+}  // namespace
+
 QString FileFilter(const FileChoice& c) {
   QString pattern = QString::fromStdString(c.filterPattern);
   if (pattern.isEmpty() && c.initialName.find('*') != std::string::npos)
@@ -30,14 +45,12 @@ QString FileFilter(const FileChoice& c) {
   QString label = QString::fromStdString(c.filterLabel);
   QString filter;
   if (!label.isEmpty()) {
-    // Qt takes the patterns from the parentheses of a filter; add them when the label has none.
-    filter = label.contains('(') || pattern.isEmpty() ? label : label + " (" + pattern + ")";
+    filter = FilterEntry(label, pattern);
   } else if (!pattern.isEmpty()) {
     filter = pattern + " (" + pattern + ")";
   }
   for (const auto& [moreLabel, morePattern] : c.moreFilters) {
-    const QString l = QString::fromStdString(moreLabel), p = QString::fromStdString(morePattern);
-    const QString entry = l.contains('(') || p.isEmpty() ? l : l + " (" + p + ")";
+    const QString entry = FilterEntry(QString::fromStdString(moreLabel), QString::fromStdString(morePattern));
     filter = filter.isEmpty() ? entry : filter + ";;" + entry;
   }
   const QString all = QStringLiteral("All files (*)");
@@ -67,14 +80,68 @@ bool QtHost::AskOkCancel(std::string_view text) {
   return box.exec() == QMessageBox::Ok;
 }
 
+namespace {
+
+// The two-button question: the text on a read-only line and two buttons. Left and Right move
+// the selection (the focus); Return answers with the focused button, Escape with the selected.
+class TwoWayDialog : public QDialog {
+ public:
+  TwoWayDialog(const TwoWayQuestion& q, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(q.title.empty() ? kTitle : Q(q.title));
+    auto* lay = new QVBoxLayout(this);
+    auto* text = new QLineEdit(Q(q.text), this);
+    text->setReadOnly(true);
+    text->setFocusPolicy(Qt::NoFocus);
+    text->setMinimumWidth(text->fontMetrics().horizontalAdvance(text->text()) + 24);
+    lay->addWidget(text);
+    auto* row = new QHBoxLayout;
+    buttons_[0] = new QPushButton(Q(q.first), this);
+    buttons_[1] = new QPushButton(Q(q.second), this);
+    for (int i = 0; i < 2; ++i) {
+      buttons_[i]->setAutoDefault(true);
+      row->addWidget(buttons_[i]);
+      connect(buttons_[i], &QPushButton::clicked, this, [this, i] { done(i + 1); });
+      buttons_[i]->installEventFilter(this);  // the buttons would move the focus in a ring
+    }
+    lay->addLayout(row);
+    Select(q.selected == 2 ? 1 : 0);
+  }
+  // The focused button is the selected one, however the focus got there (Tab, a click).
+  int selected() const {
+    for (int i = 0; i < 2; ++i)
+      if (buttons_[i]->hasFocus()) return i + 1;
+    return selected_ + 1;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        Select(key == Qt::Key_Left ? 0 : 1);
+        return true;
+      }
+    }
+    return QDialog::eventFilter(watched, e);
+  }
+  void reject() override { done(selected()); }  // Escape and the window's close button
+
+ private:
+  void Select(int i) {
+    selected_ = i;
+    buttons_[i]->setDefault(true);
+    buttons_[i]->setFocus();
+  }
+  QPushButton* buttons_[2] = {nullptr, nullptr};
+  int selected_ = 0;
+};
+
+}  // namespace
+
 int QtHost::AskTwoWay(const TwoWayQuestion& q) {
-  QMessageBox box(QMessageBox::Question, q.title.empty() ? kTitle : Q(q.title), Q(q.text),
-                  QMessageBox::NoButton, parent_);
-  QPushButton* first = box.addButton(Q(q.first), QMessageBox::AcceptRole);
-  box.addButton(Q(q.second), QMessageBox::RejectRole);
-  box.setDefaultButton(first);
-  box.exec();
-  return box.clickedButton() == first ? 1 : 2;
+  TwoWayDialog dialog(q, parent_);
+  const int answer = dialog.exec();
+  return answer == 1 ? 1 : 2;
 }
 
 std::optional<std::filesystem::path> QtHost::AskFile(const FileChoice& c, bool save) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "io/command_line.h"
 #include "io/exchange_block.h"
 #include "io/io_texts.h"
@@ -61,23 +62,36 @@ bool IsOpenableDataFile(const std::filesystem::path& p) {
   return e == ".pv" || e == ".pvs" || e == ".rst";
 }
 
+bool IsSiblingArgument(std::string_view arg) {
+  return arg.starts_with("-MASW1D") || arg.starts_with("-MASW2D");
+}
+
 StartRequest ReadStartArguments(const std::vector<std::string>& args) {
   StartRequest r;
-  if (args.size() == 1 && IsOpenableDataFile(args[0])) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(args[0], ec)) {
-      r.dataFile = args[0];
-      return r;
+  const bool sibling = std::any_of(args.begin(), args.end(), [](const std::string& a) { return IsSiblingArgument(a); });
+  if (sibling) {
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (i) r.commandLineText += ' ';
+      r.commandLineText += args[i];
     }
+    return r;
   }
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (i) r.commandLineText += ' ';
-    r.commandLineText += args[i];
+  for (const std::string& a : args) {
+    if (!IsOpenableDataFile(a)) continue;
+    std::error_code ec;
+    r.dataFile = a;
+    r.dataFileMissing = !std::filesystem::is_regular_file(a, ec);
+    break;
   }
   return r;
 }
 
 int OpenDataFileOnStart(Session& s, Host& host, const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    return -1;
+  }
   PresetFileHost preset(host, path);
   const std::string e = LowerExtension(path);
   if (e == ".pvs") return OpenSectionCommand(s, preset, CompareCurrentCurve);

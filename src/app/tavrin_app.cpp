@@ -1,5 +1,7 @@
 #include "app/tavrin_app.h"
 
+#include <QApplication>
+
 #include "app/main_frame.h"
 #include "app/qt_settings_store.h"
 #include "app/start_up.h"
@@ -9,14 +11,18 @@
 
 namespace tavrin {
 
-CTavrinApp::CTavrinApp(int& argc, char** argv)
-    : QApplication(argc, argv),
-      session_(MakeSession()),
-      store_(std::make_unique<QtSettingsStore>()),
-      shutdown_(std::make_unique<SpawnedShutdown>()) {
-  setApplicationName(QStringLiteral("Tavrin"));
-  setOrganizationName(QStringLiteral("Tavrin"));
+void NameApplication() {
+  QApplication::setApplicationName(QStringLiteral("Tavrin"));
+  QApplication::setOrganizationName(QStringLiteral("Tavrin"));
 }
+
+CTavrinApp::CTavrinApp() : CTavrinApp(std::make_unique<QtSettingsStore>(), std::make_unique<SpawnedShutdown>()) {}
+
+CTavrinApp::CTavrinApp(std::unique_ptr<SettingsStore> store, std::unique_ptr<SystemShutdown> shutdown,
+                       std::unique_ptr<Session> session)
+    : session_(session ? std::move(session) : MakeSession()),
+      store_(std::move(store)),
+      shutdown_(std::move(shutdown)) {}
 
 CTavrinApp::~CTavrinApp() { frame_.reset(); }
 
@@ -31,13 +37,11 @@ bool CTavrinApp::InitInstance(const std::vector<std::string>& args) {
     OpenDataFileOnStart(*session_, frame_->view().host(), request.dataFile);
     return true;
   }
+  if (request.commandLineText.empty()) return true;
   const int kind = ParseCommandLine(*session_, request.commandLineText);
-  // 2 and 3: a sibling program asked for a guided procedure.
-  if (kind == kProcedure1D || kind == kProcedure2D) {
-    StartProcedure(*session_, frame_->view().host(), kind);
-    // The results go to the program's working folder until a section hand-over names another.
-    session_->procedure.workingFolder = session_->workingFolder.string();
-  }
+  // 2 and 3: a sibling program asked for a guided procedure. Its dialogs let the first paint
+  // run, which may already have taken the section over.
+  if (kind == kProcedure1D || kind == kProcedure2D) StartProcedure(*session_, frame_->view().host(), kind);
   return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QApplication>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +13,16 @@ namespace tavrin {
 class CMainFrame;
 
 // The application: owns the one Session of the program, the settings store, the shutdown
-// request and the main window.
-class CTavrinApp : public QApplication {
+// request and the main window. The toolkit's application object (QApplication) is made before
+// it, by main, so a test can run start-up in its own process-wide toolkit.
+class CTavrinApp {
  public:
-  CTavrinApp(int& argc, char** argv);
-  ~CTavrinApp() override;
+  CTavrinApp();
+  CTavrinApp(std::unique_ptr<SettingsStore> store, std::unique_ptr<SystemShutdown> shutdown,
+             std::unique_ptr<Session> session = nullptr);
+  ~CTavrinApp();
+  CTavrinApp(const CTavrinApp&) = delete;
+  CTavrinApp& operator=(const CTavrinApp&) = delete;
 
   // Creates the main window and the view (which read the settings), then acts on the
   // arguments: a data file is opened, the sibling programs' text is parsed. False when the
@@ -34,5 +38,8 @@ class CTavrinApp : public QApplication {
   std::unique_ptr<SystemShutdown> shutdown_;
   std::unique_ptr<CMainFrame> frame_;
 };
+
+// The toolkit's application object with the program's names (settings are kept under them).
+void NameApplication();
 
 }  // namespace tavrin

@@ -249,8 +249,13 @@ void CTavrinView::keyReleaseEvent(QKeyEvent* e) {
 }
 
 // A Shift released while another window had the keyboard would otherwise stay held.
+// A dialog opened by a key (Shift+F4) takes the focus while a command runs, when the
+// procedure takes no keys: the prompt's state is put back here directly.
 void CTavrinView::focusOutEvent(QFocusEvent* e) {
-  if (shiftHeld) ProcedureKeyPress(ProcedureKeyCode::ShiftUp);
+  if (shiftHeld || s_.procedure.shiftHeld) {
+    s_.procedure.shiftHeld = 0;
+    RequestRedraw();
+  }
   shiftHeld = 0;
   QAbstractScrollArea::focusOutEvent(e);
 }

@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "display/svg_export.h"
 #include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
 #include "io/borehole_files.h"

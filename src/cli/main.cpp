@@ -2,11 +2,12 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "tavrin_version.h"
 
 using tavrin::cli::Registry;
 
 static void Usage() {
-  std::cerr << "usage: tavrin-cli COMMAND [ARGS]\n\ncommands:\n";
+  std::cerr << "usage: tavrin-cli COMMAND [ARGS]\n       tavrin-cli --help | --version\n\ncommands:\n";
   for (const auto& c : Registry()) std::cerr << "  " << c.usage << "\n";
 }
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     Usage();
     return argc < 2 ? 2 : 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "tavrin-cli " << tavrin::kVersion << "\n";
+    return 0;
   }
   for (const auto& c : Registry()) {
     if (c.name == argv[1]) return c.run(tavrin::cli::ParseArgs(argc, argv, 2, c.flags));

@@ -59,7 +59,7 @@ void ComputeTrials(std::span<TrialCurve> trials, const std::function<int(TrialCu
   }
 }
 
-void RelayTrialMessages(Host& host, std::span<const TrialCurve> trials) {
+void RelayTrialMessages(Reporter& host, std::span<const TrialCurve> trials) {
   for (const auto& t : trials)
     for (const auto& m : t.messages.texts) host.Message(m);
 }

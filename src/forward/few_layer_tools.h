@@ -34,7 +34,7 @@ struct TrialCurve {
 // the outcome does not depend on the number of threads. compute returns the solver's status.
 void ComputeTrials(std::span<TrialCurve> trials, const std::function<int(TrialCurve&)>& compute);
 // The trials' solver messages, in trial order (calling thread).
-void RelayTrialMessages(Host& host, std::span<const TrialCurve> trials);
+void RelayTrialMessages(Reporter& host, std::span<const TrialCurve> trials);
 
 // Unknown k of a few-layer run: the S velocity or the thickness of solver layer `layer`.
 struct FewLayerParameter {

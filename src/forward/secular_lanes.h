@@ -29,10 +29,37 @@ namespace {
 typedef double DoublePair __attribute__((vector_size(16)));
 typedef double DoubleQuad __attribute__((vector_size(32)));
 
-// Series of sinh(sqrt y)/sqrt y and of (sqrt y cosh sqrt y - sinh sqrt y)/(sqrt y)^3, valid for
-// |y| <= 1 and for negative y (then the circular functions).
-inline double Ser(double y) { return 0.9999997 + y * (0.1666667 + y * (0.0083361 + 0.0001984 * y)); }
-inline double Tser(double y) { return 0.3333333 + y * (0.0333333 + y * (0.0011907 + 0.000022 * y)); }
+// Series of sinh(sqrt y)/sqrt y (terms 1/(2n+1)!) and of
+// (sqrt y cosh sqrt y - sinh sqrt y)/(sqrt y)^3 (terms (2n+2)/(2n+3)!) for |y| <= 1, negative y
+// giving the circular functions. Their Taylor coefficients to degree 8: the rest lies below
+// 1e-17 of the value over the whole range. Shorter series with rounded coefficients err by
+// ~3e-7, which the layer matrix multiplies by g^2 = (2 beta^2/c^2)^2 under a stiff layer: enough
+// to invent root pairs and to move roots by tenths of a percent.
+inline constexpr double kSer[9] = {1.0,
+                                   1.0 / 6.0,
+                                   1.0 / 120.0,
+                                   1.0 / 5040.0,
+                                   1.0 / 362880.0,
+                                   1.0 / 39916800.0,
+                                   1.0 / 6227020800.0,
+                                   1.0 / 1307674368000.0,
+                                   1.0 / 355687428096000.0};
+inline constexpr double kTser[9] = {2.0 / 6.0,
+                                    4.0 / 120.0,
+                                    6.0 / 5040.0,
+                                    8.0 / 362880.0,
+                                    10.0 / 39916800.0,
+                                    12.0 / 6227020800.0,
+                                    14.0 / 1307674368000.0,
+                                    16.0 / 355687428096000.0,
+                                    18.0 / 121645100408832000.0};
+// Horner's scheme, operation for operation the same in the single and the vector forms.
+template <class V>
+inline V Horner(const double (&a)[9], V y) {
+  return a[0] + y * (a[1] + y * (a[2] + y * (a[3] + y * (a[4] + y * (a[5] + y * (a[6] + y * (a[7] + y * a[8])))))));
+}
+inline double Ser(double y) { return Horner(kSer, y); }
+inline double Tser(double y) { return Horner(kTser, y); }
 
 // The hyperbolic or circular terms of one wave type as functions of y = x2 = (k h)^2 r2:
 // c = cosh x (cos x) and sh = sinh(x)/x (sin(x)/x), each multiplied by the factor f that keeps an
@@ -153,11 +180,11 @@ inline DoubleQuad SqrtV(DoubleQuad v) {
 
 template <class V>
 inline V SerV(V y) {
-  return 0.9999997 + y * (0.1666667 + y * (0.0083361 + 0.0001984 * y));
+  return Horner(kSer, y);
 }
 template <class V>
 inline V TserV(V y) {
-  return 0.3333333 + y * (0.0333333 + y * (0.0011907 + 0.000022 * y));
+  return Horner(kTser, y);
 }
 
 template <class V>

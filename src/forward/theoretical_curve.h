@@ -1,16 +1,17 @@
 #pragma once
 
-// Theoretical dispersion curves of the current model, their misfit against the observed curve,
-// and the commands built on them.
+// Theoretical dispersion curves of the current model and their misfit against the observed
+// curves.
 #include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/analysis_data.h"
-#include "core/session.h"
+#include "core/results.h"
+#include "core/section_model.h"
 #include "forward/dispersion.h"
-#include "platform/host.h"
+#include "platform/reporter.h"
 
 namespace tavrin {
 
@@ -43,14 +44,34 @@ int TheoreticalVelocities(const AnalysisData& d, std::span<const SolverLayer> la
 // four-layer model after the points. Sets pointCount, firstFrequency and lastFrequency.
 void ReadTheoryInput(std::FILE* f, int format, AnalysisData& d);
 
-// Solver messages shown by the host (calling thread only).
-class HostMessageSink : public SolverMessageSink {
+// The current solver-form model of d on the grid fmin + k df (frequencies of them; Hz) into
+// d.frequency and d.calculatedVelocity (outputs slots, cleared first, so slots the solver does
+// not reach read 0 rather than an earlier model's). Returns the solver's result.
+int TheoryOnGrid(AnalysisData& d, int frequencies, int outputs, double df, double fmin, double fmax,
+                 const SolverOptions& options = {});
+// The current solver-form model of d for its current curve (TheoreticalVelocities into
+// calculatedVelocity, frequency and modeSets). Returns the solver's result.
+int TheoryOfModel(AnalysisData& d, const SolverOptions& options = {});
+
+// The pooled misfit of every curve of a section against its own column's model.
+struct SectionMisfit {
+  RoutineResult result;  // status: the first failing curve's solver result; count: points compared
+  double rmse = 0.0;     // km/s; 0 without points
+  std::string table;     // one line per point, the content of "rmse.txt"
+};
+// Loads each curve into d in turn (d is left on the last). A curve the solver refuses counts with
+// velocity 0. Progress and the solver's messages go to `progress`.
+SectionMisfit SectionMisfitOf(AnalysisData& d, const SectionModel& section, Reporter& progress,
+                              int japaneseMessages);
+
+// Solver messages passed on to the user (calling thread only).
+class ReporterMessageSink : public SolverMessageSink {
  public:
-  explicit HostMessageSink(Host& host) : host_(host) {}
-  void Message(std::string_view text) override { host_.Message(text); }
+  explicit ReporterMessageSink(Reporter& to) : to_(to) {}
+  void Message(std::string_view text) override { to_.Message(text); }
 
  private:
-  Host& host_;
+  Reporter& to_;
 };
 
 // Solver messages kept for later, for computations off the calling thread.
@@ -59,19 +80,5 @@ class CollectedMessages : public SolverMessageSink {
   std::vector<std::string> texts;
   void Message(std::string_view text) override { texts.emplace_back(text); }
 };
-
-// "Comparison": the theoretical curve of the current model at the observed points, written to
-// "dispersion_out.txt". Returns the solver result (0 also when there is no model).
-int Compare(Session& s, Host& host);
-// Toolbar: step to the next / previous curve of a section.
-void NextCurve(Session& s, Host& host);
-void PreviousCurve(Session& s, Host& host);
-// "Calculate RMS for all data": pooled RMSE of every curve of the section, "rmse.txt".
-// Returns the number of points compared.
-int SectionRms(Session& s, Host& host);
-// "Theoretical dispersion curve": a typed model of up to six layers against observed data.
-int TheoreticalCurveCommand(Session& s, Host& host);
-// "Example": the fixed four-layer test model on 0.01 .. 2 Hz.
-int ExampleCommand(Session& s, Host& host);
 
 }  // namespace tavrin

@@ -2,26 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "forward/few_layer_tools.h"
-#include "forward/theoretical_curve.h"
-#include "forward/velocity_model_form.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"
-#include "inversion/nvalue_inversion.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
 
 namespace {
 
-constexpr Text kTooManyLayers{"Number of layer must be smaller than 7", ""};
 constexpr Text kMatrixSize{"Matrix size : m=%d n=%d\u3000", ""};
 constexpr Text kVelocityDerivative{" calculating derivative for layer %d velocity !", ""};
 constexpr Text kThicknessDerivative{" calculating derivative for layer %d thickness !", ""};
@@ -35,35 +29,6 @@ int IterationLineY(int h) { return -50 - 50 * h; }
 constexpr int kMaxSingleCurveIterations = 99;
 
 double Clip(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
-
-// The "Velocity model" dialog over all seven rows; false on Cancel.
-bool EditSevenLayerModel(AnalysisData& d, Host& host) {
-  VelocityModelRows rows = RowsFromSolver(d, kMaxFreeLayers);
-  rows.vpFixed = d.vpFixed;
-  Form form = VelocityModelForm(rows, kMaxFreeLayers);
-  if (!host.Edit(form)) return false;
-  RowsToSolver(rows, d, kMaxFreeLayers);
-  d.vpFixed = rows.vpFixed;
-  return true;
-}
-
-// The opening both commands share: the layer count, the two dialogs, the title line.
-// Returns the layer count N the dialog left, or 0 when the run does not take place.
-int OpenFreeLayerRun(Session& s, Host& host) {
-  AnalysisData& d = s.data;
-  if (d.layerCount > kMaxFreeLayers) {
-    host.Message(Pick(kTooManyLayers, s.japaneseMessages));
-    return 0;
-  }
-  if (d.layerCount < 1) return 0;
-  if (!EditSevenLayerModel(d, host)) return 0;
-  const int n = std::clamp(d.layerCount, 1, kMaxFreeLayers);
-  d.layerCount = n;
-  s.inversion.options.optionDifference = 1e-4;
-  if (!EditInversionOptions(s.inversion.options, host)) return 0;
-  host.Progress(50, 0, Pick(texts::kLsmStart, s.japaneseMessages));
-  return n;
-}
 
 // Solves the damped system of the 750-wide layout; a failed elimination gives no step.
 void SolveWide(double* normal, double* rhs, int n) {
@@ -119,39 +84,6 @@ void TracePerturbedModel(std::string& log, const char* format, const std::vector
   for (int j = 0; j < layers; ++j) AppendPrintf(log, "vp=%f r=%f \n", vp[j], density[j]);
 }
 
-// A diagnostic log written while it grows, so that the listings of a large section never have
-// to fit in memory at once: the text gathers in `text`, goes to a temporary file beside the
-// target whenever it passes a megabyte, and the finished log replaces the target. A log that
-// cannot be written does not stop the run.
-class TraceFile {
- public:
-  explicit TraceFile(std::filesystem::path target)
-      : target_(std::move(target)), part_(target_.string() + ".part"), file_(std::fopen(part_.c_str(), "wb")) {}
-  ~TraceFile() {
-    if (!file_) return;
-    Write();
-    const bool ok = std::fclose(file_) == 0;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(part_, target_, ec);
-    if (!ok || ec) std::filesystem::remove(part_, ec);
-  }
-  TraceFile(const TraceFile&) = delete;
-  TraceFile& operator=(const TraceFile&) = delete;
-
-  std::string text;
-  void Spill() {
-    if (text.size() >= (1u << 20)) Write();
-  }
-
- private:
-  void Write() {
-    if (file_ && !text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
-    text.clear();
-  }
-  std::filesystem::path target_, part_;
-  std::FILE* file_;
-};
-
 }  // namespace
 
 int cg_solve(const DMatrix& a, std::span<double> b, std::span<const double> x0, int n, int limit,
@@ -201,13 +133,10 @@ int cg_solve(const DMatrix& a, std::span<double> b, std::span<const double> x0, 
   return stopped;
 }
 
-int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
-  AnalysisData& d = s.data;
-  const InversionOptions& o = s.inversion.options;
-  auto text = [&](const Text& t) { return Pick(t, s.japaneseMessages); };
-  TraceFile log(s.workingFolder / "matrix.txt");
-  const int layers = OpenFreeLayerRun(s, host);
-  if (layers == 0) return 0;
+RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& o, const LayerBounds& bounds,
+                                  Reporter& progress, TraceSink& log, int japaneseMessages) {
+  auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
+  const int layers = std::clamp(d.layerCount, 1, kMaxFreeLayers);
   const int unknowns = 2 * layers - 1;
   const int m = std::clamp(d.pointCount, 0, kMaxPoints);
   const int iterations = std::clamp(o.optionIterations, 0, kMaxSingleCurveIterations);
@@ -224,7 +153,7 @@ int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
   const auto compute = [&](TrialCurve& t) { return DispersionOf(d, curve, t); };
 
   for (int h = 0; h < iterations; ++h) {
-    host.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    progress.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
     for (int u = 0; u < unknowns; ++u) Unknown(model, u) = history[h][u];
     const std::vector<double> vp(d.solverVp.begin(), d.solverVp.begin() + layers);
     const std::vector<double> density(d.solverDensity.begin(), d.solverDensity.begin() + layers);
@@ -233,7 +162,7 @@ int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
       if (t > 0) Unknown(trials[t].layers, t - 1) += delta;
     }
     ComputeTrials(trials, compute);
-    RelayTrialMessages(host, trials);
+    RelayTrialMessages(progress, trials);
     const std::vector<float>& base = trials[0].velocity;
     std::copy(base.begin(), base.end(), d.calculatedVelocity.begin());
     double sum = 0.0;
@@ -243,7 +172,7 @@ int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
       AppendPrintf(log.text, "obs=%f cal=%f \n", d.observedVelocity[i], base[i]);
     }
     for (int u = 0; u < unknowns; ++u) {
-      host.Progress(kStatusX, kStatusY,
+      progress.Progress(kStatusX, kStatusY,
                     Printf(text(u % 2 == 0 ? kVelocityDerivative : kThicknessDerivative).data(), u / 2));
       TracePerturbedModel(log.text, "m %f %f %f \n", trials[u + 1].layers, model, vp, density, delta);
       double* row = &jacobian[static_cast<std::size_t>(u) * kWideRow];
@@ -277,7 +206,7 @@ int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
       if (2 * j < unknowns) shown[j] = history[h][2 * j];
     for (int j = 0; j < 3; ++j)
       if (2 * j + 1 < unknowns) shown[4 + j] = history[h][2 * j + 1];
-    host.Progress(50, IterationLineY(h),
+    progress.Progress(50, IterationLineY(h),
                   Printf(" iter=%d * %f %f %f %f * %f %f %f RMS=%f e=%f \n", h, shown[0], shown[1], shown[2], shown[3],
                          shown[4], shown[5], shown[6], rms, e));
 
@@ -304,35 +233,17 @@ int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds) {
     for (int j = 0; j < std::min(layers, 4); ++j) b.bestVs[k][j] = static_cast<float>(model[j].vs);
     for (int j = 0; j < std::min(layers - 1, 3); ++j) b.bestThickness[k][j] = static_cast<float>(model[j].thickness);
   }
-  return 1;
+  return {0, iterations};
 }
 
-int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
-  AnalysisData& d = s.data;
-  SectionModel& section = s.section;
-  const InversionOptions& o = s.inversion.options;
-  auto text = [&](const Text& t) { return Pick(t, s.japaneseMessages); };
-  TraceFile log(s.workingFolder / "matrix.txt"), rmsLog(s.workingFolder / "rms_error.txt");
+RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const InversionOptions& o,
+                                  const LayerBounds& bounds, int layerCount, Reporter& progress, TraceSink& log,
+                                  TraceSink& rmsLog, int japaneseMessages) {
+  auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
-  if (curves < 1) return 0;
-  LoadCurve(d, section, 0);
-  if (d.layerCount > kMaxFreeLayers) {
-    host.Message(Pick(kTooManyLayers, s.japaneseMessages));
-    return 0;
-  }
-  // Every column has the section's layer count; the dialog does not change it.
-  const int layers = d.layerCount;
-  if (layers < 1) return 0;
-  std::vector<double> common(layers, 0.0);
-  for (int k = 0; k < curves; ++k) {
-    LoadCurve(d, section, k);
-    for (int j = 0; j < layers; ++j) common[j] += d.vs[j];
-  }
-  for (double& v : common) v /= curves;
-  LoadCurve(d, section, 0);
-  ProfileToSolver(d);
-  for (int j = 0; j < layers; ++j) d.solverLayers[j].vs = common[j];
-  if (OpenFreeLayerRun(s, host) == 0) return 0;
+  const int layers = std::clamp(layerCount, 0, kMaxFreeLayers);
+  if (curves < 1 || layers < 1) return {0, 0};
+  std::vector<double> common(layers);
   for (int j = 0; j < layers; ++j) common[j] = d.solverLayers[j].vs;
   // Vp and density as the dialog left them, kept for the whole run when they are fixed.
   const std::vector<double> fixedVp(d.solverVp.begin(), d.solverVp.begin() + layers);
@@ -347,7 +258,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
     pointsOf[k] = std::clamp(section.curvePointCount[k], 0, std::min(kMaxPoints, section.allocatedPoints()));
     m += pointsOf[k];
   }
-  host.Message(Printf(text(kMatrixSize).data(), n, m));
+  progress.Message(Printf(text(kMatrixSize).data(), n, m));
   const int iterations = std::max(o.optionIterations, 0);
   LsqWorkspace ws(n, std::max(m, 1), iterations);
   for (int k = 0; k < curves; ++k) {
@@ -376,7 +287,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
   };
 
   for (int h = 0; h < iterations; ++h) {
-    host.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    progress.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
     const double* x = ws.history.RowData(h);
     for (int k = 0; k < curves; ++k) {
       LoadCurve(d, section, k);
@@ -405,7 +316,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
       }
     }
     ComputeTrials(trials, compute);
-    RelayTrialMessages(host, trials);
+    RelayTrialMessages(progress, trials);
 
     int row = 0;
     double sum = 0.0;
@@ -422,7 +333,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
         for (int kind = 0; kind < (j < thicknesses ? 2 : 1); ++kind) {
           const int slot = kind == 0 ? 1 + j : 1 + layers + j;
           const int u = kind == 0 ? firstVelocity + j : k * thicknesses + j;
-          host.Progress(kStatusX, kStatusY, Printf(text(kind == 0 ? kVelocityDerivative : kThicknessDerivative).data(), j));
+          progress.Progress(kStatusX, kStatusY, Printf(text(kind == 0 ? kVelocityDerivative : kThicknessDerivative).data(), j));
           TracePerturbedModel(log.text, "model %f %f %f \n", t[slot].layers, t[0].layers, curveVp[k], curveDensity[k], delta);
           for (int i = 0; i < mk; ++i) {
             const double derivative = (static_cast<double>(t[slot].velocity[i]) - base[i]) / delta;
@@ -442,7 +353,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
       log.Spill();
     }
 
-    host.Progress(kStatusX, kStatusY, text(kNormalProducts));
+    progress.Progress(kStatusX, kStatusY, text(kNormalProducts));
     normal_matrix(ws.jacobian, ws.normal, n, m);
     normal_rhs(ws.jacobian, r, dx, n, m);
     for (int u = 0; u < n; ++u) ws.normal[u][u] += e;
@@ -452,9 +363,9 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
       log.text += "\n";
       log.Spill();
     }
-    host.Progress(kStatusX, kStatusY, text(kMatrixInverse));
+    progress.Progress(kStatusX, kStatusY, text(kMatrixInverse));
     cg_solve(ws.normal, dx, zero, n, 10, norms);
-    host.Progress(kStatusX, kStatusY, text(kMatrixInverseDone));
+    progress.Progress(kStatusX, kStatusY, text(kMatrixInverseDone));
 
     double* next = ws.history.RowData(h + 1);
     for (int u = 0; u < n; ++u) {
@@ -472,7 +383,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
     std::string line = Printf("iter=%d RMS=%f e=%f * ", h, rms, e);
     for (int j = 0; j < layers; ++j) AppendPrintf(line, " %f ", next[firstVelocity + j]);
     line += "\n";
-    host.Progress(50, IterationLineY(h), line);
+    progress.Progress(50, IterationLineY(h), line);
     rmsLog.text += line;
 
     step = std::min(step * o.optionBeta, 1.0);
@@ -497,33 +408,7 @@ int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds) {
       StoreColumn(d, section, k);
     }
   }
-  return 1;
-}
-
-namespace {
-
-int FinishFreeLayerCommand(Session& s, Host& host, int result) {
-  if (result == 1) {
-    s.data.theoryValid = 1;
-    s.view.displayMode = 3;
-    host.Redraw();
-  }
-  return result;
-}
-
-}  // namespace
-
-bool MultiLayerInversionEnabled(const Session& s) { return s.data.layerCount > 0; }
-bool MultiCurveInversionEnabled(const Session& s) { return s.data.dataKind == 2 && s.data.layerCount > 0; }
-
-int MultiLayerInversionCommand(Session& s, Host& host) {
-  ProfileToSolver(s.data);
-  s.data.theoryPointCount = s.data.pointCount;
-  return FinishFreeLayerCommand(s, host, MultiLayerInversion(s, host, LayerBounds{}));
-}
-
-int MultiCurveInversionCommand(Session& s, Host& host) {
-  return FinishFreeLayerCommand(s, host, MultiCurveInversion(s, host, LayerBounds{}));
+  return {0, iterations};
 }
 
 }  // namespace tavrin

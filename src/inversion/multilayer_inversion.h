@@ -1,15 +1,18 @@
 #pragma once
 
-// Least squares of layer velocities and thicknesses for models of at most 7 layers: one curve
-// ("L.S.M. inversion (multi-layer)"), or every curve of a section with one common velocity
-// profile and thicknesses of their own ("L.S.M. inversion (multi-layers, multi-curves)").
-// Both leave a trace of every matrix in "matrix.txt"; neither stops when the misfit grows.
+// Least squares of layer velocities and thicknesses for models of at most 7 layers: one curve,
+// or every curve of a section with one common velocity profile and thicknesses of their own.
+// Both trace every matrix (the content of "matrix.txt"); neither stops when the misfit grows.
 #include <array>
 #include <span>
+#include <string>
 
-#include "core/session.h"
+#include "core/analysis_data.h"
+#include "core/results.h"
+#include "core/section_model.h"
 #include "inversion/arrays.h"
-#include "platform/host.h"
+#include "inversion/inversion_settings.h"
+#include "platform/reporter.h"
 
 namespace tavrin {
 
@@ -30,16 +33,29 @@ struct LayerBounds {
 int cg_solve(const DMatrix& a, std::span<double> b, std::span<const double> x0, int n, int limit,
              std::span<double> norms);
 
-// The routines behind the commands, dialogs included. Return 1 when the inversion ran, 0 when
-// a dialog was cancelled or the layer count is outside 1 .. 7 (nothing changed).
-int MultiLayerInversion(Session& s, Host& host, const LayerBounds& bounds);
-int MultiCurveInversion(Session& s, Host& host, const LayerBounds& bounds);
+// A diagnostic listing as it grows: the computation appends to `text` and calls Spill() where
+// the text gathered so far may be written out, so a large listing need never be whole in memory.
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  std::string text;
+  virtual void Spill() {}
+};
 
-// The commands: the routine, then the dispersion display. The single-curve command needs a
-// model; the multi-curve command a model and a section.
-bool MultiLayerInversionEnabled(const Session& s);
-bool MultiCurveInversionEnabled(const Session& s);
-int MultiLayerInversionCommand(Session& s, Host& host);
-int MultiCurveInversionCommand(Session& s, Host& host);
+// One curve: iterates the solver form of d (layerCount layers, 1 .. 7; Vp and density follow Vs
+// unless vpFixed) against the current curve with the run's options, and leaves the final model
+// in the solver form, the profile velocities and the selected best solution. Progress lines and
+// the solver's messages go to `progress`, the listing to `trace`. count: the iterations done.
+RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& options, const LayerBounds& bounds,
+                                  Reporter& progress, TraceSink& trace, int japaneseMessages);
+
+// Every curve of the section: one common velocity profile, starting from d's solver-form
+// velocities (and Vp and density, kept when vpFixed), and thicknesses of each column's own, for
+// layerCount layers (the section's). Each iteration stores every column back into the section.
+// The iteration lines also go to `rmsTrace` (the content of "rms_error.txt"). count: the
+// iterations done.
+RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const InversionOptions& options,
+                                  const LayerBounds& bounds, int layerCount, Reporter& progress, TraceSink& trace,
+                                  TraceSink& rmsTrace, int japaneseMessages);
 
 }  // namespace tavrin

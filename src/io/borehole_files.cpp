@@ -8,27 +8,32 @@
 #include "io/io_texts.h"
 #include "io/plain_records.h"
 #include "io/units.h"
-#include "platform/c_locale.h"
+#include "io/text_scanner.h"
+#include "io/valid_values.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
 
 namespace {
 
-// Opens a plain file and reads its records; -1 when it cannot be opened.
-int ReadPlainFile(const std::filesystem::path& path, int values, int capacity, const Text& what,
-                  ReadNotes* notes, PlainRecords& r, const std::function<void(int, const float*)>& store) {
-  ScopedCLocale cLocale;
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return -1;
-  r = ReadPlainRecords(f, values, capacity, store);
-  std::fclose(f);
+// Reads the records of a plain text; what was left out goes to *notes.
+int ReadPlainText(std::string_view text, int values, int capacity, const Text& what, ReadNotes* notes,
+                  const std::function<bool(const float*)>& valid,
+                  const std::function<void(int, const float*)>& store) {
+  const PlainRecords r = ReadPlainRecords(text, values, capacity, valid, store);
   if (notes) {
     if (r.inFile > capacity) notes->NoteCut(what, r.inFile, capacity);
     if (r.notANumber) notes->endedEarly = true;
+    notes->invalidPoints += r.invalid;
   }
   return r.stored;
 }
+
+// A depth is any finite number; a blow count is never negative (the velocity relations raise
+// it to a fractional power).
+bool ValidPair(const float* v) { return AllFinite({v[0], v[1]}) && v[1] >= 0.0f; }
+// Depth, Vp and Vs: the velocities must be above 0.
+bool ValidPsRow(const float* v) { return AllFinite({v[0]}) && Positive(v[1]) && Positive(v[2]); }
 
 int NearestTo(float position, int count, const std::function<float(int)>& positionOf, float start) {
   float best = start;
@@ -53,37 +58,40 @@ int CurveCount(const SectionGrid& m) {
 
 }  // namespace
 
-int ReadNValueFile(const std::filesystem::path& path, NValueProfile& profile, ReadNotes* notes) {
-  {
-    std::FILE* probe = std::fopen(path.c_str(), "r");
-    if (!probe) return -1;
-    std::fclose(probe);
-  }
+int ReadNValueText(std::string_view text, NValueProfile& profile, ReadNotes* notes) {
   if (profile.capacity < kOverlayPairs || static_cast<int>(profile.points.size()) < kOverlayPairs) {
     const float position = profile.position;
     profile.Reallocate(kOverlayPairs);
     profile.position = position;
   }
-  PlainRecords r;
-  const int n = ReadPlainFile(path, 2, kOverlayPairs, texts::kItemPairs, notes, r,
+  const int n = ReadPlainText(text, 2, kOverlayPairs, texts::kItemPairs, notes, ValidPair,
                               [&](int i, const float* v) { profile.points[i] = DepthN{v[0], v[1]}; });
-  if (n < 0) return -1;
   profile.pointCount = n;
   return n;
 }
 
-int ReadPsLogFile(const std::filesystem::path& path, PsLog& ps, ReadNotes* notes) {
+int ReadNValueFile(const std::filesystem::path& path, NValueProfile& profile, ReadNotes* notes) {
+  std::string text;
+  if (!ReadTextFile(path, text)) return -1;
+  return ReadNValueText(text, profile, notes);
+}
+
+int ReadPsLogText(std::string_view text, PsLog& ps, ReadNotes* notes) {
   PsLog read = ps;
-  PlainRecords r;
-  const int n = ReadPlainFile(path, 3, kMaxPsRows, texts::kItemPsRows, notes, r, [&](int i, const float* v) {
+  const int n = ReadPlainText(text, 3, kMaxPsRows, texts::kItemPsRows, notes, ValidPsRow, [&](int i, const float* v) {
     read.depth[i] = KmFromM(v[0]);
     read.velocity1[i] = KmFromM(v[1]);
     read.velocity2[i] = KmFromM(v[2]);
   });
-  if (n < 0) return -1;
   read.rowCount = n;
   ps = read;
   return n;
+}
+
+int ReadPsLogFile(const std::filesystem::path& path, PsLog& ps, ReadNotes* notes) {
+  std::string text;
+  if (!ReadTextFile(path, text)) return -1;
+  return ReadPsLogText(text, ps, notes);
 }
 
 int NearestCurve(const SectionGrid& m, float position) {

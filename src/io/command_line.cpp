@@ -66,8 +66,10 @@ int ParseCommandLine(Session& s, std::string_view view) {
     s.data.dataKind = 2;
     return 3;
   } else {
+    // Only the two kinds of analysis exist; any other number (a date in a path) is no mode.
     int kind = 0;
-    if (ScanInt(t, dash + 1, kind)) s.data.dataKind = kind;
+    if (!ScanInt(t, dash + 1, kind) || (kind != 1 && kind != 2)) return 0;
+    s.data.dataKind = kind;
     countPos = dash + 2;
     step = 4;
   }

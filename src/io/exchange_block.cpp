@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "io/io_texts.h"
+#include "io/valid_values.h"
 #include "platform/shared_memory.h"
 #include "platform/text_output.h"
 
@@ -42,36 +43,68 @@ int ReadExchangeBytes(SectionGrid& g, const unsigned char* b, std::size_t size, 
   const int pointCap = std::min(kMaxCurvePoints, g.allocatedPoints());
   const int declared = IntAt(b, kCurveCount);
   if (declared > curveCap) n.NoteCut(texts::kItemCurves, declared, curveCap);
-  g.curveCount = std::clamp(declared, 0, curveCap);
-  for (int i = 0; i < g.curveCount; ++i) {
-    const int blockPoints = std::clamp(IntAt(b, kPointCounts + 4 * i), 0, kPoints);
-    g.curvePosition[i] = FloatAt(b, kPositions + 4 * i);
-    g.curveSpread[i] = FloatAt(b, kSpreads + 4 * i);
+  const int curves = std::clamp(declared, 0, curveCap);
+  // Curves and points that cannot be measurements are dropped and counted; the good ones close
+  // up, so section curve i need not be block curve i.
+  int stored = 0;
+  for (int c = 0; c < curves; ++c) {
+    const int blockPoints = std::clamp(IntAt(b, kPointCounts + 4 * c), 0, kPoints);
+    const float position = FloatAt(b, kPositions + 4 * c);
+    const float spread = FloatAt(b, kSpreads + 4 * c);
+    auto goodPoint = [&](int l) {
+      return Positive(FloatAt(b, PointOffset(kFrequency, c, l))) && Positive(FloatAt(b, PointOffset(kVelocity, c, l))) &&
+             AllFinite({FloatAt(b, PointOffset(kCalculated, c, l)), FloatAt(b, PointOffset(kWeight, c, l))});
+    };
+    const bool placed = AllFinite({position, spread});
     if (g.dataType == 3) {
+      // The section's own curve c: a position that is not a number leaves the section's own.
+      const int i = stored++;
+      if (placed) {
+        g.curvePosition[i] = position;
+        g.curveSpread[i] = spread;
+      } else {
+        ++n.invalidPoints;
+      }
       // The section holds the observed curves; the block brings the calculated ones.
       const int own = std::clamp(g.curvePointCount[i], 0, pointCap);
+      for (int l = 0; l < blockPoints; ++l)
+        if (!goodPoint(l)) ++n.invalidPoints;
       for (int k = 0; k < own; ++k) {
         int match = -1;
         for (int l = 0; l < blockPoints && match < 0; ++l)
-          if (std::fabs(g.curveFrequency[i][k] - FloatAt(b, PointOffset(kFrequency, i, l))) <= 0.01f) match = l;
-        g.curveTag[i][k] = match < 0 ? 1 : IntAt(b, PointOffset(kTag, i, match));
-        g.curveCalculated[i][k] = match < 0 ? 0.0f : FloatAt(b, PointOffset(kVelocity, i, match));
-        g.curveWeight[i][k] = match < 0 ? 1.0f : FloatAt(b, PointOffset(kWeight, i, match));
+          if (std::fabs(g.curveFrequency[i][k] - FloatAt(b, PointOffset(kFrequency, c, l))) <= 0.01f && goodPoint(l))
+            match = l;
+        g.curveTag[i][k] = match < 0 ? 1 : IntAt(b, PointOffset(kTag, c, match));
+        g.curveCalculated[i][k] = match < 0 ? 0.0f : FloatAt(b, PointOffset(kVelocity, c, match));
+        g.curveWeight[i][k] = match < 0 ? 1.0f : FloatAt(b, PointOffset(kWeight, c, match));
       }
     } else {
-      const int declaredPoints = IntAt(b, kPointCounts + 4 * i);
-      if (declaredPoints > pointCap) n.NoteCut(texts::kItemCurvePoints, declaredPoints, pointCap);
-      const int count = std::min(blockPoints, pointCap);
-      g.curvePointCount[i] = count;
-      for (int k = 0; k < count; ++k) {
-        g.curveFrequency[i][k] = FloatAt(b, PointOffset(kFrequency, i, k));
-        g.curveTag[i][k] = IntAt(b, PointOffset(kTag, i, k));
-        g.curveVelocity[i][k] = FloatAt(b, PointOffset(kVelocity, i, k));
-        g.curveCalculated[i][k] = FloatAt(b, PointOffset(kCalculated, i, k));
-        g.curveWeight[i][k] = FloatAt(b, PointOffset(kWeight, i, k));
+      if (!placed) {
+        n.invalidPoints += std::max(blockPoints, 1);
+        continue;
       }
+      const int i = stored++;
+      g.curvePosition[i] = position;
+      g.curveSpread[i] = spread;
+      const int declaredPoints = IntAt(b, kPointCounts + 4 * c);
+      if (declaredPoints > pointCap) n.NoteCut(texts::kItemCurvePoints, declaredPoints, pointCap);
+      int count = 0;
+      for (int l = 0; l < blockPoints && count < pointCap; ++l) {
+        if (!goodPoint(l)) {
+          ++n.invalidPoints;
+          continue;
+        }
+        g.curveFrequency[i][count] = FloatAt(b, PointOffset(kFrequency, c, l));
+        g.curveTag[i][count] = IntAt(b, PointOffset(kTag, c, l));
+        g.curveVelocity[i][count] = FloatAt(b, PointOffset(kVelocity, c, l));
+        g.curveCalculated[i][count] = FloatAt(b, PointOffset(kCalculated, c, l));
+        g.curveWeight[i][count] = FloatAt(b, PointOffset(kWeight, c, l));
+        ++count;
+      }
+      g.curvePointCount[i] = count;
     }
   }
+  g.curveCount = stored;
   RecomputeSectionExtents(g);
   if (nameText) {
     const char* text = reinterpret_cast<const char*>(b + kName);
@@ -87,7 +120,8 @@ int ReadExchangeBlock(SectionGrid& g, std::string* nameText, ReadNotes* notes) {
 
 float ExchangeSectionLength(const SectionGrid& g) {
   if (g.exchangeMapped != 1 || !g.exchangeBase) return 0.0f;
-  return FloatAt(g.exchangeBase, exchange::kSectionLength);
+  const float length = FloatAt(g.exchangeBase, exchange::kSectionLength);
+  return std::isfinite(length) ? length : 0.0f;
 }
 
 void RecomputeSectionExtents(SectionGrid& g) {

@@ -7,8 +7,15 @@ namespace tavrin::texts {
 inline constexpr Text kCannotOpenFile{"Cannot open file", ""};  // English in both languages
 inline constexpr Text kObservationFilter{"Observation data(*.pv)", "Observation data(*.pv)"};
 inline constexpr Text kSkippedPoints{
-    "%d points with an invalid value (not a number, or a frequency not above 0) were skipped.",
-    "不正な値（数値でない、または周波数が0以下）の点 %d 個を読み飛ばしました。"};
+    "%s: %d points with an invalid value (not a number, or a frequency or velocity not above 0) were skipped.",
+    "%s: 不正な値（数値でない、または周波数・速度が0以下）の点 %d 個を読み飛ばしました。"};
+inline constexpr Text kSkippedLines{"%s: skipped %d line(s) without a point (line %s).",
+                                    "%s: 点を含まない %d 行を読み飛ばしました（%s 行目）。"};
+inline constexpr Text kReadAsTwoColumns{
+    "%s holds two numbers per line (no weights): read as frequency and velocity with weight 1.",
+    "%s は各行が2つの数値（重みなし）のため、周波数と速度として読み、重みを1としました。"};
+inline constexpr Text kSectionFileGiven{"%s is a Kelvotar file of several curves: use analyze2d.",
+                                        "%s は複数の曲線の Kelvotar ファイルです。analyze2d を使ってください。"};
 inline constexpr Text kCurvesCut{
     "%d curves would hold more than 201 points after the append; each keeps its 201 lowest frequencies.",
     "追加後に201点を超える曲線が %d 本あります。各曲線は周波数の低い201点を残します。"};

@@ -1,38 +1,67 @@
-// The ".pv" observed-curve file: free-format numbers, one point per line, read with "%f%f%f"
-// (with weights) or "%f%f". No header, no count; reading ends at end of file or at 500 points.
-// A line with fewer numbers shifts the columns (scanf reads across line ends), as the format
-// always has. Points whose values cannot be a measurement (NaN, infinity, frequency <= 0) are
-// skipped and counted, so the sorted table never holds them.
+// The ".pv" observed-curve file: one point per line, "frequency velocity[ weight]" (Hz, m/s),
+// no header, no count; reading ends at end of file or at 500 points. The file is read line by
+// line: a line that does not start with the variant's numbers is skipped and named in the
+// message, so one damaged line never shifts the columns of the lines after it. Lines starting
+// with '#' are comments. The first line that is neither a comment nor blank tells a curve from
+// a result file: without two numbers the file goes to the result reader. A file opened with
+// weights whose lines all hold two numbers is a two-column file and is read as one, with
+// weight 1. Points whose values cannot be a measurement are dropped and counted.
 #include "io/pv_file.h"
 
-#include <cmath>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/point_table.h"
 #include "io/append_dialog.h"
 #include "io/io_texts.h"
+#include "io/read_notes.h"
 #include "io/result_file.h"
-#include "platform/c_locale.h"
+#include "io/text_scanner.h"
+#include "io/valid_values.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
 
-int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path, int withWeights) {
+namespace {
+
+bool Blank(std::string_view line) { return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos; }
+bool Comment(std::string_view line) {
+  const size_t at = line.find_first_not_of(" \t\r\v\f");
+  return at != std::string_view::npos && line[at] == '#';
+}
+
+// The numbers a line starts with, at most 3.
+int LeadingNumbers(std::string_view line, float v[3]) {
+  TextScanner in(line);
+  int n = 0;
+  while (n < 3 && in.Float(v[n])) ++n;
+  return n;
+}
+
+}  // namespace
+
+int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWeights,
+                      const std::filesystem::path& name) {
   AnalysisData& d = s.data;
-  ScopedCLocale cLocale;
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) {
-    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
-    return d.pointCount;
+  // The first line that holds anything decides; a result file starts with its count alone.
+  bool twoNumbersOnly = true;
+  {
+    LineSplitter lines(text);
+    std::string_view line;
+    bool decided = false;
+    while (lines.Next(line)) {
+      if (Blank(line) || Comment(line)) continue;
+      float v[3];
+      const int n = LeadingNumbers(line, v);
+      if (!decided && n < 2) return -1;
+      decided = true;
+      if (n >= 3) {
+        twoNumbersOnly = false;
+        break;
+      }
+    }
+    if (!decided) return -1;
   }
-  char line[501];
-  float a = 0, b = 0;
-  if (!std::fgets(line, sizeof line, f) || std::sscanf(line, "%f%f", &a, &b) < 2) {
-    std::fclose(f);
-    return -1;
-  }
-  std::rewind(f);
 
   bool cancelled = false;
   int start = 0;
@@ -44,21 +73,30 @@ int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path,
       start = d.pointCount;
   }
 
-  int skipped = 0;
+  ReadNotes notes;
   if (!cancelled) {
+    const bool twoColumnFile = withWeights && twoNumbersOnly;
+    notes.readAsTwoColumns = twoColumnFile;
+    const int expected = withWeights && !twoColumnFile ? 3 : 2;
     const bool collect = d.dataKind == 2 && start > 0;
     std::vector<PointRecord> appended;
-    const int expected = withWeights ? 3 : 2;
-    for (int i = start; i < kMaxPoints;) {
-      float fr = 0, v = 0, w = d.weight[i];
-      const int n = withWeights ? std::fscanf(f, "%f%f%f", &fr, &v, &w) : std::fscanf(f, "%f%f", &fr, &v);
-      if (n != expected) break;  // end of file or text: a partial last record is discarded
-      if (!std::isfinite(fr) || !(fr > 0.0f) || !std::isfinite(v) || !std::isfinite(w)) {
-        ++skipped;
+    LineSplitter lines(text);
+    std::string_view line;
+    for (int i = start; i < kMaxPoints && lines.Next(line);) {
+      if (Blank(line) || Comment(line)) continue;
+      float v[3];
+      if (LeadingNumbers(line, v) < expected) {
+        notes.NoteSkippedLine(lines.lineNumber());
+        continue;
+      }
+      const float fr = v[0];
+      const float w = expected == 3 ? v[2] : (twoColumnFile ? 1.0f : d.weight[i]);
+      if (!Positive(fr) || !Positive(v[1]) || !AllFinite({w})) {
+        ++notes.invalidPoints;
         continue;
       }
       d.frequency[i] = fr;
-      d.observedVelocity[i] = v * 0.001f;
+      d.observedVelocity[i] = v[1] * 0.001f;
       d.weight[i] = w;
       if (start > 0) {
         d.groupNo[i] = ++d.appendCounter;
@@ -77,8 +115,7 @@ int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path,
       if (cut > 0) host.Message(Printf(Pick(texts::kCurvesCut, s.japaneseMessages).data(), cut));
     }
   }
-  std::fclose(f);
-  if (skipped > 0) host.Message(Printf(Pick(texts::kSkippedPoints, s.japaneseMessages).data(), skipped));
+  TellReadNotes(host, notes, name, s.japaneseMessages);
 
   SortPoints(d);
   MergeEqualFrequencies(d);
@@ -89,6 +126,15 @@ int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path,
   if (d.pointCount > 0) d.firstFrequency = d.frequency[0];
   UpdateFrequencyStep(d);
   return d.pointCount;
+}
+
+int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path, int withWeights) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    return s.data.pointCount;
+  }
+  return ReadObservedCurve(s, host, text, withWeights, path);
 }
 
 static int OpenCurveCommand(Session& s, Host& host, int withWeights) {

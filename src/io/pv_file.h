@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "core/session.h"
 #include "platform/host.h"
@@ -11,7 +12,12 @@ namespace tavrin {
 // point table, replacing or appending (the "Append data" dialog when points exist), then sorts
 // and merges equal frequencies. Returns the point count held, or -1 when the first line does
 // not hold two numbers (nothing changed; the caller tries the analysis-result format).
+// What cannot be read (lines without a point, invalid values, a two-column file opened with
+// weights) is told in one message.
 int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path, int withWeights);
+// The same from the text of a file; `name` names it in the messages.
+int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWeights,
+                      const std::filesystem::path& name);
 
 // "Open phase velocity curve file" (three columns) and "...(old)" (two columns).
 int OpenObservedCurveCommand(Session& s, Host& host);

@@ -15,6 +15,12 @@ void ReadNotes::NoteCut(const Text& what, long long inFile, int kept) {
   cuts.push_back(Cut{what, inFile, kept});
 }
 
+void ReadNotes::NoteSkippedLine(int line) {
+  // The first lines name the places to look; the count tells the rest.
+  if (skippedLines.size() < 10) skippedLines.push_back(line);
+  ++skippedLineCount;
+}
+
 std::string ReadNotes::Message(const std::filesystem::path& file, int japaneseMessages) const {
   std::string out;
   const std::string name = file.filename().string();
@@ -24,10 +30,20 @@ std::string ReadNotes::Message(const std::filesystem::path& file, int japaneseMe
       AppendPrintf(out, "\n  %s: %lld -> %d", std::string(Pick(c.what, japaneseMessages)).c_str(),
                    c.inFile, c.kept);
   }
-  if (endedEarly) {
+  auto line = [&](const std::string& text) {
     if (!out.empty()) out += "\n";
-    out += Printf(Pick(texts::kEndedEarly, japaneseMessages).data(), name.c_str());
+    out += text;
+  };
+  if (readAsTwoColumns) line(Printf(Pick(texts::kReadAsTwoColumns, japaneseMessages).data(), name.c_str()));
+  if (skippedLineCount > 0) {
+    std::string where;
+    for (size_t i = 0; i < skippedLines.size(); ++i) AppendPrintf(where, i == 0 ? "%d" : ", %d", skippedLines[i]);
+    if (skippedLineCount > static_cast<int>(skippedLines.size())) where += ", ...";
+    line(Printf(Pick(texts::kSkippedLines, japaneseMessages).data(), name.c_str(), skippedLineCount, where.c_str()));
   }
+  if (invalidPoints > 0)
+    line(Printf(Pick(texts::kSkippedPoints, japaneseMessages).data(), name.c_str(), invalidPoints));
+  if (endedEarly) line(Printf(Pick(texts::kEndedEarly, japaneseMessages).data(), name.c_str()));
   return out;
 }
 

@@ -12,6 +12,8 @@
 #include "io/io_texts.h"
 #include "io/read_notes.h"
 #include "io/units.h"
+#include "io/text_scanner.h"
+#include "io/valid_values.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
 
@@ -19,12 +21,11 @@ namespace tavrin {
 
 namespace {
 
-// The first line of a file (its first 500 characters), "" at end of file.
-std::string FirstLine(std::FILE* f) {
-  std::string line;
-  for (int c = std::fgetc(f); c != EOF && c != '\n'; c = std::fgetc(f))
-    if (line.size() < 500) line.push_back(static_cast<char>(c));
-  return line;
+// The next line of a text (its first 500 characters), "" at the end.
+std::string NextLine(LineSplitter& lines) {
+  std::string_view line;
+  if (!lines.Next(line)) return {};
+  return std::string(line.substr(0, 500));
 }
 
 // A count field: negative counts mean nothing to read.
@@ -66,24 +67,29 @@ int WriteAnalysisResult(const Session& s, const std::filesystem::path& path, std
 
 int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path,
                        NValueProfile& nValues, PsLog& ps) {
-  AnalysisData& d = s.data;
-  ScopedCLocale cLocale;
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
     host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
     return 0;
   }
+  return ReadAnalysisResultText(s, host, text, path, nValues, ps);
+}
+
+int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const std::filesystem::path& path,
+                           NValueProfile& nValues, PsLog& ps) {
+  AnalysisData& d = s.data;
+  ScopedCLocale cLocale;
   // The first line must be the point count; the second (the first point line) tells whether
   // the points carry a weight.
-  const std::string first = FirstLine(f);
-  const std::string second = FirstLine(f);
+  LineSplitter lines(text);
+  const std::string first = NextLine(lines);
+  const std::string second = NextLine(lines);
   // The writer puts the count alone on the first line; a line of several numbers is some other
   // file (a curve, a borehole log) and is not read as a result.
   int count = 0, end = 0;
   float v[4];
   if (std::sscanf(first.c_str(), "%d %n", &count, &end) != 1 || count < 0 ||
       static_cast<std::size_t>(end) != first.size()) {
-    std::fclose(f);
     host.Message(Printf(Pick(texts::kNotAResultFile, s.japaneseMessages).data(),
                         path.filename().string().c_str()));
     return -1;
@@ -92,8 +98,7 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
 
   const AppendChoice choice = d.pointCount > 0 ? AskAppendData(host) : AppendChoice::kNew;
   if (choice != AppendChoice::kCancel) {
-    std::rewind(f);
-    FieldReader in(f);
+    FieldReader in(text);
     ReadNotes notes;
     const bool appending = choice == AppendChoice::kAppend;
     const bool collect = appending && d.dataKind == 2;
@@ -105,9 +110,15 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
     n = CountOrZero(n);
     if (n > kMaxPoints) notes.NoteCut(texts::kItemPoints, n, kMaxPoints);
     int held = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int r = 0; r < n; ++r) {
+      const int i = held;
       float w = i < kMaxPoints ? d.weight[i] : 1.0f;
       if (!in.Float(v[0]) || !in.Float(v[1]) || !in.Float(v[2]) || (withWeights && !in.Float(w))) break;
+      // Observed velocity and frequency above 0; the calculated velocity and weight numbers.
+      if (!Positive(v[0]) || !Positive(v[2]) || !AllFinite({v[1], w})) {
+        ++notes.invalidPoints;
+        continue;
+      }
       if (i >= kMaxPoints) continue;
       d.observedVelocity[i] = KmFromM(v[0]);
       d.calculatedVelocity[i] = KmFromM(v[1]);
@@ -136,10 +147,16 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
     int layers = 0;
     float sum = 0.0f;
     d.depth[0] = 0.0f;
-    for (int i = 0; i < m; ++i) {
+    for (int r = 0; r < m; ++r) {
+      const int i = layers;
       int index = 0;
       float vs = 0, h = 0, vp = 0, rho = 0;
       if (!in.Int(index) || !in.Float(vs) || !in.Float(h) || !in.Float(vp) || !in.Float(rho)) break;
+      // A layer the solver can take: velocities and density above 0, a thickness of 0 or more.
+      if (!Positive(vs) || !Positive(vp) || !Positive(rho) || !AllFinite({h}) || h < 0.0f) {
+        ++notes.invalidPoints;
+        continue;
+      }
       if (i >= kMaxSolverLayers) continue;
       d.solverLayers[i].vs = vs;
       d.solverLayers[i].thickness = h;
@@ -166,9 +183,12 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
       float depth = 0, value = 0;
       if (!in.Float(depth) || !in.Float(value)) break;
       pairsInFile = i + 1;
-      if (i >= room) continue;
-      nValues.points[i] = DepthN{depth, value};
-      pairs = i + 1;
+      if (!AllFinite({depth, value}) || value < 0.0f) {
+        ++notes.invalidPoints;
+        continue;
+      }
+      if (pairs >= room) continue;
+      nValues.points[pairs++] = DepthN{depth, value};
     }
     nValues.pointCount = pairs;
 
@@ -181,11 +201,15 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
       float z = 0, v1 = 0, v2 = 0;
       if (!in.Float(z) || !in.Float(v1) || !in.Float(v2)) break;
       rowsInFile = i + 1;
-      if (i >= kMaxPsRows) continue;
-      ps.depth[i] = KmFromM(z);
-      ps.velocity1[i] = KmFromM(v1);
-      ps.velocity2[i] = KmFromM(v2);
-      rows = i + 1;
+      if (!AllFinite({z}) || !Positive(v1) || !Positive(v2)) {
+        ++notes.invalidPoints;
+        continue;
+      }
+      if (rows >= kMaxPsRows) continue;
+      ps.depth[rows] = KmFromM(z);
+      ps.velocity1[rows] = KmFromM(v1);
+      ps.velocity2[rows] = KmFromM(v2);
+      ++rows;
     }
     ps.rowCount = rows;
     if (rows > 0) ps.loaded = 1;
@@ -194,8 +218,6 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
     if (modelComplete && !in.ok() && (in.garbled() || (haveK && pairsInFile < k) ||
                                       (haveR && rowsInFile < r)))
       notes.endedEarly = true;
-    std::fclose(f);
-    f = nullptr;
 
     if (!kept.empty()) {
       int cut = 0;
@@ -204,8 +226,6 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
     }
     TellReadNotes(host, notes, path, s.japaneseMessages);
   }
-  if (f) std::fclose(f);
-
   d.initialModelState = 1;
   d.theoryValid = 1;
   d.dataKind = 1;

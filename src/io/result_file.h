@@ -14,6 +14,7 @@
 // of the comparison is the same format.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/session.h"
 #include "platform/host.h"
@@ -40,8 +41,13 @@ int WriteAnalysisResult(const Session& s, const std::filesystem::path& path,
 // file is not an analysis result (nothing changed). Counts above the capacities (500 points,
 // 99 layers, 200 N-value pairs, 100 PS rows) are cut and told once; a file that ends early
 // keeps what was read before the fault and leaves the sections not reached empty.
+// Points, layers, pairs and rows with a value that cannot be a measurement (not a number, a
+// frequency or velocity not above 0, a negative thickness or N-value) are dropped and counted.
 int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path,
                        NValueProfile& nValues, PsLog& ps);
+// The same from the text of a file; `path` names it in the messages.
+int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const std::filesystem::path& path,
+                           NValueProfile& nValues, PsLog& ps);
 // Into the view's N-value profile and the session's PsLog.
 int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path);
 

@@ -7,7 +7,8 @@
 #include "io/field_reader.h"
 #include "io/file_choice.h"
 #include "io/io_texts.h"
-#include "platform/c_locale.h"
+#include "io/text_scanner.h"
+#include "io/valid_values.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -31,7 +32,7 @@ int Cap(int capacity, std::size_t allocated) {
 // where a number belongs (noted as ending early).
 class SectionReader {
  public:
-  SectionReader(std::FILE* f, SectionModel& m, ReadNotes& notes) : in_(f), m_(m), notes_(notes) {}
+  SectionReader(std::string_view text, SectionModel& m, ReadNotes& notes) : in_(text), m_(m), notes_(notes) {}
 
   // -2 when the header is not there; nothing has been changed then.
   int Read() {
@@ -85,7 +86,7 @@ class SectionReader {
     for (int c = 0; c < declared && ok; ++c) {
       float position = 0.0f, spread = 0.0f;
       int n = 0;
-      if (!in_.Float(position) || !in_.Int(n) || !in_.Float(spread)) {
+      if (!in_.Finite(position) || !in_.Int(n) || !in_.Finite(spread)) {
         ok = Stop();
         break;
       }
@@ -102,13 +103,17 @@ class SectionReader {
           ok = Stop();
           break;
         }
-        if (i >= room) continue;
-        m_.curveFrequency[stored][i] = f;
-        m_.curveVelocity[stored][i] = v;
-        m_.curveTag[stored][i] = tag;
-        if (calculated) m_.curveCalculated[stored][i] = calc;
-        m_.curveWeight[stored][i] = w;
-        got = i + 1;
+        if (!Positive(f) || !Positive(v) || !AllFinite({calc, w})) {
+          ++notes_.invalidPoints;
+          continue;
+        }
+        if (got >= room) continue;
+        m_.curveFrequency[stored][got] = f;
+        m_.curveVelocity[stored][got] = v;
+        m_.curveTag[stored][got] = tag;
+        if (calculated) m_.curveCalculated[stored][got] = calc;
+        m_.curveWeight[stored][got] = w;
+        ++got;
       }
       if (got > 0) {
         m_.curvePosition[stored] = position;
@@ -136,13 +141,13 @@ class SectionReader {
       if (version_ >= 1000) {
         for (int i = 0; i < nodes; ++i) {
           float x = 0.0f;
-          if (!in_.Float(x)) return Stop();
+          if (!in_.Finite(x)) return Stop();
           if (keep && i < keepNodes) m_.boundaryX[j][i] = x;
         }
         if (keep) m_.boundaryColumnX[j] = m_.boundaryX[j][0];
       } else {
         float x = 0.0f;
-        if (!in_.Float(x)) return Stop();
+        if (!in_.Finite(x)) return Stop();
         if (keep) {
           m_.boundaryColumnX[j] = x;
           for (int i = 0; i < m_.boundaryX.cols(); ++i) m_.boundaryX[j][i] = x;
@@ -150,7 +155,7 @@ class SectionReader {
       }
       for (int i = 0; i < nodes; ++i) {
         float z = 0.0f;
-        if (!in_.Float(z)) return Stop();
+        if (!in_.Finite(z)) return Stop();
         if (keep && i < keepNodes) m_.boundaryElevation[j][i] = z;
       }
       if (keep) m_.boundaryColumnCount = j + 1;
@@ -166,7 +171,7 @@ class SectionReader {
     for (int j = 0; j < count; ++j) {
       int picks = 0;
       float v[3];
-      if (!in_.Int(picks) || !in_.Float(v[0]) || !in_.Float(v[1]) || !in_.Float(v[2])) return Stop();
+      if (!in_.Int(picks) || !in_.Finite(v[0]) || !in_.Finite(v[1]) || !in_.Finite(v[2])) return Stop();
       picks = std::max(picks, 0);
       const bool keep = j < keepShots;
       ShotRecord* shot = keep ? &m_.shots[j] : nullptr;
@@ -175,7 +180,7 @@ class SectionReader {
                : 0;
       for (int i = 0; i < picks; ++i) {
         float x = 0.0f, y = 0.0f;
-        if (!in_.Float(x) || !in_.Float(y)) return Stop();
+        if (!in_.Finite(x) || !in_.Finite(y)) return Stop();
         if (i >= room) continue;
         shot->pickX[i] = x;
         shot->pickY[i] = y;
@@ -202,16 +207,16 @@ class SectionReader {
     for (int j = 0; j < columns; ++j) {
       const bool keep = j < keepColumns;
       float x = 0.0f;
-      if (!in_.Float(x)) return Stop();
+      if (!in_.Finite(x)) return Stop();
       if (keep) m_.velocityColumnX[j] = x;
       for (int i = 0; i + 1 < layers; ++i) {
         float b = 0.0f;
-        if (!in_.Float(b)) return Stop();
+        if (!in_.Finite(b)) return Stop();
         if (keep && i < keepLayers) m_.velocityBoundary[j][i] = b;
       }
       for (int i = 0; i < layers; ++i) {
         float vs = 0.0f;
-        if (!in_.Float(vs)) return Stop();
+        if (!in_.Finite(vs)) return Stop();
         if (keep && i < keepLayers) m_.columnVs[j][i] = vs;
       }
       if (keep) m_.velocityColumnCount = j + 1;
@@ -235,7 +240,7 @@ class SectionReader {
     for (int j = 0; j < count; ++j) {
       float a = 0.0f, b = 0.0f;
       int rows = 0;
-      if (!in_.Float(a) || !in_.Int(rows) || !in_.Float(b)) return Stop();
+      if (!in_.Finite(a) || !in_.Int(rows) || !in_.Finite(b)) return Stop();
       rows = std::max(rows, 0);
       const bool keep = j < keepSets;
       AuxiliarySet* set = keep ? &m_.auxSets[j] : nullptr;
@@ -243,7 +248,7 @@ class SectionReader {
       for (int r = 0; r < rows; ++r) {
         float row[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int c = 0; c < values; ++c)
-          if (!in_.Float(row[c])) return Stop();
+          if (!in_.Finite(row[c])) return Stop();
         if (r < room)
           for (int c = 0; c < 4; ++c) set->rows[r][c] = row[c];
       }
@@ -265,7 +270,7 @@ class SectionReader {
     for (int r = 0; r < rows; ++r) {
       float row[4];
       for (float& v : row)
-        if (!in_.Float(v)) return Stop();
+        if (!in_.Finite(v)) return Stop();
       if (r >= room) continue;
       for (int c = 0; c < 4; ++c) m_.auxTable[r][c] = row[c];
       m_.auxTableRowCount = r + 1;
@@ -280,7 +285,7 @@ class SectionReader {
     for (int j = 0; j < count; ++j) {
       int pairs = 0;
       float position = 0.0f;
-      if (!in_.Int(pairs) || !in_.Float(position)) {
+      if (!in_.Int(pairs) || !in_.Finite(position)) {
         Stop();
         return;
       }
@@ -299,9 +304,13 @@ class SectionReader {
           Stop();
           return;
         }
-        if (i >= room) continue;
-        p->points[i] = DepthN{depth, n};
-        p->pointCount = i + 1;
+        // As in an N-value file: a depth and a blow count that are numbers, the count not negative.
+        if (!AllFinite({depth, n}) || n < 0.0f) {
+          ++notes_.invalidPoints;
+          continue;
+        }
+        if (!keep || p->pointCount >= room) continue;
+        p->points[p->pointCount++] = DepthN{depth, n};
       }
     }
   }
@@ -319,16 +328,16 @@ void AppendRow(std::string& out, const float* values, int n) {
 
 }  // namespace
 
-int ReadSection(SectionModel& m, const std::filesystem::path& path, ReadNotes* notes) {
+int ReadSectionText(SectionModel& m, std::string_view text, ReadNotes* notes) {
   ReadNotes local;
-  ReadNotes& n = notes ? *notes : local;
-  ScopedCLocale cLocale;
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return -1;
-  SectionReader reader(f, m, n);
-  const int result = reader.Read();
-  std::fclose(f);
-  return result;
+  SectionReader reader(text, m, notes ? *notes : local);
+  return reader.Read();
+}
+
+int ReadSection(SectionModel& m, const std::filesystem::path& path, ReadNotes* notes) {
+  std::string text;
+  if (!ReadTextFile(path, text)) return -1;
+  return ReadSectionText(m, text, notes);
 }
 
 std::string FormatSection(const SectionModel& m, int dataType) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/session.h"
 #include "io/read_notes.h"
@@ -30,7 +31,12 @@ namespace tavrin {
 // -2 when it does not start with a multi-curve header (nothing changed in both cases). Counts
 // above the capacities are cut, the excess skipped and noted in *notes, as is a file that ends
 // inside a section or holds text where a number belongs (what was read before stands).
+// A curve point whose frequency or velocity is not above 0, or with a value that is not a
+// number, is dropped and counted (as are such N-value pairs); a NaN or an infinity among the
+// model's coordinates and the carried records is damage and ends reading there.
 int ReadSection(SectionModel& m, const std::filesystem::path& path, ReadNotes* notes = nullptr);
+// The same from the text of a file.
+int ReadSectionText(SectionModel& m, std::string_view text, ReadNotes* notes = nullptr);
 
 // The file text of the section with data type T (version 2000). Point lines carry the weight;
 // with T = 3 they also carry the calculated velocity so that the file reads back as written.

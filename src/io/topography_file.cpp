@@ -6,27 +6,31 @@
 #include "io/file_choice.h"
 #include "io/io_texts.h"
 #include "io/plain_records.h"
-#include "platform/c_locale.h"
+#include "io/text_scanner.h"
+#include "io/valid_values.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
 
-int ReadTopographyFile(const std::filesystem::path& path, std::vector<TopographyPoint>& points,
-                       ReadNotes* notes) {
-  ScopedCLocale cLocale;
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return -1;
+int ReadTopographyText(std::string_view text, std::vector<TopographyPoint>& points, ReadNotes* notes) {
   points.assign(kMaxTopographyPoints, TopographyPoint{});
-  const PlainRecords r = ReadPlainRecords(f, 2, kMaxTopographyPoints, [&](int i, const float* v) {
-    points[i] = TopographyPoint{v[0], v[1]};
-  });
-  std::fclose(f);
+  const PlainRecords r = ReadPlainRecords(
+      text, 2, kMaxTopographyPoints, [](const float* v) { return AllFinite({v[0], v[1]}); },
+      [&](int i, const float* v) { points[i] = TopographyPoint{v[0], v[1]}; });
   points.resize(static_cast<std::size_t>(r.stored));
   if (notes) {
     if (r.inFile > kMaxTopographyPoints) notes->NoteCut(texts::kItemTopography, r.inFile, kMaxTopographyPoints);
     if (r.notANumber) notes->endedEarly = true;
+    notes->invalidPoints += r.invalid;
   }
   return r.stored;
+}
+
+int ReadTopographyFile(const std::filesystem::path& path, std::vector<TopographyPoint>& points,
+                       ReadNotes* notes) {
+  std::string text;
+  if (!ReadTextFile(path, text)) return -1;
+  return ReadTopographyText(text, points, notes);
 }
 
 float InterpolateElevation(const TopographyPoint* p, int n, float x) {

@@ -4,6 +4,7 @@
 // plain record rule of io/plain_records.h. It is not kept: loading it raises the boundaries of
 // every column of the section by the ground elevation at the column, once per load.
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "core/session.h"
@@ -17,8 +18,11 @@ struct TopographyPoint {
   float elevation = 0.0f;  // m
 };
 
-// Reads at most 1000 points. Returns the points read, -1 when the file cannot be opened.
+// Reads at most 1000 points; a point with a value that is not a number is dropped and counted.
+// Returns the points read, -1 when the file cannot be opened.
 int ReadTopographyFile(const std::filesystem::path& path, std::vector<TopographyPoint>& points,
+                       ReadNotes* notes = nullptr);
+int ReadTopographyText(std::string_view text, std::vector<TopographyPoint>& points,
                        ReadNotes* notes = nullptr);
 
 // Linear interpolation between points given in ascending x; beyond the last point its

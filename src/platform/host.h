@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/reporter.h"
 #include "platform/texts.h"
 
 namespace tavrin {
 
-// A question with two answers (returns 1 for the first, 2 for the second).
+// A question with two answers (returns 1 for the first, 2 for the second). `selected` is the
+// button that has the focus at the start, and the answer Escape gives.
 struct TwoWayQuestion {
   std::string title;
   std::string text;
   std::string first;
   std::string second;
+  int selected = 1;
 };
 
 // The step confirmation of the guided procedures: a text and three buttons, the first the
@@ -42,17 +45,15 @@ struct FileChoice {
 
 // What a command needs from the desktop: dialogs, messages, progress and redraw. The Qt window,
 // the CLI and the tests each provide one.
-class Host {
+class Host : public Reporter {
  public:
-  virtual ~Host() = default;
-
-  virtual void Message(std::string_view text) = 0;  // message box with OK
+  void Message(std::string_view text) override = 0;  // message box with OK
   virtual bool AskOkCancel(std::string_view text) = 0;
   virtual int AskTwoWay(const TwoWayQuestion& q) = 0;  // 1 or 2
   virtual std::optional<std::filesystem::path> OpenFile(const FileChoice& c) = 0;
   virtual std::optional<std::filesystem::path> SaveFile(const FileChoice& c) = 0;
   virtual bool Edit(Form& form) = 0;  // modal dialog; false = Cancel
-  virtual void Progress(int x, int y, std::string_view text) = 0;  // text drawn on the view
+  void Progress(int x, int y, std::string_view text) override = 0;  // text drawn on the view
   virtual void Redraw() = 0;
 
   // 1, -1 or 0 as StepQuestion says. A front end without a dialog of its own gets a form whose

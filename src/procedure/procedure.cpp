@@ -63,6 +63,7 @@ int Ask(Session& s, Host& host, const Text& question, const Text& first, const T
   q.text = std::string(Pick(question, jp));
   q.first = std::string(Pick(first, jp));
   q.second = std::string(Pick(second, jp));
+  q.selected = 2;
   return host.AskTwoWay(q);
 }
 
@@ -179,7 +180,10 @@ void StartProcedure(Session& s, Host& host, int kind, std::shared_ptr<ProcedureC
   c.active = 1;
   c.kind = kind;
   c.status = 0;
-  c.workingFolder = "c:\\Data";
+  // The results go to the program's working folder until a section hand-over names another.
+  // Everything is set before the first question: its dialog lets the first paint run, whose
+  // hand-over must not be overwritten afterwards.
+  c.workingFolder = s.workingFolder.string();
   c.commands = commands ? std::move(commands) : std::make_shared<ProcedureCommands>();
   if (kind == kProcedure1D) {
     c.current = std::make_shared<Procedure1D>();
@@ -188,6 +192,8 @@ void StartProcedure(Session& s, Host& host, int kind, std::shared_ptr<ProcedureC
   } else {
     c.current = std::make_shared<Procedure2D>();
   }
+  // The page painted behind the question has no title line yet.
+  host.Redraw();
   c.current->Welcome(host);
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/qt_host.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -9,22 +14,54 @@
 namespace tavrin {
 namespace {
 
-TEST(StartArguments, AFileNamedByAFileManagerIsOpened) {
+TEST(StartArguments, OnlyDataFilesAndTheSiblingFormsAreTaken) {
   test::TempDir dir;
   const auto pv = dir.Write("site.pv", "5 200 1\n10 180 1\n");
-  StartRequest r = ReadStartArguments({pv.string()});
-  EXPECT_EQ(r.dataFile, pv);
-  EXPECT_TRUE(r.commandLineText.empty());
-
-  r = ReadStartArguments({"x", "-MASW1D-2-10.5-200-1-20-180-0.8"});
-  EXPECT_TRUE(r.dataFile.empty());
-  EXPECT_EQ(r.commandLineText, "x -MASW1D-2-10.5-200-1-20-180-0.8");
-
-  r = ReadStartArguments({(dir / "missing.pv").string()});
-  EXPECT_TRUE(r.dataFile.empty());
+  const auto dated = dir.path() / "2024-05-13";
+  std::filesystem::create_directories(dated);
+  const auto pvInDatedFolder = dir.Write("2024-05-13/line-2.pv", "5 200 1\n10 180 1\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::filesystem::path dataFile;  // expected
+    bool missing;
+    std::string commandLineText;
+  } cases[] = {
+      {{pv.string()}, pv, false, ""},
+      {{pvInDatedFolder.string()}, pvInDatedFolder, false, ""},
+      {{"/data/2024-05-13/site.pv"}, "/data/2024-05-13/site.pv", true, ""},
+      {{"line-2.pv"}, "line-2.pv", true, ""},
+      {{"line-2.PVS"}, "line-2.PVS", true, ""},
+      {{(dir / "missing.rst").string()}, dir / "missing.rst", true, ""},
+      {{dated.string()}, "", false, ""},            // a folder named like a date
+      {{"notes-3.txt"}, "", false, ""},              // another extension
+      {{"-5-2-10-200-1"}, "", false, ""},            // the bare numeric form is no sibling's
+      {{"x", "-MASW1D-2-10.5-200-1-20-180-0.8"}, "", false, "x -MASW1D-2-10.5-200-1-20-180-0.8"},
+      {{"x", "-MASW2D"}, "", false, "x -MASW2D"},
+      {{}, "", false, ""},
+  };
+  for (const auto& c : cases) {
+    const StartRequest r = ReadStartArguments(c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(r.dataFile, c.dataFile) << what;
+    EXPECT_EQ(r.dataFileMissing, c.missing) << what;
+    EXPECT_EQ(r.commandLineText, c.commandLineText) << what;
+  }
   EXPECT_TRUE(IsOpenableDataFile("LINE.PVS"));
   EXPECT_TRUE(IsOpenableDataFile("a.rst"));
   EXPECT_FALSE(IsOpenableDataFile("a.txt"));
+}
+
+TEST(StartArguments, AMissingDataFileSaysSoAndChangesNothing) {
+  for (const char* name : {"/data/2024-05-13/site.pv", "line-2.pv", "gone.pvs", "gone.rst"}) {
+    auto s = MakeSession();
+    s->japaneseMessages = 0;
+    test::ScriptedHost host;
+    EXPECT_LT(OpenDataFileOnStart(*s, host, name), 0) << name;
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Cannot open file"}) << name;
+    EXPECT_EQ(s->data.dataKind, 1);
+    EXPECT_EQ(s->commandLine.linked, 0);
+    EXPECT_EQ(s->view.displayMode, MakeSession()->view.displayMode);
+  }
 }
 
 TEST(StartArguments, OpeningAnObservedCurveShowsIt) {
@@ -51,6 +88,22 @@ TEST(FileDialogs, FiltersAndInitialNames) {
   c.filterPattern = "*.rst";
   EXPECT_EQ(FileFilter(c).toStdString(), "Analysis result (*.rst);;All files (*)");
   EXPECT_EQ(InitialFileName(c).toStdString(), "result.rst");
+}
+
+// Qt lists the files of the patterns in a filter's last parentheses only.
+TEST(FileDialogs, AFilterShowsEveryPatternOfItsEntry) {
+  FileChoice c;
+  c.initialName = "*.n";
+  c.filterLabel = "N値ﾌｧｲﾙ(*.n)";
+  c.filterPattern = "*.n *.dat";
+  c.moreFilters.emplace_back("すべてのﾌｧｲﾙ(*.*)", "*.*");
+  const QString filter = FileFilter(c);
+  const QString first = filter.section(";;", 0, 0);
+  const qsizetype open = first.lastIndexOf('(');
+  ASSERT_GE(open, 0);
+  EXPECT_EQ(first.mid(open + 1, first.size() - open - 2).split(' '), QStringList({"*.n", "*.dat"}));
+  EXPECT_TRUE(first.startsWith("N値ﾌｧｲﾙ(*.n)"));
+  EXPECT_EQ(filter.section(";;", 1, 1).toStdString(), "すべてのﾌｧｲﾙ(*.*)");
 }
 
 }  // namespace

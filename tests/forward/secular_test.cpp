@@ -55,8 +55,6 @@ TEST_P(SecularDerivatives, MatchCentralDifferencesComponentByComponent) {
   const double h = 1e-6;
   const auto xcp = X(m, omega, k.c * (1 + h)), xcm = X(m, omega, k.c * (1 - h));
   const auto xwp = X(m, omega * (1 + h), k.c), xwm = X(m, omega * (1 - h), k.c);
-  // The series branch differentiates with its own (more exact) series, which differs from the
-  // derivative of the value series by up to 3e-5 near |x2| = 1.
   for (int j = 0; j < 5; ++j) {
     const double scale = std::fabs(st.x[j]) + std::fabs(st.d[j]) + std::fabs(st.w[j]);
     EXPECT_NEAR(st.d[j], (xcp[j] - xcm[j]) / (2 * h), 1e-4 * scale) << k.what << " D" << j + 1;

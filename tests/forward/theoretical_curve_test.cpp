@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 #include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -142,6 +143,24 @@ TEST_F(TheoreticalCurve, SectionRmsPoolsEveryCurve) {
   EXPECT_NE(table.find("\n 1 1 0.232700 "), std::string::npos) << table;
 }
 
+// A column the solver cannot take still counts (with no velocity), and the user is told.
+TEST_F(TheoreticalCurve, SectionRmsReportsACurveTheSolverRefuses) {
+  SectionModel& sec = s->section;
+  sec.curveCount = 1;
+  sec.layerNodes = 1;
+  sec.curvePointCount[0] = 2;
+  sec.curveFrequency[0][0] = 10.0f, sec.curveFrequency[0][1] = 20.0f;
+  sec.curveVelocity[0][0] = 300.0f, sec.curveVelocity[0][1] = 400.0f;
+  sec.curveWeight[0][0] = sec.curveWeight[0][1] = 1.0f;
+  sec.columnVs[0][0] = sec.columnVs[0][1] = 0.3f;
+  sec.boundaryElevation[0][0] = 0.0f, sec.boundaryElevation[0][1] = -5.0f;
+  s->data.dataKind = 2;
+  EXPECT_EQ(SectionRms(*s, host), 2);
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0], "Calculation error! error=-1");
+  EXPECT_EQ(host.messages[1], "RMSE=" + std::string("0.353553"));
+}
+
 TEST_F(TheoreticalCurve, TypedModelAgainstAStandardFile) {
   const auto p = dir.Write("obs.pv", "10 420\n20 222\n30 200\n40 190\n");
   host.Open(p).Form("Input file", {{"Standard format", 0}});
@@ -172,6 +191,22 @@ TEST_F(TheoreticalCurve, TypedModelAgainstAStandardFile) {
   EXPECT_NEAR(d.calculatedVelocity[3], 0.1902f, 1e-4);
   EXPECT_FLOAT_EQ(d.vs[1], 0.35f);
   EXPECT_EQ(s->view.displayMode, 3);
+}
+
+// A typed model the solver cannot take (one layer, no half-space below it) is reported with
+// the solver's own words, and the picture keeps no curve of the model typed before.
+TEST_F(TheoreticalCurve, ATypedModelTheSolverRefusesIsReported) {
+  const auto p = dir.Write("obs.pv", "10 420\n20 222\n30 200\n40 190\n");
+  host.Open(p).Form("Input file", {{"Standard format", 0}}).Form("Velocity model");
+  TheoreticalCurveCommand(*s, host);
+  ASSERT_GT(s->data.calculatedVelocity[0], 0.1f);
+  ASSERT_TRUE(host.messages.empty());
+  host.Form("Velocity model", {{"# of layers =", 1}});
+  TheoreticalCurveCommand(*s, host);
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].rfind("n=1 df=10.000000 ", 0), 0u) << host.messages[0];
+  EXPECT_EQ(host.messages[1], "Calculation error! error=-1");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->data.calculatedVelocity[i], 0.0f) << i;
 }
 
 TEST_F(TheoreticalCurve, FirstBreakFormatAndTheSelectedBestSolution) {

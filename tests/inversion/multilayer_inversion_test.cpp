@@ -11,6 +11,7 @@
 #include "forward/dispersion.h"
 #include "forward/theoretical_curve.h"
 #include "inversion/multilayer_inversion.h"
+#include "inversion/multilayer_inversion_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -135,6 +136,18 @@ TEST_F(MultiLayer, RecoversVelocitiesAndThicknesses) {
   EXPECT_NE(trace.find("\n5 cal="), std::string::npos);
   EXPECT_NE(trace.find("\n20 4 "), std::string::npos);  // the update of the last unknown, iteration 20
   EXPECT_NE(host.progress.back().find(" iter=19 * "), std::string::npos);
+}
+
+// The dialog starts from the free-layer perturbation; what is typed stays for the next run,
+// but the perturbation the other inversions use is not taken over.
+TEST_F(MultiLayer, KeepsTheTypedOptionsButNotItsOwnPerturbation) {
+  s->inversion.options.optionDifference = 2e-5;
+  host.Form("Velocity model");
+  host.Form("Least Square Method", {{"Iteration = ", 3}, {"Alpha = ", 0.4}});
+  ASSERT_EQ(MultiLayerInversionCommand(*s, host), 1);
+  EXPECT_EQ(s->inversion.options.optionIterations, 3);
+  EXPECT_DOUBLE_EQ(s->inversion.options.optionAlpha, 0.4);
+  EXPECT_DOUBLE_EQ(s->inversion.options.optionDifference, 2e-5);
 }
 
 TEST_F(MultiLayer, VelocitiesAndThicknessesStayInTheirRanges) {
@@ -293,6 +306,20 @@ TEST_F(MultiCurve, ResultDoesNotDependOnTheThreadCount) {
   }
   omp_set_num_threads(before);
 #endif
+}
+
+// The layers' velocities are held to their ranges, the half-space's is not: a start above the
+// range of its row stays above it after a short step.
+TEST_F(MultiCurve, TheHalfSpaceVelocityIsLeftFree) {
+  const LayerBounds bounds;
+  for (int k = 0; k < 3; ++k) s->section.columnVs[k][2] = s->section.columnVs[k][3] = 3.5f;
+  host.Form("Velocity model");
+  host.Form("Least Square Method", {{"Iteration = ", 1}, {"Alpha = ", 0.01}});
+  ASSERT_EQ(MultiCurveInversionCommand(*s, host), 1);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_GT(s->section.columnVs[k][2], bounds.maxVs[2] + 0.1) << k;
+    EXPECT_LE(s->section.columnVs[k][1], bounds.maxVs[1]) << k;
+  }
 }
 
 TEST_F(MultiCurve, FixedVpHoldsForEveryCurve) {

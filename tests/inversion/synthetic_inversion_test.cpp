@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "forward/dispersion.h"
 #include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
 #include "io/pv_file.h"

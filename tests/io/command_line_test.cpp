@@ -44,6 +44,28 @@ TEST(CommandLine, NumericFormAndWeightsAboveOneClipped) {
   EXPECT_FLOAT_EQ(s->data.weight[1], 0.5f);
 }
 
+TEST(CommandLine, TheNumericFormTakesOnlyTheTwoKindsOfAnalysis) {
+  struct Case {
+    const char* text;
+    int dataKind;
+    int points;
+  } cases[] = {
+      {"-1-002-12-300-2-13-310-0.5", 1, 2},
+      {"-2-001-12-300-2", 2, 1},
+      {"/data/2024-05-13/site.pv", 1, 0},  // "2024" is no kind
+      {"-5-002-12-300-2-13-310-0.5", 1, 0},
+      {"-0-001-12-300-2", 1, 0},
+      {"--1-001-12-300-2", 1, 0},
+      {"-x", 1, 0},
+  };
+  for (const auto& c : cases) {
+    auto s = MakeSession();
+    EXPECT_EQ(ParseCommandLine(*s, c.text), 0) << c.text;
+    EXPECT_EQ(s->data.dataKind, c.dataKind) << c.text;
+    EXPECT_EQ(s->commandLine.pointCount, c.points) << c.text;
+  }
+}
+
 TEST(CommandLine, MalformedTextNeverReadsPastTheTextOrCapacity) {
   const std::string huge = "x -MASW1D-99999999999-1-2-3";
   std::string many = "x -MASW1D-600";

@@ -97,8 +97,9 @@ TEST_F(PvFile, BadFilesNeverCorruptTheTable) {
       {"heading goes to the result reader", "Frequency Velocity\n10 200 1\n", -1},
       {"empty file", "", -1},
       {"partial last line discarded", "10 200 1\n20 180", 1},
-      {"garbage stops reading", "10 200 1\n20 abc 1\n30 170 1\n", 1},
+      {"a damaged line is skipped alone", "10 200 1\n20 abc 1\n30 170 1\n", 2},
       {"non-finite and negative skipped", "10 200 1\nnan 200 1\n-5 200 1\n20 inf 1\n0 100 1\n30 170 1\n", 2},
+      {"velocity not above 0 skipped", "10 200 1\n20 0 1\n25 -180 1\n30 nan 1\n40 150 nan\n50 140 1\n", 2},
   };
   for (const auto& c : cases) {
     auto s2 = MakeSession();
@@ -107,6 +108,77 @@ TEST_F(PvFile, BadFilesNeverCorruptTheTable) {
     for (int i = 1; i < s2->data.pointCount; ++i)
       EXPECT_LT(s2->data.frequency[i - 1], s2->data.frequency[i]) << c.name;
   }
+}
+
+// A 109-point curve, 10 Hz + i, 300 - i m/s, weight 0.5: line i + 1 holds point i.
+std::string Curve109(bool weights) {
+  std::string text;
+  for (int i = 0; i < 109; ++i)
+    text += weights ? Printf("%d %d 0.5\n", 10 + i, 300 - i) : Printf("%d %d\n", 10 + i, 300 - i);
+  return text;
+}
+
+// Each line stands alone: a damaged line costs its own point, never the columns of the others.
+TEST_F(PvFile, LinesAreReadOneByOne) {
+  struct Case {
+    const char* name;
+    std::string content;
+    int withWeights;
+    int points;          // expected count
+    float weight;        // expected weight of every point
+    std::string message; // the one message expected ("" for none)
+  };
+  std::string textInMiddle = Curve109(true);
+  textInMiddle.insert(textInMiddle.find("60 250 0.5\n"), "end of first spread\n");
+  std::string shortLine = Curve109(true);
+  shortLine.replace(shortLine.find("15 295 0.5"), 10, "15 295");
+  std::string commented = "# site A, line 2\n# f(Hz) v(m/s) w\n" + Curve109(true);
+  commented.insert(commented.find("40 270"), "# second spread\n\n");
+  const Case cases[] = {
+      {"two columns opened with weights", Curve109(false), 1, 109, 1.0f,
+       "c.pv holds two numbers per line (no weights): read as frequency and velocity with weight 1."},
+      {"a text line in the middle", textInMiddle, 1, 109, 0.5f,
+       "c.pv: skipped 1 line(s) without a point (line 51)."},
+      {"a line without its weight", shortLine, 1, 108, 0.5f,
+       "c.pv: skipped 1 line(s) without a point (line 6)."},
+      {"comments and blank lines", commented, 1, 109, 0.5f, ""},
+  };
+  for (const auto& c : cases) {
+    auto s2 = MakeSession();
+    s2->japaneseMessages = 0;
+    ScriptedHost h;
+    EXPECT_EQ(OpenObservedCurve(*s2, h, dir.Write("c.pv", c.content), c.withWeights), c.points) << c.name;
+    const AnalysisData& d = s2->data;
+    for (int i = 0; i < d.pointCount; ++i) {
+      // Every point kept is the point of its own line: v = 310 - f.
+      EXPECT_FLOAT_EQ(d.observedVelocity[i], (310.0f - d.frequency[i]) * 0.001f) << c.name << " point " << i;
+      EXPECT_FLOAT_EQ(d.weight[i], c.weight) << c.name << " point " << i;
+    }
+    if (c.message.empty()) {
+      EXPECT_TRUE(h.messages.empty()) << c.name;
+    } else {
+      ASSERT_EQ(h.messages.size(), 1u) << c.name;
+      EXPECT_EQ(h.messages[0], c.message) << c.name;
+    }
+  }
+}
+
+TEST_F(PvFile, EverySkippedLineIsToldInOneMessage) {
+  const std::string text =
+      "10 200 1\n11 nan 1\n12 190\nabc\n13 185 1\n-14 180 1\n15 175\n16 170 1\n";
+  EXPECT_EQ(OpenObservedCurve(*s, host, dir.Write("m.pv", text), 1), 3);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0],
+            "m.pv: skipped 3 line(s) without a point (line 3, 4, 7).\n"
+            "m.pv: 2 points with an invalid value (not a number, or a frequency or velocity not above 0) were skipped.");
+}
+
+TEST_F(PvFile, TheFirstLineStillTellsAResultFile) {
+  // A result file starts with its point count alone; comment lines before a curve do not count.
+  EXPECT_EQ(OpenObservedCurve(*s, host, dir.Write("r.rst", " 2 \n 200 201 10 1\n 180 181 20 1\n"), 1), -1);
+  EXPECT_EQ(OpenObservedCurve(*s, host, dir.Write("only.pv", "# nothing but a comment\n"), 1), -1);
+  EXPECT_EQ(s->data.pointCount, 0);
+  EXPECT_EQ(OpenObservedCurve(*s, host, dir.Write("c.pv", "# f v w\n10 200 1\n"), 1), 1);
 }
 
 TEST_F(PvFile, MissingFileSaysSoAndKeepsTheCount) {

@@ -321,6 +321,51 @@ TEST_F(SectionFile, AFailedSaveSaysWhyAndKeepsTheMode) {
   EXPECT_EQ(SaveSectionCommand(*s, host), 0);
 }
 
+// One rule for values that cannot be measurements: such a point (or N-value pair) is dropped and
+// counted, the good ones all stay; a NaN among the model's coordinates ends reading there. What
+// was read never writes a NaN or an infinity back.
+TEST_F(SectionFile, InvalidValuesNeverReachTheSectionOrTheFileWritten) {
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    int curve0Points, invalid, profiles, profilePairs;
+    bool endedEarly;
+  };
+  const Case cases[] = {
+      {"frequency nan", "5.000000 250.000000 0", "nan 250.000000 0", 1, 1, 1, 2, false},
+      {"frequency 0", "5.000000 250.000000 0", "0 250.000000 0", 1, 1, 1, 2, false},
+      {"velocity 0", "5.000000 250.000000 0", "5.000000 0 0", 1, 1, 1, 2, false},
+      {"velocity negative", "10.000000 200.000000 1000", "10.000000 -200 1000", 1, 1, 1, 2, false},
+      {"weight infinite", "10.000000 200.000000 1000 0.500000", "10.000000 200.000000 1000 inf", 1, 1, 1, 2, false},
+      {"N-value depth nan", " 1.300000 3.000000 \n", " nan 3.000000 \n", 2, 1, 1, 1, false},
+      {"N-value negative", " 2.300000 5.000000 \n", " 2.300000 -5 \n", 2, 1, 1, 1, false},
+      {"boundary elevation nan", " 0.000000  -3.000000  -8.000000  \n", " 0.000000  nan  -8.000000  \n", 2, 0, 0, 0,
+       true},
+      {"column velocity infinite", " 0.150000  0.300000  \n", " 0.150000  -inf  \n", 2, 0, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    std::string text = kFull;
+    ASSERT_NE(text.find(c.from), std::string::npos) << c.name;
+    text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+    auto fresh = MakeSession();
+    SectionModel& r = fresh->section;
+    ReadNotes notes;
+    ASSERT_EQ(ReadSection(r, dir.Write("bad.pvs", text), &notes), 0) << c.name;
+    ASSERT_EQ(r.curveCount, 2) << c.name;
+    EXPECT_EQ(r.curvePointCount[0], c.curve0Points) << c.name;
+    EXPECT_EQ(r.curvePointCount[1], 1) << c.name;
+    EXPECT_EQ(notes.invalidPoints, c.invalid) << c.name;
+    EXPECT_EQ(notes.endedEarly, c.endedEarly) << c.name;
+    EXPECT_EQ(r.nProfileCount, c.profiles) << c.name;
+    if (c.profiles > 0) EXPECT_EQ(r.nProfiles[0].pointCount, c.profilePairs) << c.name;
+    const std::string written = FormatSection(r, 20);
+    EXPECT_EQ(written.find("nan"), std::string::npos) << c.name;
+    EXPECT_EQ(written.find("inf"), std::string::npos) << c.name;
+    EXPECT_EQ(written.find(" -200"), std::string::npos) << c.name;
+  }
+}
+
 TEST_F(SectionFile, StatisticsOverAllPoints) {
   SectionStats st;
   EXPECT_EQ(SectionStatistics(m, st), 0);

@@ -64,7 +64,7 @@ TEST(ProcedureStart, AnExchangeThatCannotBeMappedLeavesTheProcedureAsItWas) {
   EXPECT_LT(TakeExchangeSection(*s, host, &handOver, {}, "bad/name"), 0);
   AcceptSectionHandOver(*s, handOver);
   EXPECT_EQ(s->procedure.status, 3);
-  EXPECT_EQ(s->procedure.workingFolder, "c:\\Data");
+  EXPECT_EQ(s->procedure.workingFolder, s->workingFolder.string());
 }
 
 TEST(ProcedureStart, ACurveOnTheCommandLineIsAnalysedByTwoReturnKeys) {

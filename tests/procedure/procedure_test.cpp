@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "display/recording_canvas.h"
+#include "io/exchange_block.h"
 #include "io/section_file.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -97,8 +99,76 @@ TEST_F(ProcedureFixture, OneCurveStartsTheOneDimensionalProcedureWithItsWelcome)
   EXPECT_EQ(s->procedure.active, 1);
   EXPECT_EQ(s->procedure.kind, 2);
   EXPECT_EQ(s->procedure.status, 0);
-  EXPECT_EQ(s->procedure.workingFolder, "c:\\Data");
+  EXPECT_EQ(s->procedure.workingFolder, s->workingFolder.string());
   EXPECT_EQ(Step(), 0);
+}
+
+// The desktop paints while a question is open: the first paint's section hand-over may run
+// inside the start's dialogs, and what it set must stand afterwards.
+class PaintingHost : public Host2 {
+ public:
+  std::function<void()> paint;
+  std::vector<std::string> titlesAtRedraw;  // the title line each redraw would show
+  const Session* session = nullptr;
+  int AskTwoWay(const TwoWayQuestion& q) override {
+    if (paint) paint();
+    return Host2::AskTwoWay(q);
+  }
+  void Message(std::string_view text) override {
+    if (paint) paint();
+    Host2::Message(text);
+  }
+  void Redraw() override {
+    Host2::Redraw();
+    RecordingCanvas c;
+    if (session) DrawProcedurePrompt(*session, c);
+    std::string title;
+    for (const auto& op : c.ops)
+      if (op.kind == RecordingCanvas::Kind::Text && !op.points.empty() && op.points[0].x == 1600) title = op.text;
+    titlesAtRedraw.push_back(title);
+  }
+};
+
+TEST(ProcedureStartUp, TheHandOverInsideTheStartsDialogsStands) {
+  for (const int answer : {1, 2}) {
+    auto s = MakeSession();
+    s->japaneseMessages = 0;
+    PaintingHost host;
+    host.session = s.get();
+    bool painted = false;
+    host.paint = [&] {
+      if (painted || s->procedure.active != 1) return;
+      painted = true;
+      ExchangeHandOver h;
+      h.status = 27;
+      h.nameText = "/survey/line 7";
+      h.sectionLength = 46.0f;
+      s->section.exchangeMapped = 1;
+      AcceptSectionHandOver(*s, h);
+    };
+    host.Choose(answer);
+    StartProcedure(*s, host, kProcedure2D, std::make_shared<RecordingCommands>());
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(s->procedure.workingFolder, "/survey/line 7") << answer;
+    EXPECT_EQ(s->procedure.status, 27) << answer;
+    EXPECT_FLOAT_EQ(s->procedure.sectionLength, 46.0f);
+    // The page behind the question was painted without a procedure; a redraw follows once
+    // the procedure is chosen, and it shows the title.
+    ASSERT_FALSE(host.titlesAtRedraw.empty()) << answer;
+    EXPECT_EQ(host.titlesAtRedraw.back(),
+              answer == 1 ? "2D surface-wave analysis (with N-value)" : "2D surface-wave analysis");
+  }
+}
+
+TEST_F(ProcedureFixture, EveryYesNoQuestionPreselectsItsSecondButton) {
+  host.Choose(2);
+  StartProcedure(*s, host, kProcedure2D, commands);
+  s->procedure.current->stepIndex = 1;
+  Next(2);  // smoothing
+  s->procedure.current->stepIndex = 3;
+  Next(2);  // inversion
+  ASSERT_EQ(host.questions.size(), 3u);
+  for (const auto& q : host.questions) EXPECT_EQ(q.selected, 2) << q.text;
 }
 
 TEST_F(ProcedureFixture, ASectionAsksWhetherNValuesAreUsed) {

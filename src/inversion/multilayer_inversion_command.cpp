@@ -1,0 +1,146 @@
+#include "inversion/multilayer_inversion_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/conversions.h"
+#include "core/point_table.h"
+#include "forward/velocity_model_form.h"
+#include "inversion/inversion_texts.h"
+#include "inversion/multilayer_inversion.h"
+#include "inversion/nvalue_inversion.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr Text kTooManyLayers{"Number of layer must be smaller than 7", ""};
+// The free-layer runs perturb by 0.1 m or 0.1 m/s, whatever the other inversions use.
+constexpr double kFreeLayerDifference = 1e-4;
+
+// The "Velocity model" dialog over all seven rows; false on Cancel.
+bool EditSevenLayerModel(AnalysisData& d, Host& host) {
+  VelocityModelRows rows = RowsFromSolver(d, kMaxFreeLayers);
+  rows.vpFixed = d.vpFixed;
+  Form form = VelocityModelForm(rows, kMaxFreeLayers);
+  if (!host.Edit(form)) return false;
+  RowsToSolver(rows, d, kMaxFreeLayers);
+  d.vpFixed = rows.vpFixed;
+  return true;
+}
+
+// The opening both commands share: the layer count, the two dialogs, the title line. The run's
+// options go to `options`; the session keeps what was typed, except the perturbation, which
+// is the free-layer runs' own. Returns the layer count N the dialog left, or 0 when the run
+// does not take place.
+int OpenFreeLayerRun(Session& s, Host& host, InversionOptions& options) {
+  AnalysisData& d = s.data;
+  if (d.layerCount > kMaxFreeLayers) {
+    host.Message(Pick(kTooManyLayers, s.japaneseMessages));
+    return 0;
+  }
+  if (d.layerCount < 1) return 0;
+  if (!EditSevenLayerModel(d, host)) return 0;
+  const int n = std::clamp(d.layerCount, 1, kMaxFreeLayers);
+  d.layerCount = n;
+  options = s.inversion.options;
+  options.optionDifference = kFreeLayerDifference;
+  if (!EditInversionOptions(options, host)) return 0;
+  const double kept = s.inversion.options.optionDifference;
+  s.inversion.options = options;
+  s.inversion.options.optionDifference = kept;
+  host.Progress(50, 0, Pick(texts::kLsmStart, s.japaneseMessages));
+  return n;
+}
+
+// A diagnostic log written while it grows, so that the listings of a large section never have
+// to fit in memory at once: the text gathers in `text`, goes to a temporary file beside the
+// target whenever it passes a megabyte, and the finished log replaces the target. A log that
+// cannot be written does not stop the run.
+class TraceFile : public TraceSink {
+ public:
+  explicit TraceFile(std::filesystem::path target)
+      : target_(std::move(target)), part_(target_.string() + ".part"), file_(std::fopen(part_.c_str(), "wb")) {}
+  ~TraceFile() override {
+    if (!file_) return;
+    Write();
+    const bool ok = std::fclose(file_) == 0;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(part_, target_, ec);
+    if (!ok || ec) std::filesystem::remove(part_, ec);
+  }
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+
+  void Spill() override {
+    if (text.size() >= (1u << 20)) Write();
+  }
+
+ private:
+  void Write() {
+    if (file_ && !text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
+    text.clear();
+  }
+  std::filesystem::path target_, part_;
+  std::FILE* file_;
+};
+
+int FinishFreeLayerCommand(Session& s, Host& host, int result) {
+  if (result == 1) {
+    s.data.theoryValid = 1;
+    s.view.displayMode = 3;
+    host.Redraw();
+  }
+  return result;
+}
+
+}  // namespace
+
+bool MultiLayerInversionEnabled(const Session& s) { return s.data.layerCount > 0; }
+bool MultiCurveInversionEnabled(const Session& s) { return s.data.dataKind == 2 && s.data.layerCount > 0; }
+
+int MultiLayerInversionCommand(Session& s, Host& host) {
+  ProfileToSolver(s.data);
+  s.data.theoryPointCount = s.data.pointCount;
+  // The listing is started (and an old one replaced) before the dialogs, as the run begins.
+  TraceFile log(s.workingFolder / "matrix.txt");
+  InversionOptions options;
+  if (OpenFreeLayerRun(s, host, options) == 0) return 0;
+  MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages);
+  return FinishFreeLayerCommand(s, host, 1);
+}
+
+int MultiCurveInversionCommand(Session& s, Host& host) {
+  AnalysisData& d = s.data;
+  SectionModel& section = s.section;
+  TraceFile log(s.workingFolder / "matrix.txt"), rmsLog(s.workingFolder / "rms_error.txt");
+  const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
+  if (curves < 1) return 0;
+  LoadCurve(d, section, 0);
+  if (d.layerCount > kMaxFreeLayers) {
+    host.Message(Pick(kTooManyLayers, s.japaneseMessages));
+    return 0;
+  }
+  // Every column has the section's layer count; the dialog does not change it.
+  const int layers = d.layerCount;
+  if (layers < 1) return 0;
+  // The start is the mean of the columns.
+  std::vector<double> common(layers, 0.0);
+  for (int k = 0; k < curves; ++k) {
+    LoadCurve(d, section, k);
+    for (int j = 0; j < layers; ++j) common[j] += d.vs[j];
+  }
+  for (double& v : common) v /= curves;
+  LoadCurve(d, section, 0);
+  ProfileToSolver(d);
+  for (int j = 0; j < layers; ++j) d.solverLayers[j].vs = common[j];
+  InversionOptions options;
+  if (OpenFreeLayerRun(s, host, options) == 0) return 0;
+  MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog, s.japaneseMessages);
+  return FinishFreeLayerCommand(s, host, 1);
+}
+
+}  // namespace tavrin

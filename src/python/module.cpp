@@ -1,0 +1,489 @@
+// The engine as the Python module `tavrin`: the dispersion solver, the curve, line and result
+// files as dicts of NumPy arrays, and the analyses. SI units at this edge (m, m/s, Hz, g/cm3);
+// the engine's km and km/s stay inside.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/conversions.h"
+#include "core/session.h"
+#include "forward/dispersion.h"
+#include "interpretation/site_numbers.h"
+#include "io/pv_file.h"
+#include "io/result_file.h"
+#include "io/section_file.h"
+#include "platform/host.h"
+#include "platform/text_output.h"
+#include "python/python_host.h"
+
+namespace py = pybind11;
+
+namespace tavrin::python {
+namespace {
+
+using FloatArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+std::vector<double> ToVector(const py::handle& values, const char* name) {
+  FloatArray a;
+  try {
+    a = py::cast<FloatArray>(values);
+  } catch (const py::cast_error&) {
+    throw py::value_error(std::string(name) + " must be a sequence of numbers");
+  }
+  if (a.ndim() > 1) throw py::value_error(std::string(name) + " must be one-dimensional");
+  const auto r = a.unchecked();
+  std::vector<double> out;
+  out.reserve(static_cast<std::size_t>(a.size()));
+  for (py::ssize_t i = 0; i < a.size(); ++i) out.push_back(a.ndim() == 0 ? *a.data() : r(i));
+  return out;
+}
+
+py::array_t<double> ToArray(const std::vector<double>& v) {
+  py::array_t<double> a(static_cast<py::ssize_t>(v.size()));
+  std::copy(v.begin(), v.end(), a.mutable_data());
+  return a;
+}
+
+// Collects the solver's messages so that a refused input raises them.
+struct CollectingSink : SolverMessageSink {
+  std::vector<std::string> texts;
+  void Message(std::string_view text) override { texts.emplace_back(text); }
+  std::string Joined() const {
+    std::string s;
+    for (const auto& t : texts) s += (s.empty() ? "" : "; ") + t;
+    return s;
+  }
+};
+
+void CheckModel(const std::vector<double>& h, const std::vector<double>& vs, const std::vector<double>& vp,
+                const std::vector<double>& rho) {
+  const std::size_t n = vs.size();
+  if (h.size() != n || vp.size() != n || rho.size() != n)
+    throw py::value_error(Printf("thickness, vs, vp and density must have the same length (got %zu, %zu, %zu, %zu)",
+                                 h.size(), vs.size(), vp.size(), rho.size()));
+  if (n < 2 || n > static_cast<std::size_t>(kMaxSolverLayers))
+    throw py::value_error(Printf("a model needs 2 to %d layers, the last the half-space (got %zu)",
+                                 kMaxSolverLayers, n));
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool half = i + 1 == n;
+    if (!std::isfinite(vs[i]) || vs[i] <= 0 || !std::isfinite(vp[i]) || vp[i] <= vs[i] ||
+        !std::isfinite(rho[i]) || rho[i] <= 0 || (!half && (!std::isfinite(h[i]) || h[i] <= 0)))
+      throw py::value_error(Printf("layer %zu: thickness, vs and density must be finite and above 0, "
+                                   "and vp above vs (got h=%g vs=%g vp=%g density=%g)",
+                                   i + 1, h[i], vs[i], vp[i], rho[i]));
+  }
+}
+
+// Phase (and group) velocities of modes 1..modes, m/s, NaN where a mode has no root.
+py::object Dispersion(const py::handle& thickness, const py::handle& vs, const py::handle& vp,
+                      const py::handle& density, const py::handle& frequencies, int modes, bool group,
+                      bool referenceScan) {
+  const auto h = ToVector(thickness, "thickness"), s = ToVector(vs, "vs"), p = ToVector(vp, "vp"),
+             rho = ToVector(density, "density"), f = ToVector(frequencies, "frequencies");
+  CheckModel(h, s, p, rho);
+  if (modes < 1 || modes > kMaxModes)
+    throw py::value_error(Printf("modes must lie between 1 and %d (got %d)", kMaxModes, modes));
+  for (double x : f)
+    if (!std::isfinite(x) || x <= 0) throw py::value_error(Printf("frequencies must be finite and above 0 (got %g)", x));
+
+  const std::size_t n = s.size();
+  std::vector<SolverLayer> layers(n);
+  std::vector<double> vpKm(n), densityOf(rho);
+  for (std::size_t i = 0; i < n; ++i) {
+    layers[i].vs = s[i] * 0.001;
+    layers[i].thickness = i + 1 == n ? 0.0 : h[i] * 0.001;
+    vpKm[i] = p[i] * 0.001;
+  }
+  // The solver follows the modes upwards in frequency: distinct frequencies in ascending order,
+  // in runs it can hold, mapped back to the caller's order at the end.
+  std::vector<float> sorted;
+  for (double x : f) sorted.push_back(static_cast<float>(x));
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  const int solverModes = group ? std::max(modes, 2) : modes;
+  std::vector<double> phase(static_cast<std::size_t>(modes) * sorted.size(), NAN);
+  std::vector<double> groupOut(group ? phase.size() : 0, NAN);
+  CollectingSink sink;
+  int refused = 0;
+  {
+    py::gil_scoped_release release;
+    SolverOptions options;
+    options.messages = &sink;
+    options.search = referenceScan ? RootSearch::kReferenceScan : RootSearch::kFast;
+    for (std::size_t start = 0; start < sorted.size() && !refused; start += kMaxSolverFrequencies) {
+      const std::size_t count = std::min<std::size_t>(kMaxSolverFrequencies, sorted.size() - start);
+      // The solver takes at least two frequencies: a lone one gets a companion just above it.
+      std::vector<float> run(sorted.begin() + static_cast<std::ptrdiff_t>(start),
+                             sorted.begin() + static_cast<std::ptrdiff_t>(start + count));
+      if (count == 1) run.push_back(run[0] * 1.01f);
+      std::vector<float> velocity(run.size(), NAN);
+      std::vector<ModeSet> sets(solverModes > 1 ? run.size() : 0);
+      const int r = DispersionAtFrequencies(layers, vpKm, densityOf, run, velocity, solverModes, 1, sets, options);
+      if (r < 0 && !sink.texts.empty() && start == 0) refused = 1;
+      for (std::size_t i = 0; i < count; ++i) {
+        for (int k = 0; k < modes; ++k) {
+          const float c = solverModes == 1 ? velocity[i] : sets[i].velocity[k];
+          const float u = solverModes == 1 ? 0.0f : sets[i].groupVelocity[k];
+          const std::size_t at = static_cast<std::size_t>(k) * sorted.size() + start + i;
+          if (std::isfinite(c) && c > 0) phase[at] = c * 1000.0;
+          if (group && std::isfinite(u) && u > 0 && std::isfinite(c) && c > 0) groupOut[at] = u * 1000.0;
+        }
+      }
+    }
+  }
+  if (refused) throw py::value_error("the solver refused the model: " + sink.Joined());
+
+  py::array_t<double> phaseOut({static_cast<py::ssize_t>(modes), static_cast<py::ssize_t>(f.size())});
+  py::array_t<double> groupArray({static_cast<py::ssize_t>(group ? modes : 0), static_cast<py::ssize_t>(f.size())});
+  auto po = phaseOut.mutable_unchecked<2>();
+  auto go = groupArray.mutable_unchecked<2>();
+  for (std::size_t j = 0; j < f.size(); ++j) {
+    const auto at = static_cast<std::size_t>(
+        std::lower_bound(sorted.begin(), sorted.end(), static_cast<float>(f[j])) - sorted.begin());
+    for (int k = 0; k < modes; ++k) {
+      po(k, static_cast<py::ssize_t>(j)) = phase[static_cast<std::size_t>(k) * sorted.size() + at];
+      if (group) go(k, static_cast<py::ssize_t>(j)) = groupOut[static_cast<std::size_t>(k) * sorted.size() + at];
+    }
+  }
+  if (group) return py::make_tuple(phaseOut, groupArray);
+  return phaseOut;
+}
+
+std::filesystem::path PathOf(const py::handle& p) { return std::filesystem::path(py::str(p).cast<std::string>()); }
+
+py::dict ReadCurve(const py::handle& path, bool weights) {
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  PythonHost host;
+  const auto file = PathOf(path);
+  if (!std::filesystem::is_regular_file(file)) throw py::value_error("cannot open file " + file.string());
+  const int n = OpenObservedCurve(*s, host, file, weights ? 1 : 0);
+  if (n < 0) throw py::value_error(file.string() + " is not a phase velocity curve file");
+  std::vector<double> f, v, w;
+  for (int i = 0; i < n; ++i) {
+    f.push_back(s->data.frequency[i]);
+    v.push_back(s->data.observedVelocity[i] * 1000.0);
+    w.push_back(s->data.weight[i]);
+  }
+  py::dict d;
+  d["frequency_hz"] = ToArray(f);
+  d["velocity_mps"] = ToArray(v);
+  d["weight"] = ToArray(w);
+  d["messages"] = host.messages;
+  return d;
+}
+
+void WriteCurve(const py::handle& path, const py::handle& frequency, const py::handle& velocity,
+                const py::object& weight) {
+  const auto f = ToVector(frequency, "frequency_hz"), v = ToVector(velocity, "velocity_mps");
+  std::vector<double> w = weight.is_none() ? std::vector<double>(f.size(), 1.0) : ToVector(weight, "weight");
+  if (f.size() != v.size() || w.size() != f.size())
+    throw py::value_error("frequency_hz, velocity_mps and weight must have the same length");
+  std::string text;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (!std::isfinite(f[i]) || f[i] <= 0 || !std::isfinite(v[i]) || v[i] <= 0 || !std::isfinite(w[i]))
+      throw py::value_error(Printf("point %zu: frequency and velocity must be finite and above 0, the weight finite", i + 1));
+    AppendPrintf(text, "%f %f %f\n", f[i], v[i], w[i]);
+  }
+  std::string error;
+  if (!SaveFileAtomically(PathOf(path), text, &error)) throw py::value_error(error);
+}
+
+py::dict ReadResult(const py::handle& path) {
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  PythonHost host;
+  const auto file = PathOf(path);
+  if (!std::filesystem::is_regular_file(file)) throw py::value_error("cannot open file " + file.string());
+  NValueProfile nValues(kOverlayPairs);
+  PsLog ps;
+  const int n = ReadAnalysisResult(*s, host, file, nValues, ps);
+  if (n < 0) throw py::value_error(file.string() + " is not an analysis result file");
+  const AnalysisData& d = s->data;
+  std::vector<double> f, obs, calc, w;
+  for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) {
+    f.push_back(d.frequency[i]);
+    obs.push_back(d.observedVelocity[i] * 1000.0);
+    calc.push_back(d.calculatedVelocity[i] * 1000.0);
+    w.push_back(d.weight[i]);
+  }
+  std::vector<double> h, vs, vp, rho;
+  for (int i = 0; i < std::clamp(d.layerCount, 0, kMaxSolverLayers); ++i) {
+    h.push_back(d.solverLayers[i].thickness * 1000.0);
+    vs.push_back(d.solverLayers[i].vs * 1000.0);
+    vp.push_back(d.solverVp[i] * 1000.0);
+    rho.push_back(d.solverDensity[i]);
+  }
+  std::vector<double> nd, nv;
+  for (int i = 0; i < std::clamp(nValues.pointCount, 0, static_cast<int>(nValues.points.size())); ++i) {
+    nd.push_back(nValues.points[i].depth);
+    nv.push_back(nValues.points[i].n);
+  }
+  std::vector<double> pd, p1, p2;
+  for (int i = 0; i < std::clamp(ps.rowCount, 0, kMaxPsRows); ++i) {
+    pd.push_back(ps.depth[i] * 1000.0);
+    p1.push_back(ps.velocity1[i] * 1000.0);
+    p2.push_back(ps.velocity2[i] * 1000.0);
+  }
+  py::dict out;
+  out["frequency_hz"] = ToArray(f);
+  out["observed_mps"] = ToArray(obs);
+  out["calculated_mps"] = ToArray(calc);
+  out["weight"] = ToArray(w);
+  out["thickness_m"] = ToArray(h);
+  out["vs_mps"] = ToArray(vs);
+  out["vp_mps"] = ToArray(vp);
+  out["density"] = ToArray(rho);
+  out["nvalue_depth_m"] = ToArray(nd);
+  out["nvalue"] = ToArray(nv);
+  out["ps_depth_m"] = ToArray(pd);
+  out["ps_velocity1_mps"] = ToArray(p1);
+  out["ps_velocity2_mps"] = ToArray(p2);
+  out["messages"] = host.messages;
+  return out;
+}
+
+std::vector<double> Optional(const py::dict& d, const char* key, std::size_t n, double fill) {
+  if (!d.contains(key) || d[key].is_none()) return std::vector<double>(n, fill);
+  auto v = ToVector(d[key], key);
+  if (v.size() != n) throw py::value_error(Printf("%s must have %zu entries (got %zu)", key, n, v.size()));
+  return v;
+}
+
+void WriteResult(const py::handle& path, const py::dict& r) {
+  auto s = MakeSession();
+  AnalysisData& d = s->data;
+  const auto f = r.contains("frequency_hz") ? ToVector(r["frequency_hz"], "frequency_hz") : std::vector<double>{};
+  if (f.size() > static_cast<std::size_t>(kMaxPoints))
+    throw py::value_error(Printf("a result holds at most %d points (got %zu)", kMaxPoints, f.size()));
+  const auto obs = Optional(r, "observed_mps", f.size(), NAN);
+  const auto calc = Optional(r, "calculated_mps", f.size(), 0.0);
+  const auto w = Optional(r, "weight", f.size(), 1.0);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (!std::isfinite(f[i]) || f[i] <= 0 || !std::isfinite(obs[i]) || obs[i] <= 0 || !std::isfinite(calc[i]) ||
+        !std::isfinite(w[i]))
+      throw py::value_error(Printf("point %zu: frequency and observed velocity must be finite and above 0", i + 1));
+    d.frequency[i] = static_cast<float>(f[i]);
+    d.observedVelocity[i] = static_cast<float>(obs[i] * 0.001);
+    d.calculatedVelocity[i] = static_cast<float>(calc[i] * 0.001);
+    d.weight[i] = static_cast<float>(w[i]);
+  }
+  d.pointCount = static_cast<int>(f.size());
+  const auto vs = r.contains("vs_mps") ? ToVector(r["vs_mps"], "vs_mps") : std::vector<double>{};
+  const auto h = Optional(r, "thickness_m", vs.size(), NAN);
+  const auto vp = Optional(r, "vp_mps", vs.size(), NAN);
+  const auto rho = Optional(r, "density", vs.size(), NAN);
+  if (!vs.empty()) {
+    auto hChecked = h;
+    if (!hChecked.empty()) hChecked.back() = std::isfinite(h.back()) ? h.back() : 99000.0;
+    CheckModel(std::vector<double>(hChecked.begin(), hChecked.end()), vs, vp, rho);
+  }
+  for (std::size_t i = 0; i < vs.size(); ++i) {
+    const bool half = i + 1 == vs.size();
+    // The half-space is written 99 km thick, as the result file has it.
+    d.solverLayers[i].thickness = half ? 99.0 : h[i] * 0.001;
+    d.solverLayers[i].vs = vs[i] * 0.001;
+    d.solverVp[i] = vp[i] * 0.001;
+    d.solverDensity[i] = rho[i];
+  }
+  d.layerCount = static_cast<int>(vs.size());
+  NValueProfile nValues(kOverlayPairs);
+  const auto nd = r.contains("nvalue_depth_m") ? ToVector(r["nvalue_depth_m"], "nvalue_depth_m") : std::vector<double>{};
+  const auto nv = Optional(r, "nvalue", nd.size(), NAN);
+  if (nd.size() > nValues.points.size()) throw py::value_error("too many N-value pairs");
+  for (std::size_t i = 0; i < nd.size(); ++i) {
+    if (!std::isfinite(nd[i]) || !std::isfinite(nv[i])) throw py::value_error("N-value pairs must be finite");
+    nValues.points[i].depth = static_cast<float>(nd[i]);
+    nValues.points[i].n = static_cast<float>(nv[i]);
+  }
+  nValues.pointCount = static_cast<int>(nd.size());
+  PsLog ps;
+  const auto pd = r.contains("ps_depth_m") ? ToVector(r["ps_depth_m"], "ps_depth_m") : std::vector<double>{};
+  const auto p1 = Optional(r, "ps_velocity1_mps", pd.size(), NAN), p2 = Optional(r, "ps_velocity2_mps", pd.size(), NAN);
+  if (pd.size() > static_cast<std::size_t>(kMaxPsRows)) throw py::value_error("too many PS rows");
+  for (std::size_t i = 0; i < pd.size(); ++i) {
+    if (!std::isfinite(pd[i]) || !std::isfinite(p1[i]) || !std::isfinite(p2[i]))
+      throw py::value_error("PS rows must be finite");
+    ps.depth[i] = static_cast<float>(pd[i] * 0.001);
+    ps.velocity1[i] = static_cast<float>(p1[i] * 0.001);
+    ps.velocity2[i] = static_cast<float>(p2[i] * 0.001);
+  }
+  ps.rowCount = static_cast<int>(pd.size());
+  std::string error;
+  if (WriteAnalysisResult(d, nValues, ps, PathOf(path), &error) != 0) throw py::value_error(error);
+}
+
+py::dict ReadLine(const py::handle& path) {
+  const auto file = PathOf(path);
+  SectionModel m;
+  ReadNotes notes;
+  const int r = ReadSection(m, file, &notes);
+  if (r == -1) throw py::value_error("cannot open file " + file.string());
+  if (r == -2) throw py::value_error(file.string() + " is not a multi-curve file");
+  py::list curves;
+  for (int k = 0; k < m.curveCount; ++k) {
+    std::vector<double> f, v, w, calc, tag;
+    for (int i = 0; i < m.curvePointCount[k]; ++i) {
+      f.push_back(m.curveFrequency[k][i]);
+      v.push_back(m.curveVelocity[k][i]);
+      w.push_back(m.curveWeight[k][i]);
+      calc.push_back(m.curveCalculated[k][i]);
+      tag.push_back(m.curveTag[k][i]);
+    }
+    py::dict c;
+    c["position_m"] = m.curvePosition[k];
+    c["spread_m"] = m.curveSpread[k];
+    c["frequency_hz"] = ToArray(f);
+    c["velocity_mps"] = ToArray(v);
+    c["weight"] = ToArray(w);
+    c["calculated_mps"] = ToArray(calc);
+    c["tag"] = ToArray(tag);
+    curves.append(c);
+  }
+  const int columns = m.velocityColumnCount, layers = m.velocityLayerCount;
+  py::array_t<double> vs({columns, layers}), boundary({columns, std::max(layers - 1, 0)});
+  std::vector<double> x;
+  for (int j = 0; j < columns; ++j) {
+    x.push_back(m.velocityColumnX[j]);
+    for (int i = 0; i < layers; ++i) vs.mutable_at(j, i) = m.columnVs[j][i] * 1000.0;
+    for (int i = 0; i + 1 < layers; ++i) boundary.mutable_at(j, i) = m.velocityBoundary[j][i];
+  }
+  const int bColumns = m.boundaryColumnCount, nodes = m.layerNodes;
+  py::array_t<double> bx({bColumns, nodes}), be({bColumns, nodes});
+  for (int j = 0; j < bColumns; ++j)
+    for (int i = 0; i < nodes; ++i) {
+      bx.mutable_at(j, i) = m.boundaryX[j][i];
+      be.mutable_at(j, i) = m.boundaryElevation[j][i];
+    }
+  py::list profiles;
+  for (int p = 0; p < m.nProfileCount; ++p) {
+    const NValueProfile& np = m.nProfiles[p];
+    std::vector<double> depth, n;
+    for (int i = 0; i < std::clamp(np.pointCount, 0, static_cast<int>(np.points.size())); ++i) {
+      depth.push_back(np.points[i].depth);
+      n.push_back(np.points[i].n);
+    }
+    py::dict d;
+    d["position_m"] = np.position;
+    d["depth_m"] = ToArray(depth);
+    d["nvalue"] = ToArray(n);
+    profiles.append(d);
+  }
+  py::dict out;
+  out["data_type"] = m.dataType;
+  out["line_spacing_m"] = m.lineSpacing;
+  out["curves"] = curves;
+  out["column_x_m"] = ToArray(x);
+  out["column_vs_mps"] = vs;
+  out["column_boundary_m"] = boundary;
+  out["node_x_m"] = bx;
+  out["node_elevation_m"] = be;
+  out["nvalue_profiles"] = profiles;
+  if (!notes.empty()) out["messages"] = std::vector<std::string>{notes.Message(file, 0)};
+  else out["messages"] = std::vector<std::string>{};
+  return out;
+}
+
+// The program's default relations, in m/s and g/cm3 (Vp from Vs: 1.11 Vs + 1290 m/s, at least
+// 1.8 Vs; density from Vp in km/s: 1.2475 + 0.3992 Vp - 0.026 Vp^2).
+py::array_t<double> DefaultVp(const py::handle& vs) {
+  static const auto defaults = std::make_unique<AnalysisData>();
+  auto v = ToVector(vs, "vs");
+  for (double& x : v) x = VpFromVs(*defaults, static_cast<float>(x * 0.001)) * 1000.0;
+  return ToArray(v);
+}
+py::array_t<double> DefaultDensity(const py::handle& vp) {
+  auto v = ToVector(vp, "vp");
+  for (double& x : v) x = DensityFromVp(static_cast<float>(x * 0.001));
+  return ToArray(v);
+}
+
+py::dict Site(const py::handle& thickness, const py::handle& vs) {
+  const auto h = ToVector(thickness, "thickness"), v = ToVector(vs, "vs");
+  if (h.size() != v.size()) throw py::value_error("thickness and vs must have the same length");
+  std::vector<SiteLayer> layers;
+  for (std::size_t i = 0; i < v.size(); ++i) layers.push_back({i + 1 < v.size() ? h[i] : 0.0, v[i]});
+  const auto s = ComputeSiteNumbers(layers);
+  if (!s) throw py::value_error("a profile needs at least one layer, thicknesses of 0 or more and velocities above 0");
+  py::dict d;
+  d["vs5_mps"] = s->vs5;
+  d["vs10_mps"] = s->vs10;
+  d["vs20_mps"] = s->vs20;
+  d["vs30_mps"] = s->vs30;
+  d["profile_depth_m"] = s->profileDepthM;
+  d["half_space_extended"] = s->extrapolated;
+  d["nehrp"] = std::string(1, s->nehrp);
+  d["ec8"] = std::string(1, s->ec8);
+  d["depth_to_800_mps_m"] = s->depthTo800M ? py::cast(*s->depthTo800M) : py::none();
+  d["ground_period_s"] = s->ground.period;
+  d["ground_type"] = s->ground.type;
+  d["ground_period_is_lower_bound"] = !s->ground.bedrockFound;
+  return d;
+}
+
+}  // namespace
+}  // namespace tavrin::python
+
+PYBIND11_MODULE(tavrin, m) {
+  using namespace tavrin::python;
+  m.doc() = "Tavrin's surface-wave engine: Rayleigh-wave dispersion of layered models and the "
+            "observed-curve, survey-line and analysis-result files. Units: m, m/s, Hz, g/cm3.";
+  m.attr("__version__") = TAVRIN_VERSION;
+  m.def("dispersion", &Dispersion, py::arg("thickness"), py::arg("vs"), py::arg("vp"), py::arg("density"),
+        py::arg("frequencies"), py::arg("modes") = 1, py::arg("group") = false, py::arg("reference_scan") = false,
+        R"(Rayleigh-wave phase velocities of a layered model.
+
+thickness   layer thicknesses (m), one per layer; the last layer is the half-space and its
+            thickness is ignored
+vs, vp      S- and P-wave velocities (m/s), vp above vs
+density     densities (g/cm3)
+frequencies frequencies (Hz), any order, above 0
+modes       number of modes (1 = fundamental only, at most 20)
+group       also return group velocities (m/s)
+reference_scan  use the plain upward scan instead of the fast search (for checks)
+
+Returns an array of shape (modes, len(frequencies)) in m/s, NaN where a mode has no root
+below the half-space S velocity; with group=True a pair (phase, group). Raises ValueError for
+an invalid model, with the solver's message.)");
+  m.def("default_vp", &DefaultVp, py::arg("vs"),
+        "P-wave velocities (m/s) from S-wave velocities vs (m/s) by the program's default relation\n"
+        "(1.11 Vs + 1290 m/s, at least 1.8 Vs).");
+  m.def("default_density", &DefaultDensity, py::arg("vp"),
+        "Densities (g/cm3) from P-wave velocities vp (m/s) by the program's default relation.");
+  m.def("site", &Site, py::arg("thickness"), py::arg("vs"),
+        R"(Site numbers of an S-wave profile: thickness (m; the last layer is the half-space and
+its thickness is ignored) and vs (m/s). Returns a dict: vs5_mps, vs10_mps, vs20_mps, vs30_mps
+(Z / travel time over the top Z m; the half-space carries on below a shallower profile, and
+half_space_extended says so), profile_depth_m, nehrp and ec8 (site class letters), depth_to_800_mps_m
+(None when not reached), ground_period_s and ground_type (4 x the travel time through the layers
+up to the first one faster than 300 m/s; ground_period_is_lower_bound when none is).)");
+  m.def("read_curve", &ReadCurve, py::arg("path"), py::arg("weights") = true,
+        R"(Reads an observed curve (.pv): frequency (Hz), phase velocity (m/s) and, with
+weights=True, a weight per line. Returns a dict with frequency_hz, velocity_mps, weight (arrays,
+sorted by frequency, equal frequencies merged) and messages (what the reader reported).)");
+  m.def("write_curve", &WriteCurve, py::arg("path"), py::arg("frequency_hz"), py::arg("velocity_mps"),
+        py::arg("weight") = py::none(),
+        R"(Writes an observed curve (.pv): frequency_hz (Hz), velocity_mps (m/s) and weight
+(default 1 for every point). The file is replaced only once the new content is complete.)");
+  m.def("read_result", &ReadResult, py::arg("path"),
+        R"(Reads an analysis result (.rst). Returns a dict of arrays: frequency_hz, observed_mps,
+calculated_mps, weight (the points); thickness_m, vs_mps, vp_mps, density (the layered model,
+the last layer the half-space, written 99000 m thick); nvalue_depth_m, nvalue (the N-value
+profile); ps_depth_m, ps_velocity1_mps, ps_velocity2_mps (the PS-logging rows); messages.)");
+  m.def("write_result", &WriteResult, py::arg("path"), py::arg("result"),
+        R"(Writes an analysis result (.rst) from a dict with the keys read_result returns (m, m/s,
+Hz, g/cm3); missing arrays are empty, a missing weight is 1 and a missing calculated velocity 0.)");
+  m.def("read_line", &ReadLine, py::arg("path"),
+        R"(Reads a survey line (.pvs). Returns a dict: data_type, line_spacing_m; curves, a list of
+dicts (position_m, spread_m, frequency_hz, velocity_mps, weight, calculated_mps, tag); the 2D
+model as column_x_m (m), column_vs_mps (columns x layers, m/s) and column_boundary_m (columns x
+layers-1, m); the boundary nodes node_x_m and node_elevation_m (m); nvalue_profiles (dicts of
+position_m, depth_m, nvalue); messages (what the reader reported).)");
+}

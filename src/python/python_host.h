@@ -1,0 +1,32 @@
+#pragma once
+
+// The Host of the Python module: no window and no questions. Messages are collected for the
+// caller, dialogs keep their defaults, and a question takes its first answer.
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace tavrin::python {
+
+class PythonHost : public Host {
+ public:
+  std::vector<std::string> messages;
+
+  void Message(std::string_view text) override { messages.emplace_back(text); }
+  bool AskOkCancel(std::string_view text) override {
+    messages.emplace_back(text);
+    return true;
+  }
+  int AskTwoWay(const TwoWayQuestion& q) override {
+    messages.push_back(q.text);
+    return 1;
+  }
+  std::optional<std::filesystem::path> OpenFile(const FileChoice&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> SaveFile(const FileChoice&) override { return std::nullopt; }
+  bool Edit(Form&) override { return true; }
+  void Progress(int, int, std::string_view) override {}
+  void Redraw() override {}
+};
+
+}  // namespace tavrin::python

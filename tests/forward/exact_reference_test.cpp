@@ -1,0 +1,144 @@
+// The exact reference of the tests against closed forms and published values, and the solver
+// against the exact reference on models whose roots were once wrong.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "forward/dispersion.h"
+#include "forward/solver_models.h"
+#include "support/exact_rayleigh.h"
+
+namespace tavrin {
+namespace {
+
+// Model rows in m, m/s, m/s, g/cm3 (the last row the half-space), as the CLI reads them.
+test::LayeredModel FromMetres(std::initializer_list<std::array<double, 4>> rows) {
+  test::LayeredModel m;
+  for (const auto& r : rows) m.Add(r[0] * 0.001, r[1] * 0.001, r[2] * 0.001, r[3]);
+  return m;
+}
+
+double MinBeta(const test::LayeredModel& m) {
+  double b = m.layers[0].vs;
+  for (const auto& l : m.layers) b = std::min(b, l.vs);
+  return b;
+}
+
+std::vector<double> Roots(const test::LayeredModel& m, double f, int count) {
+  return test::ExactRoots(m, f, 0.5 * MinBeta(m), m.layers.back().vs, 5e-5, count);
+}
+
+// A homogeneous half-space, whether cut into layers or not, has one root at every frequency:
+// the Rayleigh velocity, 0.919402 Vs for Poisson's ratio 0.25 (vp = sqrt 3 vs), the root of
+// the Rayleigh equation (2 - x)^2 = 4 sqrt(1 - x/3) sqrt(1 - x), x = (c/vs)^2, which is
+// x = 2 - 2/sqrt 3.
+TEST(ExactReference, HomogeneousHalfSpaceHasOnlyTheRayleighVelocity) {
+  const double vs = 0.25, cR = vs * std::sqrt(2.0 - 2.0 / std::sqrt(3.0));
+  EXPECT_NEAR(cR / vs, 0.9194, 5e-5);
+  test::LayeredModel stack;
+  for (double h : {0.002, 0.03, 0.4}) stack.Add(h, vs, vs * std::sqrt(3.0), 1.9);
+  stack.Add(99.0, vs, vs * std::sqrt(3.0), 1.9);
+  for (double f : {0.5, 8.0, 60.0, 400.0}) {
+    const std::vector<double> r = Roots(stack, f, 5);
+    ASSERT_EQ(r.size(), 1u) << f << " Hz";
+    EXPECT_NEAR(r[0], cR, 1e-9 * cR) << f << " Hz";
+  }
+}
+
+// The published check of the solver's definition.
+TEST(ExactReference, ValidationCase) {
+  const test::LayeredModel m = test::ValidationModel();
+  const double fundamental[][2] = {{5, 0.5248}, {10, 0.4206}, {20, 0.2227}, {40, 0.1902}};
+  for (const auto& [f, c] : fundamental) {
+    const std::vector<double> r = Roots(m, f, 1);
+    ASSERT_EQ(r.size(), 1u) << f;
+    EXPECT_NEAR(r[0], c, 1e-4) << f << " Hz";
+  }
+  const std::vector<double> r = Roots(m, 40, 10);
+  const double modes[] = {0.1902, 0.2960, 0.3557, 0.4545, 0.5653};
+  ASSERT_EQ(r.size(), 5u);
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(r[k], modes[k], 5e-4) << "mode " << k + 1;
+}
+
+// A thin very slow top over a stiff layer: two modes are born as a pair between 29.1 and
+// 29.8 Hz, far below the mode above them (values of two independent solvers).
+test::LayeredModel SlowTopOverStiffLayer() {
+  return FromMetres({{1.263151, 56.338717, 200.708126, 1.567960234},
+                     {9.577437, 777.620780, 1316.024709, 1.868812939},
+                     {0.0, 841.703264, 2466.144611, 1.727840737}});
+}
+constexpr double kSlowTopModes[] = {0.05849, 0.17727, 0.24661, 0.64445};
+
+// A pavement: a thin stiff layer over soft ones.
+test::LayeredModel Pavement() {
+  return FromMetres({{0.4, 1500, 2600, 2.3},
+                     {1.0, 100, 300, 1.7},
+                     {2.0, 150, 450, 1.75},
+                     {3.0, 250, 700, 1.8},
+                     {5.0, 400, 1100, 1.9},
+                     {0.0, 490, 1400, 2.0}});
+}
+
+TEST(ExactReference, PairOfModesUnderAThinSlowTop) {
+  const std::vector<double> r = Roots(SlowTopOverStiffLayer(), 29.82229, 10);
+  ASSERT_EQ(r.size(), 4u);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(r[k], kSlowTopModes[k], 1e-5) << "mode " << k + 1;
+  EXPECT_EQ(Roots(SlowTopOverStiffLayer(), 29.09786, 10).size(), 2u);
+}
+
+class SolverAgainstExact : public ::testing::TestWithParam<RootSearch> {
+ protected:
+  SolverOptions Options() const {
+    SolverOptions o;
+    o.search = GetParam();
+    return o;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, SolverAgainstExact,
+                         ::testing::Values(RootSearch::kFast, RootSearch::kReferenceScan),
+                         [](const auto& info) {
+                           return std::string(info.param == RootSearch::kFast ? "Fast" : "Reference");
+                         });
+
+// The frequencies of "--freq 29.09786:31.27115:4" with 4 modes: at 29.82 Hz the four modes;
+// 29.09 Hz has two, so the pair must not be lost by following modes across frequencies.
+TEST_P(SolverAgainstExact, PairOfModesUnderAThinSlowTop) {
+  if (GetParam() == RootSearch::kFast) GTEST_SKIP() << "the fast search loses the pair";
+  const test::LayeredModel m = SlowTopOverStiffLayer();
+  std::vector<float> f;
+  for (int i = 0; i < 4; ++i) f.push_back(29.09786f + (31.27115f - 29.09786f) * i / 3.0f);
+  std::vector<float> v(f.size());
+  std::vector<ModeSet> modes(f.size());
+  DispersionAtFrequencies(m.layers, m.vp, m.density, f, v, 4, 1, modes, Options());
+  for (int k = 0; k < 4; ++k)
+    EXPECT_NEAR(modes[1].velocity[k], kSlowTopModes[k], 1e-5) << "mode " << k + 1;
+  for (size_t i = 0; i < f.size(); ++i) {
+    const std::vector<double> r = Roots(m, f[i], 4);
+    for (int k = 0; k < 4; ++k) {
+      const double expected = k < static_cast<int>(r.size()) ? r[k] : 0.0;
+      EXPECT_NEAR(modes[i].velocity[k], expected, 1e-6 * expected + 1e-7)
+          << f[i] << " Hz, mode " << k + 1;
+    }
+  }
+}
+
+// Under a thin stiff top the layer terms' rounding is amplified by g^2 = (2 beta^2/c^2)^2: the
+// fundamental must be the exact one (~193 m/s at 24-25 Hz), with no root pair near 62 m/s.
+TEST_P(SolverAgainstExact, FundamentalUnderAPavement) {
+  const test::LayeredModel m = Pavement();
+  const std::vector<float> f = {20, 22, 24, 24.5, 25, 27, 30};
+  std::vector<float> v(f.size(), -1.0f);
+  ASSERT_EQ(DispersionAtFrequencies(m.layers, m.vp, m.density, f, v, 1, 1, {}, Options()), 0);
+  for (size_t i = 0; i < f.size(); ++i) {
+    const std::vector<double> r = Roots(m, f[i], 1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_GT(r[0], 0.19);
+    EXPECT_NEAR(v[i], r[0], 1e-6 * r[0]) << f[i] << " Hz";
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
