@@ -5,6 +5,12 @@
 namespace tavrin::texts {
 
 inline constexpr Text kCannotOpenFile{"Cannot open file", ""};  // English in both languages
+// A curve table from another program whose header lacks a needed column: the file, the column
+// and the columns it has.
+inline constexpr Text kTableMissingColumn{"%s: the table has no %s column (its columns: %s)",
+                                          "%s: 表に%sの列がありません (列: %s)"};
+inline constexpr Text kFrequencyColumn{"frequency (Hz)", "周波数 (Hz)"};
+inline constexpr Text kVelocityColumn{"phase velocity (m/s)", "位相速度 (m/s)"};
 inline constexpr Text kObservationFilter{"Observation data(*.pv)", "Observation data(*.pv)"};
 inline constexpr Text kSkippedPoints{
     "%s: %d points with an invalid value (not a number, or a frequency or velocity not above 0) were skipped.",

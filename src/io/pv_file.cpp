@@ -13,6 +13,7 @@
 
 #include "core/point_table.h"
 #include "io/append_dialog.h"
+#include "io/curve_table.h"
 #include "io/io_texts.h"
 #include "io/read_notes.h"
 #include "io/result_file.h"
@@ -133,6 +134,17 @@ int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path,
   if (!ReadTextFile(path, text)) {
     host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
     return s.data.pointCount;
+  }
+  // A table exported by another program: its header names the columns.
+  if (auto table = ConvertCurveTable(text)) {
+    if (!table->usable()) {
+      const int ja = s.japaneseMessages;
+      host.Message(Printf(Pick(texts::kTableMissingColumn, ja).data(), path.string().c_str(),
+                          Pick(table->missingFrequency ? texts::kFrequencyColumn : texts::kVelocityColumn, ja).data(),
+                          table->columns.c_str()));
+      return s.data.pointCount;
+    }
+    return ReadObservedCurve(s, host, table->curveText, 1, path);
   }
   return ReadObservedCurve(s, host, text, withWeights, path);
 }
