@@ -11,6 +11,7 @@
 #include "cli/cli.h"
 #include "core/session.h"
 #include "editing/point_compaction.h"
+#include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion_2d.h"
 #include "inversion/section_theory_2d.h"
@@ -224,6 +225,12 @@ int RunAnalyze2D(const Args& a) {
   host.quiet = false;
   if (InitialModel2DCommand(*s, host) != 0) {
     std::cerr << "error: no initial model could be built\n";
+    return 1;
+  }
+  // The N-value rule models only the columns paired with a borehole; the others are filled
+  // from them, as "Initial model (interporation)" does in the guided procedure.
+  if (s->data.initialModelType == kModelNValue && InterpolationCommand(*s, host) <= 0) {
+    std::cerr << "error: no column is paired with a borehole, so the section has no initial model\n";
     return 1;
   }
   if (!a.Has("depth")) {

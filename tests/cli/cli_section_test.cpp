@@ -195,3 +195,38 @@ TEST(CliAnalyze2D, AnalyticJacobianOnTheCommandLine) {
 
 }  // namespace
 }  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+// One borehole beside the first curve: the N-value rule models that column, the interpolation
+// the others, and the joint inversion then runs on a whole section.
+TEST(CliAnalyze2D, NValueModelIsInterpolatedBeforeTheInversion) {
+  TempDir dir;
+  const auto pvs = dir.Write("line.pvs", Line(3) + "0\n0 0\n0\n0 0\n0\n1\n 3 10.0\n 1.0 4\n 3.0 9\n 6.0 15\n");
+  const CliRun r = RunCli(dir, {"analyze2d", pvs.string(), "--model", "nvalue", "--layers", "4", "--iterations", "2",
+                                "--out", (dir / "out").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  for (const auto& c : RmseTable(r.out)) {
+    EXPECT_GT(c.initial, 0.0) << c.index;
+    EXPECT_LT(c.final, c.initial) << c.index;
+  }
+  EXPECT_TRUE(fs::exists(dir / "out" / "interporation.txt"));
+  // Every column of the section has positive velocities.
+  const auto table = LinesAfter(r.out, "# Vs section (m/s)");
+  ASSERT_GE(table.size(), 5u) << r.out;
+  for (size_t l = 1; l < 5; ++l) {
+    std::vector<double> v;
+    double x = 0;
+    const char* p = table[l].c_str();
+    int used = 0;
+    while (std::sscanf(p, " %lf%n", &x, &used) == 1) {
+      v.push_back(x);
+      p += used;
+    }
+    for (size_t c = 2; c < v.size(); ++c) EXPECT_GT(v[c], 0.0) << table[l];
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::test
