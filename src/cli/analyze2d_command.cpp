@@ -1,6 +1,8 @@
 // tavrin-cli analyze2d LINE.pvs: the 2D analysis an analyst runs in the window, answered from
 // options: open the multi-curve file, "Initial model" of the 2D menu, "Inversion (2D:All data)"
 // (or "Inversion (2D)" curve by curve), "Save phase velocity curves as a Kelvotar file".
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -35,10 +37,44 @@ constexpr const char* kHorizontalDialog = "Horizontal regularization";
 constexpr const char* kPerCurveDialog = "MASW inversion";
 const std::string kOn = "1";  // a checked box or a chosen radio option
 
+// The joint run's progress on standard error: a line per iteration, or on a terminal one bar
+// redrawn in place (other lines are written above it).
+class IterationReport {
+ public:
+  explicit IterationReport(bool terminal) : terminal_(terminal) {}
+  void Show(const JointProgress& p) {
+    const std::string line = Printf("iteration %d of %d  RMSE %.2f m/s  %.1f s", p.iteration, p.iterations,
+                                    p.rms * 1000.0, p.elapsedSeconds);
+    if (!terminal_) {
+      std::cerr << line << "\n";
+      return;
+    }
+    constexpr int kWidth = 30;
+    const int filled = p.iterations > 0 ? kWidth * p.iteration / p.iterations : kWidth;
+    bar_ = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " + line;
+    std::cerr << bar_ << std::flush;
+  }
+  void Interrupt() const {
+    if (!bar_.empty()) std::cerr << "\r\x1b[K";
+  }
+  void Resume() const {
+    if (!bar_.empty()) std::cerr << bar_ << std::flush;
+  }
+  void Finish() {
+    if (!bar_.empty()) std::cerr << "\n";
+    bar_.clear();
+  }
+
+ private:
+  bool terminal_;
+  std::string bar_;
+};
+
 // Answers each dialog from its own values: two dialogs share the label "Regularization = ".
 class Analyze2DHost : public CliHost {
  public:
   bool verbose = false;
+  IterationReport* report = nullptr;
   std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
 
   bool Edit(Form& form) override {
@@ -46,8 +82,16 @@ class Analyze2DHost : public CliHost {
     return CliHost::Edit(form);
   }
   void Progress(int x, int y, std::string_view text) override {
-    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("RMSE has increased", 0) == 0)
+    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("RMSE has increased", 0) == 0) {
+      if (report) report->Interrupt();
       CliHost::Progress(x, y, text);
+      if (report) report->Resume();
+    }
+  }
+  void Message(std::string_view text) override {
+    if (report && !quiet) report->Interrupt();
+    CliHost::Message(text);
+    if (report && !quiet) report->Resume();
   }
 };
 
@@ -249,8 +293,13 @@ int RunAnalyze2D(const Args& a) {
   }
   std::vector<double> before, after;
   SectionCurveRmse(s->data, sec, before);
+  IterationReport report(isatty(STDERR_FILENO) != 0);
+  control.onIteration = [&report](const JointProgress& p) { report.Show(p); };
+  host.report = &report;
   const int result = a.Has("per-curve") ? PerCurveInversionCommand(*s, host)
                                             : JointInversionCommand(*s, host, nullptr, &control);
+  report.Finish();
+  host.report = nullptr;
   if (result == kJointNoMemory) {
     std::cerr << "error: the line was not inverted; nothing was saved\n";
     return 1;

@@ -156,6 +156,12 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
   double s = run.alpha, e = run.epsilon;
 
   Jacobian jac(d, n, m, run.forward, options.jacobian == JacobianKind::kAnalytic);
+  const std::vector<double> startVp(d.solverVp.begin(), d.solverVp.begin() + n);
+  const auto cancelled = [&]() {
+    if (!surface.CancelRequested()) return false;
+    std::copy(startVp.begin(), startVp.end(), d.solverVp.begin());
+    return true;
+  };
   int status = 0;
   int h = 0;
   float previousRms = 0.0f, currentRms = 0.0f;
@@ -164,8 +170,10 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
     surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
     for (int j = 0; j < n; ++j)
       surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), j + 1));
+    if (cancelled()) return kRunCancelled;
     jac.Compute(x, run.difference, std::span<float>(d.frequency), std::span<ModeSet>(d.modeSets));
     jac.RelayMessages(surface);
+    if (cancelled()) return kRunCancelled;
     status = jac.Status();
     if (status != 0) return status;
 
@@ -304,8 +312,17 @@ int InversionCommand(Session& s, Host& host) {
   run.minVelocity = vmin;
   set.lastRmsHistory.assign(static_cast<std::size_t>(std::max(iterations, 0)), 0.0f);
   int evaluated = 0;
-  const int result = InvertCurve(host, d, run, set.lastRmsHistory, set.options, s.japaneseMessages, &evaluated);
+  int result = 0;
+  {
+    NowCalculatingWindow window(host, 0, Pick(texts::kLsmStart, s.japaneseMessages));  // its Cancel stops the run
+    result = InvertCurve(host, d, run, set.lastRmsHistory, set.options, s.japaneseMessages, &evaluated);
+  }
   set.lastRmsHistory.resize(static_cast<std::size_t>(evaluated));
+  if (result == kRunCancelled) {
+    set.lastRmsHistory.clear();
+    host.Redraw();
+    return result;
+  }
   if (result < 0) {
     host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
     return result;

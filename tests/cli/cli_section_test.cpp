@@ -1,6 +1,7 @@
 // tavrin-cli section and analyze2d on small lines of curves written by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -226,6 +227,46 @@ TEST(CliAnalyze2D, NValueModelIsInterpolatedBeforeTheInversion) {
     }
     for (size_t c = 2; c < v.size(); ++c) EXPECT_GT(v[c], 0.0) << table[l];
   }
+}
+
+}  // namespace
+}  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+// Every file a run writes, result and diagnostics, relative to the folder given.
+std::vector<std::string> FilesUnder(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Two lines of one folder, each with its own --out: every file of a run, its fixed-name
+// diagnostics included, lands in its own folder and nowhere else, with each run's progress on
+// standard error.
+TEST(CliAnalyze2D, RunsWithTheirOwnOutFoldersTouchNoOtherFile) {
+  TempDir dir;
+  const auto a = dir.Write("a.pvs", Line(3) + "0\n0 0\n0\n0 0\n0\n1\n 3 10.0\n 1.0 4\n 3.0 9\n 6.0 15\n");
+  const auto b = dir.Write("b.pvs", Line(2));
+  const CliRun ra = RunCli(dir, {"analyze2d", a.string(), "--model", "nvalue", "--layers", "4", "--iterations", "2",
+                                 "--out", (dir / "out_a").string()});
+  const CliRun rb = RunCli(dir, {"analyze2d", b.string(), "--per-curve", "--layers", "4", "--iterations", "2",
+                                 "--out", (dir / "out_b").string()});
+  ASSERT_EQ(ra.exitCode, 0) << ra.err;
+  ASSERT_EQ(rb.exitCode, 0) << rb.err;
+  EXPECT_EQ(FilesUnder(dir / "out_a"), (std::vector<std::string>{"a_2d.pvs", "interporation.txt"}));
+  EXPECT_EQ(FilesUnder(dir / "out_b"), (std::vector<std::string>{"b_2d.pvs", "conversion.txt"}));
+  std::vector<std::string> top;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.is_regular_file()) top.push_back(e.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"a.pvs", "b.pvs"}));
+  EXPECT_NE(ra.err.find("iteration 1 of 2  RMSE "), std::string::npos) << ra.err;
+  EXPECT_NE(ra.err.find("iteration 2 of 2  RMSE "), std::string::npos) << ra.err;
 }
 
 }  // namespace
