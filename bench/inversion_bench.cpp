@@ -64,9 +64,9 @@ void BM_Inversion1D(benchmark::State& state) {
   auto s = MakeSession();
   for (auto _ : state) {
     s->data = start->data;
-    int done = InvertCurve(surface, s->data, run, rms, InversionOptions{});
+    const RoutineResult done = InvertCurve(surface, s->data, run, rms, InversionOptions{});
     benchmark::DoNotOptimize(done);
-    if (done != 10) state.SkipWithError("the inversion did not run 10 iterations");
+    if (!done.ok() || done.count != 10) state.SkipWithError("the inversion did not run 10 iterations");
   }
 #ifdef _OPENMP
   state.counters["threads"] = threads > 0 ? threads : omp_get_num_procs();

@@ -14,7 +14,7 @@
 #include "core/conversions.h"
 #include "core/session.h"
 #include "forward/dispersion.h"
-#include "forward/few_layer_tools.h"
+#include "inversion/few_layer_command.h"
 #include "inversion/multilayer_inversion_command.h"
 #include "bench_host.h"
 

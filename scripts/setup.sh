@@ -5,8 +5,11 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev libpugixml-dev librsvg2-bin locales
+          libcairo2-dev libpango1.0-dev
           fonts-ipafont-gothic pybind11-dev python3-dev python3-numpy dpkg-dev
           desktop-file-utils)
+# The toolkit's own dialogs (files, printing) in Japanese.
+PACKAGES+=(qt6-translations-l10n)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@
 
 #include "app/setup_command.h"
 #include "core/point_table.h"
+#include "display/axis_fit.h"
 #include "display/display_commands.h"
 #include "display/section_output.h"
 #include "editing/borehole_comparison.h"
@@ -12,8 +13,8 @@
 #include "editing/model_smoothing.h"
 #include "editing/point_deletion.h"
 #include "editing/velocity_relations.h"
-#include "forward/best_solutions.h"
-#include "forward/few_layer_tools.h"
+#include "forward/best_solutions_command.h"
+#include "inversion/few_layer_command.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
 #include "interpretation/amplification.h"
@@ -61,6 +62,20 @@ int Run(CommandContext& c) {
   return F(c.s, c.host);
 }
 
+template <int Index>
+int OpenRecent(CommandContext& c) {
+  c.shell.OpenRecentFile(Index);
+  return 1;
+}
+
+bool PlotModeWithFrame(const Session& s) { return s.view.displayMode >= 3 && s.view.displayMode <= 6; }
+
+int FitAxes(CommandContext& c) {
+  FitAxesToData(c.s, c.s.view.displayMode);
+  c.host.Redraw();
+  return 1;
+}
+
 template <int Id>
 int Scale(CommandContext& c) {
   return ScaleCommand(c.s, c.host, Id);
@@ -80,6 +95,10 @@ std::vector<CommandEntry> BuildTable() {
          return S(s) && s.section.boundaryColumnCount > 0 && s.section.modelKind > 6;
        }},
       {cmd::kExit, [](C& c) { return c.shell.Exit(), 1; }},
+      {cmd::kRecentFile1, OpenRecent<0>},
+      {cmd::kRecentFile1 + 1, OpenRecent<1>},
+      {cmd::kRecentFile1 + 2, OpenRecent<2>},
+      {cmd::kRecentFile1 + 3, OpenRecent<3>},
       // View
       {32841, Run<AxisConfigurationCommand>},
       {32870, Run<DispersionCurvesCommand>, P},
@@ -90,6 +109,8 @@ std::vector<CommandEntry> BuildTable() {
        [](const Session& s) { return s.view.showNValue == 1; }},
       {32863, Run<OpenPsResultFileCommand>},
       {32862, Run<ShowPsResultCommand>, PsRows, [](const Session& s) { return s.psLog.loaded == 1; }},
+      {cmd::kFitAxes, FitAxes, PlotModeWithFrame},
+      {cmd::kPlotWindow, [](C& c) { return c.shell.ShowPlotWindow(), 1; }},
       // Edit > Dispersion curves
       {cmd::kDelete, Run<DeleteCommand>, [](const Session& s) { return s.view.displayMode == 3 && AnyMarked(s); }},
       {32889, Run<SmoothIndividualCurvesCommand>},
@@ -132,6 +153,7 @@ std::vector<CommandEntry> BuildTable() {
       {32844, [](C& c) { return OpenSectionCommand(c.s, c.host, [](Session& s, Host& h) { Compare(s, h); }); }},
       {32846, Run<SaveSectionCommand>},
       {32843, Run<LaunchSectionPlotter>, SL},
+      {cmd::kShowSection, [](C& c) { return c.shell.ShowSection(), 1; }, SL},
       {32866, Run<ShowAllCurvesCommand>, [](const Session& s) { return s.section.curveCount > 0 && S(s); },
        [](const Session& s) { return s.view.curvePlotStyle == 2; }},
       {32845, Run<InitialModel2DCommand>},
@@ -253,7 +275,8 @@ const std::vector<int>& ToolbarLayout() {
       cmd::kNarrower,      cmd::kWider,        cmd::kTaller,     cmd::kShorter,
       cmd::kPreviousCurve, cmd::kNextCurve,    0,                cmd::kRecalculation,
       cmd::kAmplification, cmd::kPlainDispersion, cmd::kShowModel, cmd::kWaveforms,
-      cmd::kMovePoints,    cmd::kMoveLayers,   cmd::kMarkPoints};
+      cmd::kMovePoints,    cmd::kMoveLayers,   cmd::kMarkPoints, 0,
+      cmd::kFitAxes,       cmd::kShowSection};
   return layout;
 }
 

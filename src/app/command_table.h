@@ -20,6 +20,13 @@ class Shell {
   virtual void Exit() = 0;
   virtual void NewDocument() = 0;
   virtual void OpenDocument() = 0;
+  // The program's own section and plot windows.
+  virtual void ShowSection() {}
+  virtual void ShowPlotWindow() {}
+  // Opens entry `index` (0-based) of the recent-file list.
+  virtual void OpenRecentFile(int /*index*/) {}
+  // Told after every command (id 0: a key of a guided procedure) with what it returned.
+  virtual void CommandDone(int /*id*/, int /*result*/) {}
   // Writes the settings now, as closing the window would.
   virtual void SaveSettings() {}
 };
@@ -60,6 +67,11 @@ inline constexpr int kMovePoints = 32867, kMoveLayers = 32868, kMarkPoints = 328
 inline constexpr int kDelete = 32871, kBandEditor = 32896, kSetup = 32876;
 inline constexpr int kOpenCurve = 32892, kInitialModel = 32838, kInversion = 32839,
                      kComparison = 32840;
+inline constexpr int kShowSectionPlotter = 32843, kGroundClass = 32898;
+// Commands of the desktop program beside the defined ones: the built-in section and plot
+// windows, fitting the axes to the data, and the recent-file entries of the File menu.
+inline constexpr int kFitAxes = 32910, kShowSection = 32911, kPlotWindow = 32912;
+inline constexpr int kRecentFile1 = 57616, kRecentFileCount = 4;
 }  // namespace cmd
 
 // The toolbar, left to right; 0 is a separator.

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/dialog_texts.h"
+
 namespace tavrin {
 
 namespace {
@@ -54,12 +56,16 @@ std::optional<QString> CheckFieldText(const FormField& f, const QString& raw, do
 }
 
 FormDialog::FormDialog(Form& form, bool japanese, QWidget* parent) : QDialog(parent), form_(form) {
-  setWindowTitle(QString::fromStdString(form.title));
+  // What the user reads is in the user's language; the English texts stay the widgets' names.
+  const int jp = japanese ? 1 : 0;
+  auto shown = [jp](const std::string& english) { return QString::fromStdString(DialogText(english, jp)); };
+  setWindowTitle(shown(form.title));
   auto* outer = new QVBoxLayout(this);
   auto* rows = new QFormLayout;
   outer->addLayout(rows);
   for (const FormField& f : form.fields) {
     const QString label = QString::fromStdString(f.label);
+    const QString text = shown(f.label);
     QWidget* editor = nullptr;
     switch (f.kind) {
       case FormField::Kind::Number:
@@ -68,12 +74,12 @@ FormDialog::FormDialog(Form& form, bool japanese, QWidget* parent) : QDialog(par
         auto* e = new QLineEdit(this);
         e->setText(f.kind == FormField::Kind::Text ? QString::fromStdString(FieldText(f))
                                                    : InitialText(f));
-        rows->addRow(label, e);
+        rows->addRow(text, e);
         editor = e;
         break;
       }
       case FormField::Kind::Check: {
-        auto* b = new QCheckBox(label, this);
+        auto* b = new QCheckBox(text, this);
         double v = 0;
         GetFieldValue(f, v);
         b->setChecked(v != 0);
@@ -82,13 +88,13 @@ FormDialog::FormDialog(Form& form, bool japanese, QWidget* parent) : QDialog(par
         break;
       }
       case FormField::Kind::Radio: {
-        auto* box = new QGroupBox(label, this);
+        auto* box = new QGroupBox(text, this);
         auto* lay = new QVBoxLayout(box);
         auto* group = new QButtonGroup(box);
         double v = 0;
         GetFieldValue(f, v);
         for (size_t i = 0; i < f.options.size(); ++i) {
-          auto* r = new QRadioButton(QString::fromStdString(f.options[i]), box);
+          auto* r = new QRadioButton(shown(f.options[i]), box);
           r->setObjectName(QString::fromStdString(f.options[i]));
           group->addButton(r, static_cast<int>(i));
           r->setChecked(static_cast<int>(i) == static_cast<int>(v));
@@ -99,10 +105,10 @@ FormDialog::FormDialog(Form& form, bool japanese, QWidget* parent) : QDialog(par
         break;
       }
       case FormField::Kind::ReadOnly:
-        rows->addRow(new QLabel(label, this));
+        rows->addRow(new QLabel(text, this));
         break;
       case FormField::Kind::Button: {
-        auto* b = new QPushButton(label, this);
+        auto* b = new QPushButton(text, this);
         b->setObjectName(label);
         b->setAutoDefault(false);
         if (f.onPress) {
@@ -120,7 +126,8 @@ FormDialog::FormDialog(Form& form, bool japanese, QWidget* parent) : QDialog(par
     editors_.push_back(editor);
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  if (japanese) buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+  buttons->button(QDialogButtonBox::Ok)->setText(shown("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(shown("Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   outer->addWidget(buttons);

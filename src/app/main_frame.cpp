@@ -1,11 +1,16 @@
 #include "app/main_frame.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,13 +18,48 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
 
 #include "app/about_dialog.h"
+#include "app/data_file_open.h"
+#include "app/picture_window.h"
+#include "app/recent_files.h"
+#include "app/start_up.h"
 #include "app/help_viewer.h"
 #include "app/tavrin_view.h"
 #include "app/toolbar_icons.h"
+#include "display/axis_fit.h"
 
 namespace tavrin {
+
+namespace {
+
+// Commands that read a data file into the analysis: the file they read names the window.
+bool OpensDataFile(int id) {
+  switch (id) {
+    case cmd::kOpenCurve:
+    case 32837:  // Open phase velocity curve file(old)
+    case 32893:  // Open analysis result
+    case 32852:  // Open analysis result(old)
+    case 32844:  // Open phase velocity curves as a Kelvotar file
+    case 32858:  // Open N-value file
+    case 32863:  // Open PS result file
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The toolkit's own dialogs (file, print) in Japanese too, when its translations are installed.
+void InstallToolkitTranslation() {
+  static QTranslator* translator = nullptr;
+  if (translator || !QCoreApplication::instance()) return;
+  translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace
 
 // The language of the user interface (LANGUAGE, LC_MESSAGES, LANG), not that of number formats.
 bool UserLanguageIsJapanese() {
@@ -39,6 +79,7 @@ CMainFrame::CMainFrame(Session& s, SettingsStore& store, SystemShutdown& shutdow
 
   view_ = new CTavrinView(s_, store_, shutdown, doc_, this);
   view_->SetShell(this);
+  if (s_.japaneseMessages == 1) InstallToolkitTranslation();
   setCentralWidget(view_);
   BuildMenus();
   BuildToolBar();
@@ -84,6 +125,11 @@ void CMainFrame::AddMenu(QMenu* menu, const MenuNode& node) {
         menu->addSeparator();
         break;
       case MenuNode::Kind::Submenu:
+        if (child.id == kRecentFilesMenu) {
+          recentMenu_ = menu->addMenu(QString::fromStdString(child.text));
+          RebuildRecentMenu();
+          break;
+        }
         AddMenu(menu->addMenu(QString::fromStdString(child.text)), child);
         break;
       case MenuNode::Kind::Command:
@@ -146,6 +192,152 @@ void CMainFrame::BuildStatusBar() {
 
 void CMainFrame::UpdateTitle() { setWindowTitle(doc_.title + QStringLiteral(" - Tavrin")); }
 
+QString CMainFrame::Tr(const char* en, const char* ja) const {
+  return QString::fromUtf8(s_.japaneseMessages == 1 ? ja : en);
+}
+
+void CMainFrame::RebuildRecentMenu() {
+  if (!recentMenu_) return;
+  recentMenu_->clear();
+  const std::vector<std::string> files = ReadRecentFiles(store_);
+  for (int i = 0; i < cmd::kRecentFileCount; ++i) {
+    const int id = cmd::kRecentFile1 + i;
+    QAction* a = MakeAction(id, QString());
+    if (i >= static_cast<int>(files.size())) {
+      a->setVisible(false);
+      continue;
+    }
+    const QString path = QString::fromStdString(files[i]);
+    a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+    a->setToolTip(QDir::toNativeSeparators(path));
+    a->setStatusTip(QDir::toNativeSeparators(path));
+    a->setVisible(true);
+    recentMenu_->addAction(a);
+  }
+  recentMenu_->setEnabled(!files.empty());
+}
+
+void CMainFrame::FileOpened(const QString& path) {
+  doc_.title = QFileInfo(path).fileName();
+  UpdateTitle();
+  AddRecentFile(store_, QFileInfo(path).absoluteFilePath().toStdString());
+  RebuildRecentMenu();
+  // Data beyond the frames get frames that hold them; an empty view keeps its axes.
+  if (s_.fitAxesOnOpen == 1)
+    for (int mode : {3, 4})
+      if (ViewDataOutsideAxes(s_, mode)) FitAxesToData(s_, mode);
+  view_->RequestRedraw();
+}
+
+int CMainFrame::OpenDataFile(const QString& path) {
+  const int r = OpenDataFileOnStart(s_, view_->host(), path.toStdString());
+  if (r > 0) {
+    view_->host().folder = QFileInfo(path).absolutePath().toStdString();
+    FileOpened(path);
+    watch_.Accept(s_);
+  }
+  return r;
+}
+
+void CMainFrame::OpenRecentFile(int index) {
+  const std::vector<std::string> files = ReadRecentFiles(store_);
+  if (index < 0 || index >= static_cast<int>(files.size())) return;
+  const QString path = QString::fromStdString(files[index]);
+  if (!QFileInfo(path).isFile()) {
+    view_->host().Message(Tr("The file %1 no longer exists.", "ﾌｧｲﾙ %1 が見つかりません。")
+                              .arg(QDir::toNativeSeparators(path))
+                              .toStdString());
+    RemoveRecentFile(store_, files[index]);
+    RebuildRecentMenu();
+    return;
+  }
+  OpenDataFile(path);
+}
+
+void CMainFrame::CommandDone(int id, int result) {
+  watch_.AfterCommand(id, result, s_);
+  if (OpensDataFile(id) && result > 0 && !view_->host().lastOpened.empty())
+    FileOpened(QString::fromStdString(view_->host().lastOpened.string()));
+  // What a sibling program could not show goes to the program's own windows.
+  if (s_.showSectionWindow == 1) {
+    s_.showSectionWindow = 0;
+    ShowSection();
+  }
+  if (s_.viewers.analysis.showBuiltIn == 1 || s_.viewers.view.showBuiltIn == 1) {
+    const ViewerPlotKind kind = KindOfLastSent(s_);
+    s_.viewers.analysis.showBuiltIn = 0;
+    s_.viewers.view.showBuiltIn = 0;
+    ShowPlot(kind);
+  }
+  if (id == 32864 && result > 0) ShowPlot(ViewerPlotKind::PsComparison);
+  if (sectionWindow_ && sectionWindow_->isVisible()) sectionWindow_->Refresh();
+  if (plotWindow_ && plotWindow_->isVisible()) plotWindow_->Refresh();
+}
+
+void CMainFrame::ShowSection() {
+  if (!sectionWindow_) {
+    sectionWindow_ = new PictureWindow(QStringLiteral("sectionWindow"), s_.japaneseMessages, this);
+    sectionWindow_->setWindowTitle(Tr("2D velocity section - Tavrin", "二次元速度断面 - Tavrin"));
+    sectionWindow_->toolBar()->addSeparator();
+    depthAxis_ = sectionWindow_->toolBar()->addAction(Tr("Depth axis", "深度で表示"));
+    depthAxis_->setCheckable(true);
+    connect(depthAxis_, &QAction::toggled, sectionWindow_, &PictureWindow::Refresh);
+    sectionWindow_->SetRender(
+        [this](std::string& csv) {
+          csv.clear();
+          std::string why;
+          RecordingCanvas picture = SectionWindowPicture(s_, depthAxis_->isChecked(), &why);
+          if (!why.empty()) sectionWindow_->statusBar()->showMessage(QString::fromStdString(why));
+          return picture;
+        },
+        QStringLiteral("section"));
+  } else {
+    sectionWindow_->Refresh();
+  }
+  sectionWindow_->show();
+  sectionWindow_->raise();
+}
+
+void CMainFrame::ShowPlotWindow() { ShowPlot(KindOfLastSent(s_)); }
+
+void CMainFrame::ShowPlot(ViewerPlotKind kind) {
+  if (!plotWindow_) {
+    plotWindow_ = new PictureWindow(QStringLiteral("plotWindow"), s_.japaneseMessages, this);
+    plotWindow_->setWindowTitle(Tr("Plot - Tavrin", "ｸﾞﾗﾌ - Tavrin"));
+    plotChooser_ = new QComboBox(plotWindow_);
+    plotChooser_->setObjectName(QStringLiteral("plotKind"));
+    for (int k = 0; k < kViewerPlotKinds; ++k)
+      plotChooser_->addItem(QString::fromStdString(ViewerPlotName(static_cast<ViewerPlotKind>(k), s_.japaneseMessages)));
+    plotWindow_->toolBar()->insertWidget(plotWindow_->toolBar()->actions().value(0), plotChooser_);
+    plotWindow_->toolBar()->insertSeparator(plotWindow_->toolBar()->actions().value(1));
+    plotWindow_->SetRender(
+        [this](std::string& csv) {
+          return ViewerPlotPicture(s_, static_cast<ViewerPlotKind>(plotChooser_->currentIndex()), csv);
+        },
+        QStringLiteral("plot"));
+    connect(plotChooser_, &QComboBox::currentIndexChanged, plotWindow_, &PictureWindow::Refresh);
+  }
+  {
+    const QSignalBlocker quiet(plotChooser_);
+    plotChooser_->setCurrentIndex(static_cast<int>(kind));
+  }
+  plotWindow_->Refresh();
+  plotWindow_->show();
+  plotWindow_->raise();
+}
+
+bool CMainFrame::MayDiscardResult() {
+  if (!watch_.Unsaved(s_)) return true;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Tavrin"),
+                  Tr("The analysis result has not been saved. Exit and discard it?",
+                     "解析結果が保存されていません。保存せずに終了しますか？"),
+                  QMessageBox::Ok | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("unsavedResult"));
+  box.button(QMessageBox::Cancel)->setText(Tr("Cancel", "ｷｬﾝｾﾙ"));
+  box.setDefaultButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Ok;
+}
+
 void CMainFrame::UpdateCommandUi() {
   const Session& s = view_->session();
   for (auto& [id, a] : actions_) {
@@ -193,16 +385,22 @@ void CMainFrame::NewDocument() {
 }
 
 void CMainFrame::OpenDocument() {
-  // The document holds no analysis data: opening only names it.
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("All files (*)"));
+  // Any file the program reads; what it is comes from its content, not its name.
+  const QString filter = Tr("Tavrin data (*.pv *.pvs *.rst *.n *.ps *.dat *.txt);;All files (*)",
+                            "Tavrinのﾃﾞｰﾀ (*.pv *.pvs *.rst *.n *.ps *.dat *.txt);;すべてのﾌｧｲﾙ (*)");
+  const QString path = QFileDialog::getOpenFileName(this, Tr("Open", "開く"),
+                                                    QString::fromStdString(view_->host().folder.string()), filter);
   if (path.isEmpty()) return;
-  doc_.title = QFileInfo(path).fileName();
-  UpdateTitle();
+  OpenDataFile(path);
 }
 
 void CMainFrame::SaveSettings() { view_->WriteSettings(WindowPlacement{x(), y(), width(), height()}); }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
+  if (!MayDiscardResult()) {
+    e->ignore();
+    return;
+  }
   SaveSettings();
   settingsWritten_ = true;
   e->accept();

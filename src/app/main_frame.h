@@ -4,13 +4,16 @@
 #include <QPointer>
 #include <map>
 
+#include "app/builtin_views.h"
 #include "app/command_table.h"
 #include "app/menu_model.h"
 #include "app/tavrin_doc.h"
+#include "app/unsaved_result.h"
 #include "app/view_settings.h"
 #include "platform/system_shutdown.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -19,6 +22,7 @@ class QToolBar;
 namespace tavrin {
 
 class CTavrinView;
+class PictureWindow;
 class HelpViewer;
 
 // The main window: menu bar in the user's language, toolbar, status bar and the view.
@@ -47,6 +51,22 @@ class CMainFrame : public QMainWindow, public Shell {
   void NewDocument() override;
   void OpenDocument() override;
   void SaveSettings() override;
+  void ShowSection() override;
+  void ShowPlotWindow() override;
+  void OpenRecentFile(int index) override;
+  void CommandDone(int id, int result) override;
+
+  // Opens a data file of any kind the program reads (told apart by its content), names it in
+  // the title bar and puts it first in the recent files. Returns what the reading command did.
+  int OpenDataFile(const QString& path);
+  // The program's own windows (nullptr until first shown).
+  PictureWindow* sectionWindow() const { return sectionWindow_; }
+  PictureWindow* plotWindow() const { return plotWindow_; }
+  void ShowPlot(ViewerPlotKind kind);
+  QMenu* recentFilesMenu() const { return recentMenu_; }
+  ResultWatch& resultWatch() { return watch_; }
+  // The question at exit when the result was not saved; true to go on closing.
+  bool MayDiscardResult();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -58,6 +78,9 @@ class CMainFrame : public QMainWindow, public Shell {
   void BuildToolBar();
   void BuildStatusBar();
   void UpdateTitle();
+  void RebuildRecentMenu();
+  void FileOpened(const QString& path);
+  QString Tr(const char* en, const char* ja) const;
 
   Session& s_;
   SettingsStore& store_;
@@ -68,6 +91,12 @@ class CMainFrame : public QMainWindow, public Shell {
   QTimer* idle_ = nullptr;
   std::map<int, QAction*> actions_;
   bool settingsWritten_ = false;
+  ResultWatch watch_;
+  QMenu* recentMenu_ = nullptr;
+  PictureWindow* sectionWindow_ = nullptr;
+  PictureWindow* plotWindow_ = nullptr;
+  QComboBox* plotChooser_ = nullptr;
+  QAction* depthAxis_ = nullptr;
   QPointer<HelpViewer> help_;
 };
 

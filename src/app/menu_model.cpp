@@ -54,8 +54,13 @@ MenuNode NumberedGroup(const Builder& b, const char* group, std::initializer_lis
 }
 
 MenuNode FileMenu(const Builder& b) {
+  // Open and the recent files come first, as in any desktop program; the frame fills the
+  // recent-file submenu.
+  MenuNode recent = b.Sub(b.T("Recent files", "最近使ったﾌｧｲﾙ"), {});
+  recent.id = kRecentFilesMenu;
   return b.Sub(b.T("File(&F)", "ﾌｧｲﾙ(&F)"),
-               {b.C(57607, "Print(&P)...\tCtrl+P", "印刷(&P)...\tCtrl+P"),
+               {b.C(57601, "Open(&O)...\tCtrl+O", "開く(&O)...\tCtrl+O"), recent, b.Sep(),
+                b.C(57607, "Print(&P)...\tCtrl+P", "印刷(&P)...\tCtrl+P"),
                 b.C(57609, "Print preview(&V)", "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"),
                 b.C(57606, "Page set up(&R)...", "ﾌﾟﾘﾝﾀの設定(&R)..."), b.Sep(),
                 b.C(32817, "Open 8hd file", "8ﾍｯﾀﾞｰﾌｧｲﾙを開く"),
@@ -72,7 +77,9 @@ MenuNode ViewMenu(const Builder& b) {
                 b.C(32858, "Open N-value file", "N値のﾌｧｲﾙを開く"),
                 b.C(32860, "Show N-value", "N値を表示"), b.Sep(),
                 b.C(32863, "Open PS result file", "PS検層の結果を開く"),
-                b.C(32862, "Show PS result", "PS検層結果を表示")});
+                b.C(32862, "Show PS result", "PS検層結果を表示"), b.Sep(),
+                b.C(32910, "Fit axes to data", "ﾃﾞｰﾀに合わせて軸を設定"),
+                b.C(32912, "Plot window", "ﾌﾟﾛｯﾄｳｨﾝﾄﾞｳ")});
 }
 
 MenuNode EditMenu(const Builder& b) {
@@ -105,7 +112,7 @@ MenuNode VelocityModelMenu(const Builder& b) {
     m.children.push_back(b.Sub("ｲﾝﾀｰﾌﾟﾘﾃｰｼｮﾝ", {seismic, b.C(32898, "地盤種別"),
                                                    b.C(32902, "Calculating traveltime")}));
   } else {
-    m.children.push_back(b.Sub("Interpretation", {seismic}));
+    m.children.push_back(b.Sub("Interpretation", {seismic, b.C(32898, "Ground class")}));
   }
   m.children.push_back(b.Sub(b.T("Option", "ｵﾌﾟｼｮﾝ"), {b.C(32874, "Calculate smoothness")}));
   return m;
@@ -138,6 +145,7 @@ MenuNode Masw2DMenu(const Builder& b) {
        b.C(32846, "Save phase velocity curves as a Kelvotar file",
            "二次元の分散曲線(Kelvotarﾌｧｲﾙ)を保存"),
        b.Sep(), b.C(32843, "Show 2D velocity model", "二次元速度構造の表示"),
+       b.C(32911, "Show 2D section in Tavrin", "二次元速度断面をTavrinで表示"),
        b.C(32866, "Show all curves", "全ての分散曲線を表示する"), b.Sep(),
        b.C(32845, "Initial model", "初期ﾓﾃﾞﾙ"),
        b.C(32872, "Inversion (2D:All data)", "ｲﾝﾊﾞｰｼﾞｮﾝ(全ての分散曲線)"),

@@ -11,10 +11,12 @@ namespace tavrin {
 struct MenuNode {
   enum class Kind { Command, Submenu, Separator };
   Kind kind = Kind::Command;
-  int id = 0;
+  int id = 0;  // a command's id; kRecentFilesMenu marks the submenu the frame fills
   std::string text;
   std::vector<MenuNode> children;
 };
+
+inline constexpr int kRecentFilesMenu = -1;
 
 // The English or the Japanese menu bar. They hold the same commands except that only the English
 // one has the numerical-experiment menu "Other" and only the Japanese one four extra commands.

@@ -152,6 +152,7 @@ std::optional<std::filesystem::path> QtHost::AskFile(const FileChoice& c, bool s
   if (chosen.isEmpty()) return std::nullopt;
   const std::filesystem::path p = chosen.toStdString();
   folder = p.parent_path();
+  if (!save) lastOpened = p;
   return p;
 }
 

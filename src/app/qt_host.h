@@ -48,6 +48,8 @@ class QtHost : public Host {
 
   // Folder the file dialogs open in.
   std::filesystem::path folder;
+  // The file last chosen in an open dialog (the title bar and the recent-file list name it).
+  std::filesystem::path lastOpened;
 
  private:
   std::optional<std::filesystem::path> AskFile(const FileChoice& c, bool save);

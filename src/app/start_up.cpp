@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/data_file_open.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
 #include "io/command_line.h"
@@ -16,42 +17,6 @@
 namespace tavrin {
 
 namespace {
-
-std::string LowerExtension(const std::filesystem::path& p) {
-  std::string e = p.extension().string();
-  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
-  return e;
-}
-
-// Answers the command's file-open dialog with the file named on the command line; everything
-// else goes to the real host.
-class PresetFileHost : public Host {
- public:
-  PresetFileHost(Host& inner, std::filesystem::path path) : inner_(inner), path_(std::move(path)) {}
-  void Message(std::string_view text) override { inner_.Message(text); }
-  bool AskOkCancel(std::string_view text) override { return inner_.AskOkCancel(text); }
-  int AskTwoWay(const TwoWayQuestion& q) override { return inner_.AskTwoWay(q); }
-  std::optional<std::filesystem::path> OpenFile(const FileChoice&) override {
-    if (used_) return std::nullopt;
-    used_ = true;
-    return path_;
-  }
-  std::optional<std::filesystem::path> SaveFile(const FileChoice& c) override { return inner_.SaveFile(c); }
-  bool Edit(Form& form) override { return inner_.Edit(form); }
-  void Progress(int x, int y, std::string_view text) override { inner_.Progress(x, y, text); }
-  void Redraw() override { inner_.Redraw(); }
-  int ConfirmStep(const StepQuestion& q) override { return inner_.ConfirmStep(q); }
-  void ProgressWindowOpen() override { inner_.ProgressWindowOpen(); }
-  void ProgressWindowText(std::string_view text) override { inner_.ProgressWindowText(text); }
-  void ProgressWindowRange(int steps) override { inner_.ProgressWindowRange(steps); }
-  void ProgressWindowStep() override { inner_.ProgressWindowStep(); }
-  void ProgressWindowClose() override { inner_.ProgressWindowClose(); }
-
- private:
-  Host& inner_;
-  std::filesystem::path path_;
-  bool used_ = false;
-};
 
 void CompareCurrentCurve(Session& s, Host& host) { Compare(s, host); }
 
@@ -92,11 +57,7 @@ int OpenDataFileOnStart(Session& s, Host& host, const std::filesystem::path& pat
     host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
     return -1;
   }
-  PresetFileHost preset(host, path);
-  const std::string e = LowerExtension(path);
-  if (e == ".pvs") return OpenSectionCommand(s, preset, CompareCurrentCurve);
-  if (e == ".rst") return OpenAnalysisResultCommand(s, preset);
-  return OpenObservedCurveCommand(s, preset);
+  return OpenAnyDataFile(s, host, path);
 }
 
 bool HandOverNeedsDialogs(const Session& s) {

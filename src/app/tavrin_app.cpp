@@ -34,7 +34,7 @@ bool CTavrinApp::InitInstance(const std::vector<std::string>& args) {
   frame_->show();
   const StartRequest request = ReadStartArguments(args);
   if (!request.dataFile.empty()) {
-    OpenDataFileOnStart(*session_, frame_->view().host(), request.dataFile);
+    frame_->OpenDataFile(QString::fromStdString(request.dataFile.string()));
     return true;
   }
   if (request.commandLineText.empty()) return true;

@@ -160,9 +160,10 @@ bool CTavrinView::RunHandler(int id) {
   if (!c || !c->run || !shell_ || running_) return false;
   running_ = true;
   CommandContext ctx{s_, *host_, *shell_};
-  c->run(ctx);
+  const int result = c->run(ctx);
   running_ = false;
   WritePendingGaSettings(store_, s_);
+  shell_->CommandDone(id, result);
   // The finished command's page replaces its progress texts.
   progressTexts_.clear();
   RequestRedraw();
@@ -184,6 +185,7 @@ bool CTavrinView::ProcedureKeyPress(ProcedureKeyCode key) {
   const bool taken = ProcedureKey(s_, *host_, key, *this);
   running_ = false;
   progressTexts_.clear();
+  if (taken && shell_) shell_->CommandDone(0, 1);
   if (taken) RequestRedraw();
   return taken;
 }

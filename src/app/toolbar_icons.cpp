@@ -188,6 +188,29 @@ void Draw(QPainter& p, int id) {
       p.drawLine(QPointF(9, 9), QPointF(15, 15));
       p.drawLine(QPointF(15, 9), QPointF(9, 15));
       break;
+    case cmd::kFitAxes:
+      // A frame with its corners pulled out to the points.
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRectF(4, 4, 16, 16));
+      p.setPen(blue);
+      Arrow(p, QPointF(12, 12), QPointF(21, 3));
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(210, 30, 30));
+      for (QPointF c : {QPointF(7, 16), QPointF(11, 13), QPointF(16, 9)}) p.drawEllipse(c, 1.8, 1.8);
+      break;
+    case cmd::kShowSection: {
+      // Colour bands of a section, slow (dark) at the top to fast (bright) below.
+      const QColor bands[] = {QColor(40, 10, 70), QColor(150, 30, 90), QColor(230, 90, 40), QColor(250, 200, 60)};
+      p.setPen(Qt::NoPen);
+      for (int i = 0; i < 4; ++i) {
+        p.setBrush(bands[i]);
+        p.drawPolygon(QPolygonF({{2, 4.0 + 4 * i}, {22, 3.0 + 4 * i}, {22, 7.0 + 4 * i}, {2, 8.0 + 4 * i}}));
+      }
+      p.setPen(ink);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRectF(2, 3, 20, 18));
+      break;
+    }
     default:
       break;
   }
@@ -229,6 +252,8 @@ QString ToolbarTip(int id, bool ja) {
     case cmd::kMovePoints: return t("Move observed points", "観測点の移動");
     case cmd::kMoveLayers: return t("Move layer velocities", "層の速度の移動");
     case cmd::kMarkPoints: return t("Mark points", "点の選択");
+    case cmd::kFitAxes: return t("Fit axes to data", "ﾃﾞｰﾀに合わせて軸を設定");
+    case cmd::kShowSection: return t("Show 2D section in Tavrin", "二次元速度断面をTavrinで表示");
     default: return {};
   }
 }

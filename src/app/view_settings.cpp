@@ -91,6 +91,8 @@ void ReadViewSettings(const SettingsStore& store, ViewSettings& v) {
   v.plotQuality = ReadInt(store, "PlotQuality", 1);
   v.logFrequency = ReadInt(store, "LogFrequency", 0);
   v.viewerPath = ReadSettingText(store, kSettingsSectionRead, "OmbrascopeString", v.viewerPath);
+  v.builtInPlots = ReadInt(store, "BuiltInPlots", 0);
+  v.fitAxesOnOpen = ReadInt(store, "FitAxesOnOpen", 1);
   ReadCoefficient(store, "N_a", v.nvExponent);
   ReadCoefficient(store, "N_b", v.nvFactor);
 }
@@ -127,6 +129,8 @@ void WriteViewSettings(SettingsStore& store, const ViewSettings& v) {
   WriteInt(store, "PlotQuality", v.plotQuality);
   WriteInt(store, "LogFrequency", v.logFrequency);
   WriteText(store, "OmbrascopeString", v.viewerPath);
+  WriteInt(store, "BuiltInPlots", v.builtInPlots);
+  WriteInt(store, "FitAxesOnOpen", v.fitAxesOnOpen);
   WriteInt(store, "Japanese", v.japaneseMessages);
   store.Flush();
 }
@@ -153,6 +157,8 @@ void TakeSessionSettings(const Session& s, ViewSettings& v) {
   v.wfHScale = s.scales.wfHScale, v.wfVScale = s.scales.wfVScale;
   v.sectionPlotterPath = s.data.sectionPlotterPath;
   v.viewerPath = s.data.viewerPath;
+  v.builtInPlots = s.viewers.view.builtIn == 2 ? 1 : 0;
+  v.fitAxesOnOpen = s.fitAxesOnOpen;
   v.vpSlope = s.data.vpSlope;
   v.vpIntercept = s.data.vpIntercept;
   v.nvExponent = s.data.nvExponent;
@@ -169,6 +175,9 @@ void ApplySessionSettings(const ViewSettings& v, Session& s) {
   s.scales.wfHScale = v.wfHScale, s.scales.wfVScale = v.wfVScale;
   s.data.sectionPlotterPath = v.sectionPlotterPath;
   s.data.viewerPath = v.viewerPath;
+  // The desktop program always has its own plot window: offered, or used instead of the viewer.
+  s.viewers.SetBuiltIn(v.builtInPlots == 1 ? 2 : 1);
+  s.fitAxesOnOpen = v.fitAxesOnOpen;
   s.data.vpSlope = v.vpSlope;
   s.data.vpIntercept = v.vpIntercept;
   s.data.nvExponent = v.nvExponent;

@@ -33,6 +33,8 @@ struct ViewSettings : AxisSettings {
   int logFrequency = 0;
   std::string viewerPath;
   float nvExponent = 0.314f, nvFactor = 97.0f;
+  int builtInPlots = 0;   // 1: plots for the data viewer go to the program's own window
+  int fitAxesOnOpen = 1;  // 1: a file whose data lie outside the axes gets fitted axes
 };
 
 WindowPlacement ReadWindowPlacement(const SettingsStore& store);

@@ -12,6 +12,8 @@
 
 #include "cli/cli.h"
 #include "core/session.h"
+#include "display/picture_file.h"
+#include "display/section_picture.h"
 #include "editing/point_compaction.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
@@ -217,6 +219,17 @@ void PrintSection(const SectionModel& m) {
   }
 }
 
+// The colour section beside the saved line; a section that cannot be drawn is only reported.
+void WriteSectionPictureBeside(const Session& s, const std::string& lineId, const std::filesystem::path& file) {
+  SectionPictureOptions options;
+  options.lineId = lineId;
+  std::string why;
+  if (WritePicture(file, [&](Canvas& c) { return DrawSectionPicture(s, c, options, nullptr, &why) == 0; }, &why))
+    std::printf("# section picture %s\n", file.string().c_str());
+  else
+    std::cerr << "note: no section picture: " << why << "\n";
+}
+
 int RunAnalyze2D(const Args& a) {
   if (a.positional.size() != 1) {
     std::cerr << "usage: tavrin-cli " << kUsage << "\n";
@@ -321,6 +334,7 @@ int RunAnalyze2D(const Args& a) {
     return 1;
   }
   std::printf("# saved %s\n", host.savePath->string().c_str());
+  WriteSectionPictureBeside(*s, line.stem().string(), out / (line.stem().string() + "_2d_section.svg"));
   return 0;
 }
 

@@ -1,10 +1,13 @@
-// tavrin-cli plot FILE --mode 3|4|5|6 --out FILE.svg: reads a curve (.pv), an analysis result
-// (.rst) or a multi-curve file (.pvs) and writes what the view would show for it.
+// tavrin-cli plot FILE --mode 3|4|5|6|section --out FILE.svg|.png|.pdf: reads a curve (.pv), an
+// analysis result (.rst) or a multi-curve file (.pvs) and writes what the view would show for it,
+// or the colour section of a line's velocity model.
 #include <iostream>
 
 #include "cli/cli.h"
 #include "core/session.h"
 #include "display/axis_fit.h"
+#include "display/picture_file.h"
+#include "display/section_picture.h"
 #include "display/svg_export.h"
 #include "core/point_table.h"
 #include "inversion/initial_model.h"
@@ -18,12 +21,15 @@ namespace tavrin::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavrin-cli plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6] [--curve K]\n"
-    "                  [--style 0|1|2] [--shift HZ] [--theory] [--fit] [--nvalue FILE.n [--distance M]]\n"
-    "                  [--ps FILE]\n"
-    "  --fit       axes fitted to the data instead of the default axis settings\n"
+    "usage: tavrin-cli plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg|FILE.png|FILE.pdf\n"
+    "                  [--mode 3|4|5|6|section] [--curve K] [--style 0|1|2] [--shift HZ] [--theory]\n"
+    "                  [--fit] [--nvalue FILE.n [--distance M]] [--ps FILE] [--depth] [--exaggeration VE]\n"
+    "  --fit       axes fitted to the data instead of the default axis settings (they are fitted\n"
+    "              anyway when the data lie outside the default axes)\n"
     "  --nvalue    borehole N-values over the model (at --distance m along a section's line)\n"
-    "  --ps        PS-logging result over the model\n";
+    "  --ps        PS-logging result over the model (beside the section at --distance m)\n"
+    "  section     the colour section of a line's model (.pvs with a velocity section);\n"
+    "              --depth: depth down instead of elevation, --exaggeration: vertical exaggeration\n";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -84,12 +90,25 @@ int RunPlot(const Args& a) {
   const std::filesystem::path path = a.positional[0];
   if (!InputFileExists(path)) return 1;
   int mode = -1, curve = -1, style = -1;
-  double shift = 0.0;
-  if (!a.GetInt("mode", mode) || !a.GetInt("curve", curve) || !a.GetInt("style", style) ||
-      !a.GetNumber("shift", shift))
+  double shift = 0.0, exaggeration = 0.0;
+  const bool section = a.Get("mode") == std::optional<std::string>("section");
+  if ((!section && !a.GetInt("mode", mode)) || !a.GetInt("curve", curve) || !a.GetInt("style", style) ||
+      !a.GetNumber("shift", shift) || !a.GetNumber("exaggeration", exaggeration))
     return 2;
-  if (a.Get("mode") && mode != 3 && (mode < 4 || mode > 6)) {
-    std::cerr << "error: --mode must be 3, 4, 5 or 6\n";
+  if (!PictureFormatOf(*a.Get("out"))) {
+    std::cerr << "error: --out must name a .svg, .png or .pdf file\n";
+    return 2;
+  }
+  if (a.Get("exaggeration") && !(exaggeration > 0.0 && exaggeration <= 1000.0)) {
+    std::cerr << "error: --exaggeration must lie above 0 and at most 1000\n";
+    return 2;
+  }
+  if (section && Lower(path.extension().string()) != ".pvs") {
+    std::cerr << "error: --mode section needs a multi-curve file (.pvs) with a velocity section\n";
+    return 2;
+  }
+  if (a.Get("mode") && !section && mode != 3 && (mode < 4 || mode > 6)) {
+    std::cerr << "error: --mode must be 3, 4, 5, 6 or section\n";
     return 2;
   }
   if (a.Get("style") && (style < 0 || style > 2)) {
@@ -155,18 +174,44 @@ int RunPlot(const Args& a) {
   if (mode == 6 && s->data.dataKind == 1 && s->data.initialModelState == 1)
     for (int i = 0; i < s->data.pointCount; ++i)
       s->data.pseudoDepth[i] = ConversionDepth(s->data.frequency[i], s->data.observedVelocity[i]);
-  if (a.Has("fit")) FitAxesToData(*s, mode);
-
   std::string error;
-  if (!WritePlotSvg(*s, mode, *a.Get("out"), &error)) {
-    std::cerr << "error: cannot write " << *a.Get("out") << ": " << error << "\n";
+  const std::filesystem::path out = *a.Get("out");
+  if (section) {
+    SectionPictureOptions options;
+    options.depthAxis = a.Has("depth");
+    options.verticalExaggeration = exaggeration;
+    options.lineId = path.stem().string();
+    double distance = 0.0;
+    if (a.Get("ps") && a.GetNumber("distance", distance)) {
+      options.showPs = true;
+      options.psPosition = distance;
+    }
+    bool drawn = false;
+    const bool written = WritePicture(
+        out, [&](Canvas& c) { return drawn = DrawSectionPicture(*s, c, options, nullptr, &error) == 0; }, &error);
+    if (!drawn) {
+      std::cerr << "error: " << path.string() << ": the section cannot be shown: " << error << "\n";
+      return 1;
+    }
+    if (!written) {
+      std::cerr << "error: cannot write " << out.string() << ": " << error << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  // Data beyond the default axes would be cut at the frame: then the axes follow the data.
+  if (a.Has("fit") || DataOutsideAxes(*s, mode)) FitAxesToData(*s, mode);
+
+  if (!WritePlotPicture(*s, mode, out, &error)) {
+    std::cerr << "error: cannot write " << out.string() << ": " << error << "\n";
     return 1;
   }
   return 0;
 }
 
-const Register reg({"plot", "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg [--mode 3|4|5|6]   draw the view as SVG",
-                    {"theory", "fit"}, RunPlot});
+const Register reg({"plot",
+                    "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg|.png|.pdf [--mode 3|4|5|6|section]   draw the view",
+                    {"theory", "fit", "depth"}, RunPlot});
 
 }  // namespace
 }  // namespace tavrin::cli

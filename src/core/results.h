@@ -11,6 +11,7 @@ struct RoutineResult {
   int status = 0;
   int count = 0;
   bool ok() const { return status == 0; }
+  friend bool operator==(const RoutineResult&, const RoutineResult&) = default;
 };
 
 }  // namespace tavrin

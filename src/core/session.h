@@ -33,6 +33,10 @@ struct Session {
   InversionSettings inversion;
   WaveformState waveform;
   ViewerLinks viewers;  // hand-over of x-y plots to the data viewer
+  // Set when the section should be shown in the program's own section window (the section
+  // plotter could not be started and the user chose it); the window's owner clears it.
+  int showSectionWindow = 0;
+  int fitAxesOnOpen = 1;  // the desktop fits the axes to a file whose data lie outside them
   ProcedureController procedure;  // the guided procedure, when a sibling program started one
 
   int japaneseMessages = 1;  // 1: the program's own messages in Japanese

@@ -41,6 +41,50 @@ double CurveMaxima(const Session& s, double& maxHz) {
   return maxMs;
 }
 
+// The model plot's extent in km/s and km: the layers (and every column in mode 5), the
+// depth-converted points of the initial model, and the overlays that are shown.
+void ModelMaxima(const Session& s, int displayMode, double& maxVs, double& deepest) {
+  const AnalysisData& d = s.data;
+  maxVs = 0.0, deepest = 0.0;
+  auto column = [&](const float* vs, const float* depth, int layers, double vpFactor) {
+    for (int i = 0; i < layers; ++i) {
+      maxVs = std::max<double>(maxVs, vs[i] * vpFactor);
+      if (i > 0) deepest = std::max<double>(deepest, depth[i]);
+    }
+  };
+  const int layers = std::clamp(d.layerCount, 0, kMaxProfileLayers);
+  if (displayMode == 5 && d.dataKind == 2) {
+    const SectionModel& sec = s.section;
+    const int curves = std::clamp(sec.curveCount, 0, std::min(sec.allocatedCurves(), sec.columnVs.rows()));
+    const int n = std::clamp(sec.velocityLayerCount, 0, std::min(sec.columnVs.cols(), sec.boundaryElevation.cols()));
+    for (int k = 0; k < curves && k < sec.boundaryElevation.rows(); ++k)
+      for (int l = 0; l < n; ++l) {
+        maxVs = std::max<double>(maxVs, sec.columnVs[k][l]);
+        if (l > 0) deepest = std::max<double>(deepest, 0.001 * (sec.boundaryElevation[k][0] - sec.boundaryElevation[k][l]));
+      }
+  } else {
+    column(d.vs.data(), d.depth.data(), layers, 1.0);
+  }
+  if (s.view.showPVelocity == 1) column(d.vp.data(), d.depth.data(), layers, 1.0 / kVpAxisFactor);
+  if (displayMode == 6 && d.initialModelState == 1)
+    for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) {
+      maxVs = std::max<double>(maxVs, d.observedVelocity[i]);
+      deepest = std::max<double>(deepest, d.pseudoDepth[i]);
+    }
+  if (s.psLog.loaded == 1)
+    for (int i = 0; i < std::clamp(s.psLog.rowCount, 0, kMaxPsRows); ++i) {
+      maxVs = std::max<double>(maxVs, s.psLog.velocity2[i]);
+      deepest = std::max<double>(deepest, s.psLog.depth[i]);
+    }
+  if (s.view.showNValue == 1) {
+    const NValueProfile& p = s.view.nValueOverlay;
+    for (int i = 0; i < std::clamp(p.pointCount, 0, static_cast<int>(p.points.size())); ++i) {
+      maxVs = std::max<double>(maxVs, p.points[i].n * 0.01);  // one N unit is 10 m/s
+      deepest = std::max<double>(deepest, p.points[i].depth * 0.001);
+    }
+  }
+}
+
 }  // namespace
 
 void RoundAxis(double maximum, double& end, double& interval) {
@@ -75,16 +119,8 @@ void FitAxesToData(Session& s, int displayMode) {
     return;
   }
   if (displayMode < 4 || displayMode > 6) return;
-  const AnalysisData& d = s.data;
-  const int layers = std::clamp(d.layerCount, 0, kMaxProfileLayers);
   double maxVs = 0.0, deepest = 0.0;
-  for (int i = 0; i < layers; ++i) maxVs = std::max<double>(maxVs, d.vs[i]);
-  for (int i = 1; i < layers; ++i) deepest = std::max<double>(deepest, d.depth[i]);
-  if (displayMode == 6 && d.initialModelState == 1)
-    for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) {
-      maxVs = std::max<double>(maxVs, d.observedVelocity[i]);
-      deepest = std::max<double>(deepest, d.pseudoDepth[i]);
-    }
+  ModelMaxima(s, displayMode, maxVs, deepest);
   if (!(maxVs > 0.0) || !(deepest > 0.0) || !std::isfinite(maxVs) || !std::isfinite(deepest)) return;
   // Work in m/s and m, the units of the labels, so the intervals are round there.
   // A little room to the right so the fastest layer does not lie on the frame's edge.
@@ -97,6 +133,20 @@ void FitAxesToData(Session& s, int displayMode) {
   a.NY = AxisTickCount(a.YS, a.YE, a.YI);
   sc.hScale = static_cast<float>(kModelWidth / a.XE);
   sc.vScale = static_cast<float>(kModelHeight / a.YE);
+}
+
+bool DataOutsideAxes(const Session& s, int displayMode) {
+  const AxisSettings& a = s.axes;
+  if (displayMode == 3) {
+    double maxHz = 0.0;
+    const double maxMs = CurveMaxima(s, maxHz);
+    return maxHz > a.DXE || maxMs > a.DYE;
+  }
+  if (displayMode < 4 || displayMode > 6) return false;
+  double maxVs = 0.0, deepest = 0.0;
+  ModelMaxima(s, displayMode, maxVs, deepest);
+  // The half-space runs to the frame's end; an interface on it would not be seen.
+  return maxVs > a.XE || deepest >= a.YE;
 }
 
 }  // namespace tavrin

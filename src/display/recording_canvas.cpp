@@ -71,4 +71,37 @@ const RecordingCanvas::Op* RecordingCanvas::FindText(std::string_view text) cons
   return nullptr;
 }
 
+void Replay(const std::vector<RecordingCanvas::Op>& ops, Canvas& c) {
+  using Kind = RecordingCanvas::Kind;
+  for (const auto& op : ops) {
+    c.SetPen(op.pen);
+    c.SetBrush(op.brush);
+    c.SetFont(op.font);
+    c.SetTextColour(op.textColour);
+    c.SetTextAlign(op.align);
+    switch (op.kind) {
+      case Kind::Line:
+        if (op.points.size() == 2) {
+          c.MoveTo(op.points[0]);
+          c.LineTo(op.points[1]);
+        }
+        break;
+      case Kind::Polyline: c.Polyline(op.points); break;
+      case Kind::Polygon: c.Polygon(op.points); break;
+      case Kind::FillRect:
+        if (op.points.size() == 2) c.FillRect(op.points[0], op.points[1], op.fill);
+        break;
+      case Kind::Rectangle:
+        if (op.points.size() == 2) c.Rectangle(op.points[0], op.points[1]);
+        break;
+      case Kind::Ellipse:
+        if (op.points.size() == 2) c.Ellipse(op.points[0], op.points[1]);
+        break;
+      case Kind::Text:
+        if (!op.points.empty()) c.TextOut(op.points[0], op.text);
+        break;
+    }
+  }
+}
+
 }  // namespace tavrin

@@ -52,4 +52,7 @@ class RecordingCanvas : public StateCanvas {
   Op Make(Kind k) const;
 };
 
+// Draws recorded operations again on another canvas, each with the tools it was drawn with.
+void Replay(const std::vector<RecordingCanvas::Op>& ops, Canvas& c);
+
 }  // namespace tavrin

@@ -292,7 +292,17 @@ int LaunchSectionPlotter(Session& s, Host& host) {
     if (StartProgram(s.data.sectionPlotterPath, args) == 0) return 1;
     s.data.sectionPlotterPath = kAlternativeSectionPlotterPath;
     if (StartProgram(s.data.sectionPlotterPath, args) == 0) return 1;
-    host.Message(Pick(t::kCannotExecute, jp));
+    // A program with a section window of its own offers it before asking for the plotter.
+    if (s.viewers.view.builtIn != 0) {
+      const TwoWayQuestion q{"", std::string(Pick(t::kPlotterNotStarted, jp)), std::string(Pick(t::kShowInTavrin, jp)),
+                             std::string(Pick(t::kLocatePlotter, jp))};
+      if (host.AskTwoWay(q) == 1) {
+        s.showSectionWindow = 1;
+        return 0;
+      }
+    } else {
+      host.Message(Pick(t::kCannotExecute, jp));
+    }
     if (LocateSectionPlotter(s, host) == 0) return 0;
   }
 }

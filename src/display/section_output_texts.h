@@ -14,6 +14,10 @@ inline constexpr const char* kMetres = "(m)";
 
 inline constexpr Text kCannotExecute{"Can not execute Stravel. Please set the location of Stravel.exe",
                                      ""};
+inline constexpr Text kPlotterNotStarted{"Stravel could not be started. Show the section in Tavrin's own window?",
+                                        "Stravelを起動できませんでした。Tavrinのｳｨﾝﾄﾞｳで断面図を表示しますか？"};
+inline constexpr Text kShowInTavrin{"Show in Tavrin", "Tavrinで表示"};
+inline constexpr Text kLocatePlotter{"Locate Stravel.exe...", "Stravel.exeの場所を指定..."};
 inline constexpr Text kCannotWrite{"Cannot write the section plot file %s: %s",
                                    "断面図ファイル %s を書き込めません: %s"};
 inline constexpr Text kSectionDoesNotFit{"The section cannot be shown: %s",

@@ -149,10 +149,15 @@ void SvgCanvas::TextOut(PagePoint p, std::string_view utf8) {
     }
 }
 
-std::string SvgCanvas::Document() const {
+PageRect SvgCanvas::Extent() const {
   const int margin = 50;
-  const int x0 = minX_ - margin, y0 = -maxY_ - margin;
-  const int w = maxX_ - minX_ + 2 * margin, h = maxY_ - minY_ + 2 * margin;
+  return PageRect{minX_ - margin, maxY_ + margin, maxX_ + margin, minY_ - margin};
+}
+
+std::string SvgCanvas::Document() const {
+  const PageRect e = Extent();
+  const int x0 = e.left, y0 = -e.top;
+  const int w = e.right - e.left, h = e.top - e.bottom;
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   AppendPrintf(out,
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.1fmm\" height=\"%.1fmm\" "

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "display/clip_canvas.h"
 #include "display/state_canvas.h"
 
 namespace tavrin {
@@ -22,6 +23,8 @@ class SvgCanvas : public StateCanvas {
   void TextOut(PagePoint p, std::string_view utf8) override;
 
   std::string Document() const;
+  // What the document shows: the drawing's extent with a margin, in page units.
+  PageRect Extent() const;
   // Writes the document (replacing `path` only once it is complete).
   bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
 

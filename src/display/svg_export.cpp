@@ -1,6 +1,7 @@
 #include "display/svg_export.h"
 
 #include "display/axis_fit.h"
+#include "display/picture_file.h"
 #include "display/svg_canvas.h"
 
 namespace tavrin {
@@ -13,6 +14,15 @@ bool WritePlotSvg(Session& s, int displayMode, const std::filesystem::path& path
   Paint(s, svg, ctx);
   s.view.displayMode = savedMode;
   return svg.Save(path, error);
+}
+
+bool WritePlotPicture(Session& s, int displayMode, const std::filesystem::path& path, std::string* error,
+                      const PaintContext& ctx) {
+  const int savedMode = s.view.displayMode;
+  s.view.displayMode = displayMode;
+  const bool ok = WritePicture(path, [&](Canvas& c) { Paint(s, c, ctx); return true; }, error);
+  s.view.displayMode = savedMode;
+  return ok;
 }
 
 bool WriteDispersionSvg(Session& s, const std::filesystem::path& path, std::string* error) {

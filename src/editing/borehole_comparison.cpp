@@ -110,7 +110,7 @@ int NValueComparisonCommand(Session& s, Host& host) {
   if (sent > 1) {
     link.SetLabels("X", "Y");
     link.path = d.viewerPath;
-    link.Launch(host);
+    link.Launch(host, s.japaneseMessages);
     d.viewerPath = link.path;  // a program located by the user is kept
   }
   return static_cast<int>(points.size());

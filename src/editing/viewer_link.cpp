@@ -56,7 +56,14 @@ bool ViewerLink::EnsureBlock(std::string* error) {
 }
 
 void ViewerLink::SetPoint(int i, float x, float y) {
-  if (!block_ || i < 0 || i >= vb::kMaxPoints) return;
+  if (i < 0 || i >= vb::kMaxPoints) return;
+  if (sentX.size() <= static_cast<std::size_t>(i)) {
+    sentX.resize(static_cast<std::size_t>(i) + 1, 0.0f);
+    sentY.resize(static_cast<std::size_t>(i) + 1, 0.0f);
+  }
+  sentX[static_cast<std::size_t>(i)] = x;
+  sentY[static_cast<std::size_t>(i)] = y;
+  if (!block_) return;
   unsigned char* p = block_->data();
   StoreF32LE(p + vb::kX + 4 * static_cast<std::size_t>(i), x);
   StoreF32LE(p + vb::kY + 4 * static_cast<std::size_t>(i), y);
@@ -64,6 +71,9 @@ void ViewerLink::SetPoint(int i, float x, float y) {
 }
 
 void ViewerLink::SetCount(int n) {
+  const std::size_t kept = static_cast<std::size_t>(std::clamp(n, 0, vb::kMaxPoints));
+  sentX.resize(kept, 0.0f);
+  sentY.resize(kept, 0.0f);
   if (!block_) return;
   StoreI32LE(block_->data() + vb::kCount, std::clamp(n, 0, vb::kMaxPoints));
 }
@@ -79,6 +89,8 @@ static void CopyLabel(unsigned char* field, std::string_view label) {
 }
 
 void ViewerLink::SetLabels(std::string_view xLabel, std::string_view yLabel) {
+  sentXLabel = std::string(xLabel);
+  sentYLabel = std::string(yLabel);
   if (!block_) return;
   CopyLabel(block_->data() + vb::kXLabel, xLabel);
   CopyLabel(block_->data() + vb::kYLabel, yLabel);
@@ -97,6 +109,8 @@ int ViewerLink::SendPlot(Host& host, const std::filesystem::path& folder, int n,
     return -1;
   }
   std::string lines;
+  sentX.clear();
+  sentY.clear();
   for (int i = 0; i < n; ++i) {
     SetPoint(i, x[i], y[i]);
     AppendPrintf(lines, "%d %f %f \n", 0, x[i], y[i]);
@@ -108,15 +122,29 @@ int ViewerLink::SendPlot(Host& host, const std::filesystem::path& folder, int n,
     host.Message(Printf(Pick(texts::kCannotWriteFile, japaneseMessages).data(), file.c_str()));
   if (n > 1) {
     SetLabels(xLabel, yLabel);
-    Launch(host);
+    Launch(host, japaneseMessages);
   }
   return n;
 }
 
-bool ViewerLink::Launch(Host& host) {
+bool ViewerLink::Launch(Host& host, int japaneseMessages) {
+  if (builtIn == 2) {
+    showBuiltIn = 1;
+    return false;
+  }
   for (;;) {
     if (StartProgram(path, {"-Tavrin"}) == 0) return true;
-    host.Message(texts::kCannotLaunchViewer.en);
+    if (builtIn == 1) {
+      const int jp = japaneseMessages;
+      const TwoWayQuestion q{"", std::string(Pick(texts::kViewerNotStarted, jp)),
+                             std::string(Pick(texts::kShowInTavrin, jp)), std::string(Pick(texts::kLocateViewer, jp))};
+      if (host.AskTwoWay(q) == 1) {
+        showBuiltIn = 1;
+        return false;
+      }
+    } else {
+      host.Message(texts::kCannotLaunchViewer.en);
+    }
     FileChoice choice;
     choice.initialName = std::string(texts::kViewerProgramName.en);
     choice.filterLabel = std::string(texts::kViewerProgramName.en);

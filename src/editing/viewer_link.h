@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -33,6 +34,14 @@ class ViewerLink {
   std::string path;                          // the viewer program
   std::string blockName = "DataCorrelation";  // name of the shared block
   int created = 0;                           // 1 once the block exists
+  // The program's own plot window: 0 there is none (the CLI); 1 offered when the viewer cannot
+  // be started; 2 used instead of the viewer. showBuiltIn becomes 1 when what was sent should
+  // be shown there; the window's owner clears it.
+  int builtIn = 0;
+  int showBuiltIn = 0;
+  // What was last sent, kept whether or not the block exists: the points and the axis labels.
+  std::vector<float> sentX, sentY;
+  std::string sentXLabel, sentYLabel;
 
   // Creates the block if needed. False (and *error) when it cannot be created.
   bool EnsureBlock(std::string* error = nullptr);
@@ -55,7 +64,7 @@ class ViewerLink {
   // Starts the viewer at `path`; when that fails, says so and lets the user locate the program
   // until a start succeeds or the user cancels (or chooses the same program again). Returns
   // true when the viewer was started.
-  bool Launch(Host& host);
+  bool Launch(Host& host, int japaneseMessages = 0);
 
  private:
   std::shared_ptr<SharedMemory> block_;
@@ -67,6 +76,7 @@ struct ViewerLinks {
   ViewerLinks();
   ViewerLink analysis;
   ViewerLink view;
+  void SetBuiltIn(int mode) { analysis.builtIn = view.builtIn = mode; }
 };
 
 }  // namespace tavrin

@@ -111,9 +111,9 @@ class Jacobian {
     for (int s : status_) sum -= std::abs(s);
     return sum;
   }
-  void RelayMessages(Host& host) const {
+  void RelayMessages(Reporter& to) const {
     for (const auto& m : messages_)
-      for (const auto& t : m.texts) host.Message(t);
+      for (const auto& t : m.texts) to.Message(t);
   }
 
  private:
@@ -135,13 +135,13 @@ class Jacobian {
 
 }  // namespace
 
-int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::span<float> rmsHistory,
-                const InversionOptions& options, int japaneseMessages, int* modelsEvaluated) {
+RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun& run, std::span<float> rmsHistory,
+                          const InversionOptions& options, int japaneseMessages, int* modelsEvaluated) {
   if (modelsEvaluated) *modelsEvaluated = 0;
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   const int n = run.layerCount;
   const int m = d.pointCount;
-  if (n < 1 || n > kMaxSolverLayers || m < 1 || m > kMaxPoints) return -1;
+  if (n < 1 || n > kMaxSolverLayers || m < 1 || m > kMaxPoints) return {-1, 0};
   const bool smoothing = run.regularization > 1e-7;
   const int rows = smoothing ? m + n - 1 : m;
   const int iterations = std::max(run.iterations, 0);
@@ -170,12 +170,12 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
     surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
     for (int j = 0; j < n; ++j)
       surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), j + 1));
-    if (cancelled()) return kRunCancelled;
+    if (cancelled()) return {kRunCancelled, h};
     jac.Compute(x, run.difference, std::span<float>(d.frequency), std::span<ModeSet>(d.modeSets));
     jac.RelayMessages(surface);
-    if (cancelled()) return kRunCancelled;
+    if (cancelled()) return {kRunCancelled, h};
     status = jac.Status();
-    if (status != 0) return status;
+    if (status != 0) return {status, h};
 
     const std::span<const float> base = jac.Velocity(0);
     for (int i = 0; i < m; ++i) r[i] = static_cast<double>(d.observedVelocity[i]) - base[i];
@@ -251,7 +251,7 @@ int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::sp
 
   for (int j = 0; j < n; ++j) d.solverLayers[j].vs = ws.history[h][j];
   if (status == 0) SolverToProfile(d);
-  return status != 0 ? status : h;
+  return {status, h};
 }
 
 bool AskLeastSquares(Host& host, LeastSquaresChoice& choice) {
@@ -312,11 +312,12 @@ int InversionCommand(Session& s, Host& host) {
   run.minVelocity = vmin;
   set.lastRmsHistory.assign(static_cast<std::size_t>(std::max(iterations, 0)), 0.0f);
   int evaluated = 0;
-  int result = 0;
+  RoutineResult inverted;
   {
     NowCalculatingWindow window(host, 0, Pick(texts::kLsmStart, s.japaneseMessages));  // its Cancel stops the run
-    result = InvertCurve(host, d, run, set.lastRmsHistory, set.options, s.japaneseMessages, &evaluated);
+    inverted = InvertCurve(host, d, run, set.lastRmsHistory, set.options, s.japaneseMessages, &evaluated);
   }
+  const int result = inverted.ok() ? inverted.count : inverted.status;
   set.lastRmsHistory.resize(static_cast<std::size_t>(evaluated));
   if (result == kRunCancelled) {
     set.lastRmsHistory.clear();

@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "core/analysis_data.h"
+#include "core/results.h"
 #include "core/session.h"
 #include "forward/least_squares_form.h"
 #include "inversion/inversion_settings.h"
 #include "platform/host.h"
+#include "platform/reporter.h"
 
 namespace tavrin {
 
@@ -34,14 +36,16 @@ struct InversionRun {
 };
 
 // Inverts the current curve of d for the S velocities of its solver-form model. The progress
-// texts are drawn on `surface`; rmsHistory receives one RMSE (km/s) per evaluated model (at most
-// its size; *modelsEvaluated says how many). Returns the number of iterations performed (the index of the model kept), the
-// Gauss status (1, 99, 999) when the normal equations could not be solved, or a negative sum of
-// the failure codes when a theoretical computation failed (the model is then left as it was).
+// texts and the solver's messages go to `surface`; rmsHistory receives one RMSE (km/s) per
+// evaluated model (at most its size; *modelsEvaluated says how many). count: the iterations
+// performed (the index of the model kept). status: 0; the Gauss status (1, 99, 999) when the
+// normal equations could not be solved; or a negative sum of the failure codes when a
+// theoretical computation failed (the model is then left as it was).
 // The N + 1 computations of an iteration run in parallel; the result does not depend on the
 // number of threads.
-int InvertCurve(Host& surface, AnalysisData& d, const InversionRun& run, std::span<float> rmsHistory,
-                const InversionOptions& options, int japaneseMessages = 0, int* modelsEvaluated = nullptr);
+RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun& run, std::span<float> rmsHistory,
+                          const InversionOptions& options, int japaneseMessages = 0,
+                          int* modelsEvaluated = nullptr);
 
 // Fields of the "Least Square Method" dialog, shared by the 1D and 2D inversion commands.
 using LeastSquaresChoice = LeastSquaresFields;

@@ -527,25 +527,27 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
     run.forward = forward;
     std::vector<float> rms(static_cast<std::size_t>(std::max(iterations, 0)), 0.0f);
     int evaluated = 0;
-    const int result = InvertCurve(host, d, run, rms, options, s.japaneseMessages, &evaluated);
-    if (result == kRunCancelled) {
+    const RoutineResult result = InvertCurve(host, d, run, rms, options, s.japaneseMessages, &evaluated);
+    if (result.status == kRunCancelled) {
       before.Restore(sec);
       ShowCurrentColumn(d, sec);
       host.Redraw();
-      return result;
+      return result.status;
     }
     window.Step();
-    if (result < 0) {
+    if (result.status < 0) {
       message += Printf(Pick(texts::kPerCurveError, s.japaneseMessages).data(), k);
       AppendPrintf(log, " %d inversion error \n", k);
       ++failures;
     } else {
       AppendPrintf(log, " %d ", k);
-      // A Gauss failure returns its status, not an iteration count: only evaluated misfits exist.
-      for (int h = 0; h < std::min(result, evaluated); ++h) AppendPrintf(log, " %f ", rms[h]);
+      // After a Gauss failure only the evaluated misfits exist.
+      const int shown = result.ok() ? std::min(result.count, evaluated) : evaluated;
+      for (int h = 0; h < shown; ++h) AppendPrintf(log, " %f ", rms[h]);
       log += " \n";
     }
-    if (result > 0 && d.dataKind == 2) StoreColumn(d, sec, k);
+    // A Gauss failure keeps the model reached, as an inversion that moved does.
+    if ((result.status > 0 || (result.ok() && result.count > 0)) && d.dataKind == 2) StoreColumn(d, sec, k);
   }
   // A diagnostic that cannot be written does not undo the inversion.
   SaveFileAtomically(s.workingFolder / "conversion.txt", log);

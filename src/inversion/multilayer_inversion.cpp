@@ -7,7 +7,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
-#include "forward/few_layer_tools.h"
+#include "forward/trial_curves.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"
 #include "platform/text_output.h"

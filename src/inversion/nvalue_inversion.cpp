@@ -8,8 +8,9 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
-#include "forward/few_layer_tools.h"
+#include "forward/least_squares_form.h"
 #include "forward/phase_velocity_jacobian.h"
+#include "forward/trial_curves.h"
 #include "forward/theoretical_curve.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"

@@ -66,9 +66,6 @@ class Host : public Reporter {
   virtual void ProgressWindowRange(int /*steps*/) {}  // bar range 0..steps, step 1
   virtual void ProgressWindowStep() {}
   virtual void ProgressWindowClose() {}
-  // True once the user asked the running computation to stop (the window's Cancel button); a
-  // computation asks between its steps and then leaves everything as it was before it started.
-  virtual bool CancelRequested() { return false; }
 };
 
 }  // namespace tavrin

@@ -119,11 +119,16 @@ TEST(CommandTable, SetupStoresModesAndLanguage) {
   NullShell shell;
   CommandContext ctx{*s, host, shell};
   host.Form("Setup", {{"Number of mode = ", 4}, {"Show higher mode curves and amplitude", 1},
-                      {"Japanese messages", 0}});
+                      {"Japanese messages", 0},
+                      {"Show plots in Tavrin's own window instead of Ombrascope", 1},
+                      {"Fit axes to the data of an opened file", 0}});
   ASSERT_TRUE(RunCommand(cmd::kSetup, ctx));
   EXPECT_EQ(s->data.modeCount, 4);
   EXPECT_EQ(s->data.showHigherModes, 1);
   EXPECT_EQ(s->japaneseMessages, 0);
+  EXPECT_EQ(s->viewers.view.builtIn, 2);  // both links: the plots go to the program's own window
+  EXPECT_EQ(s->viewers.analysis.builtIn, 2);
+  EXPECT_EQ(s->fitAxesOnOpen, 0);
   EXPECT_EQ(host.redraws, 0);  // nothing is redrawn
 
   host.CancelForm("Setup");
@@ -137,9 +142,14 @@ TEST(MenuModel, BothBarsHoldTheSameCommandsButTheirOwnExtras) {
   const std::set<int> enSet(en.begin(), en.end()), jaSet(ja.begin(), ja.end());
   EXPECT_EQ(enSet.size(), en.size()) << "an id appears twice in the English bar";
   EXPECT_EQ(jaSet.size(), ja.size()) << "an id appears twice in the Japanese bar";
-  for (int id : {32901, 32904, 32898, 32902}) {
+  for (int id : {32901, 32904, 32902}) {
     EXPECT_TRUE(jaSet.count(id)) << id;
     EXPECT_FALSE(enSet.count(id)) << id;
+  }
+  // Beside the defined commands, both bars hold the ground class and the desktop's own commands.
+  for (int id : {32898, cmd::kOpen, cmd::kFitAxes, cmd::kShowSection, cmd::kPlotWindow}) {
+    EXPECT_TRUE(jaSet.count(id)) << id;
+    EXPECT_TRUE(enSet.count(id)) << id;
   }
   for (int id : {32803, 32806, 32823, 32834}) {
     EXPECT_TRUE(enSet.count(id)) << id;
@@ -193,14 +203,17 @@ TEST(MenuModel, Texts) {
                                              "1次元解析(&O)", "2次元解析(&T)", "ｵﾌﾟｼｮﾝ", "ﾍﾙﾌﾟ(&H)"}));
 }
 
-TEST(Toolbar, TwentyOneButtonsWithTwoSeparators) {
+TEST(Toolbar, TwentyOneDefinedButtonsThenFitAxesAndTheSection) {
   const auto& t = ToolbarLayout();
-  ASSERT_EQ(t.size(), 23u);
+  ASSERT_EQ(t.size(), 26u);
   EXPECT_EQ(t[5], 0);
   EXPECT_EQ(t[14], 0);
-  EXPECT_EQ(std::count(t.begin(), t.end(), 0), 2);
+  EXPECT_EQ(t[23], 0);
+  EXPECT_EQ(std::count(t.begin(), t.end(), 0), 3);
   EXPECT_EQ(t.front(), 57600);
-  EXPECT_EQ(t.back(), 32869);
+  EXPECT_EQ(t[22], 32869);
+  EXPECT_EQ(t[24], cmd::kFitAxes);
+  EXPECT_EQ(t[25], cmd::kShowSection);
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ TEST(MainWindow, EnglishAndJapaneseMenuBars) {
 TEST(MainWindow, ToolbarButtonsSeparatorsAndTooltips) {
   AppWindow w;
   const QList<QAction*> items = w.frame->toolBar()->actions();
-  ASSERT_EQ(items.size(), 23);
+  ASSERT_EQ(items.size(), 26);
   int buttons = 0;
   for (int i = 0; i < items.size(); ++i) {
-    if (i == 5 || i == 14) {
+    if (i == 5 || i == 14 || i == 23) {
       EXPECT_TRUE(items[i]->isSeparator()) << i;
       continue;
     }
@@ -74,7 +74,7 @@ TEST(MainWindow, ToolbarButtonsSeparatorsAndTooltips) {
     EXPECT_FALSE(items[i]->icon().isNull()) << i;
     EXPECT_FALSE(items[i]->toolTip().isEmpty()) << i;
   }
-  EXPECT_EQ(buttons, 21);
+  EXPECT_EQ(buttons, 23);
   EXPECT_TRUE(w.frame->toolBar()->isMovable());
 }
 

@@ -258,8 +258,8 @@ TEST(CliAnalyze2D, RunsWithTheirOwnOutFoldersTouchNoOtherFile) {
                                  "--out", (dir / "out_b").string()});
   ASSERT_EQ(ra.exitCode, 0) << ra.err;
   ASSERT_EQ(rb.exitCode, 0) << rb.err;
-  EXPECT_EQ(FilesUnder(dir / "out_a"), (std::vector<std::string>{"a_2d.pvs", "interporation.txt"}));
-  EXPECT_EQ(FilesUnder(dir / "out_b"), (std::vector<std::string>{"b_2d.pvs", "conversion.txt"}));
+  EXPECT_EQ(FilesUnder(dir / "out_a"), (std::vector<std::string>{"a_2d.pvs", "a_2d_section.svg", "interporation.txt"}));
+  EXPECT_EQ(FilesUnder(dir / "out_b"), (std::vector<std::string>{"b_2d.pvs", "b_2d_section.svg", "conversion.txt"}));
   std::vector<std::string> top;
   for (const auto& e : fs::directory_iterator(dir.path()))
     if (e.is_regular_file()) top.push_back(e.path().filename().string());

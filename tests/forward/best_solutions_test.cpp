@@ -3,7 +3,8 @@
 #include <string>
 
 #include "core/session.h"
-#include "forward/best_solutions.h"
+#include "forward/best_solutions_command.h"
+#include "io/best_solution_file.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

@@ -47,8 +47,8 @@ struct Inversion1D : ::testing::Test {
     run.regularization = 0.0;
     run.forward = &forward;
   }
-  int Run() { return InvertCurve(host, s->data, run, rms, InversionOptions{}, 0, &evaluated); }
-  int Run(const InversionOptions& o) { return InvertCurve(host, s->data, run, rms, o, 0, &evaluated); }
+  RoutineResult Run() { return InvertCurve(host, s->data, run, rms, InversionOptions{}, 0, &evaluated); }
+  RoutineResult Run(const InversionOptions& o) { return InvertCurve(host, s->data, run, rms, o, 0, &evaluated); }
   bool Drew(const std::string& text) const {
     for (const auto& p : host.progress)
       if (p == text) return true;
@@ -57,7 +57,7 @@ struct Inversion1D : ::testing::Test {
 };
 
 TEST_F(Inversion1D, TenIterationsKeepTheEleventhModel) {
-  ASSERT_EQ(Run(), 10);
+  ASSERT_EQ(Run(), (RoutineResult{0, 10}));
   EXPECT_EQ(evaluated, 10);
   const double ratio = 1.0 - 0.2 / 1.01;
   for (int h = 1; h < 10; ++h) EXPECT_NEAR(rms[h] / rms[h - 1], ratio, 2e-4) << h;
@@ -76,7 +76,7 @@ TEST_F(Inversion1D, TenIterationsKeepTheEleventhModel) {
 TEST_F(Inversion1D, BetaScheduleGrowsTheStepAndShrinksTheDamping) {
   run.beta = 2.0;
   run.iterations = 5;
-  ASSERT_EQ(Run(), 5);
+  ASSERT_EQ(Run(), (RoutineResult{0, 5}));
   const double step[] = {0.2, 0.4, 0.8, 1.0, 1.0};
   const double damping[] = {0.01, 0.005, 0.0025, 0.00125, 0.000625};
   for (int h = 1; h < 4; ++h)
@@ -93,7 +93,7 @@ TEST_F(Inversion1D, MisfitIncreaseStopsWithTheModelJustEvaluated) {
     return 0;
   };
   run.difference = 1e-4;
-  ASSERT_EQ(Run(), 3);
+  ASSERT_EQ(Run(), (RoutineResult{0, 3}));
   EXPECT_EQ(evaluated, 4);
   EXPECT_GT(rms[3], rms[2]);
   EXPECT_TRUE(Drew("RMSE has increased! inversion is interrupted"));
@@ -108,7 +108,7 @@ TEST_F(Inversion1D, ConstraintClipsAndMarksTheIterationLine) {
   run.minVelocity = 0.1f;
   run.maxVelocity = 0.305f;
   s->data.constraintEnabled = 1;
-  ASSERT_EQ(Run(), 1);
+  ASSERT_EQ(Run(), (RoutineResult{0, 1}));
   EXPECT_NEAR(s->data.solverLayers[0].vs, 0.30, 1e-4);
   for (int j = 1; j < 4; ++j) EXPECT_FLOAT_EQ(static_cast<float>(s->data.solverLayers[j].vs), 0.305f) << j;
   EXPECT_TRUE(Drew(" iter=0 RMS=" + std::to_string(rms[0]).substr(0, 8) + " e=0.000000 * "));
@@ -118,7 +118,7 @@ TEST_F(Inversion1D, HalfSpaceEndsAtLeastAsFastAsEveryLayer) {
   // Targets slow down with depth; the half-space is lifted to the fastest layer after each step.
   for (int i = 0; i < 4; ++i) s->data.observedVelocity[i] = 0.40f - 0.05f * i;
   run.iterations = 3;
-  ASSERT_EQ(Run(), 3);
+  ASSERT_EQ(Run(), (RoutineResult{0, 3}));
   for (int j = 0; j < 3; ++j) EXPECT_GE(s->data.solverLayers[3].vs, s->data.solverLayers[j].vs);
   EXPECT_DOUBLE_EQ(s->data.solverLayers[3].vs, s->data.solverLayers[0].vs);
 }
@@ -132,13 +132,13 @@ TEST_F(Inversion1D, SmoothingRowsMakeAnUnseenLayerSolvable) {
   };
   run.epsilon = 0.0;
   run.iterations = 2;
-  EXPECT_EQ(Run(), 1);  // the Gauss status
+  EXPECT_EQ(Run().status, 1);  // the Gauss status, not one iteration
   EXPECT_TRUE(host.Said("Fatal error in Gauss Elimination"));
   EXPECT_FLOAT_EQ(static_cast<float>(s->data.solverLayers[0].vs), 0.2f);  // history[0] kept
   host.messages.clear();
   s->data.theoryValid = 0;
   run.regularization = 0.2;
-  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(Run(), (RoutineResult{0, 2}));
   EXPECT_FALSE(host.Said("Fatal error"));
   EXPECT_GT(s->data.solverLayers[3].vs, 0.2);
 }
@@ -150,7 +150,7 @@ TEST_F(Inversion1D, RobustAndQualityWeightsSilencePoints) {
   run.iterations = 1;
   InversionOptions robust;
   robust.robust = 1;
-  ASSERT_EQ(Run(robust), 1);
+  ASSERT_EQ(Run(robust), (RoutineResult{0, 1}));
   EXPECT_FLOAT_EQ(static_cast<float>(s->data.solverLayers[0].vs), 0.2f);
   EXPECT_GT(s->data.solverLayers[1].vs, 0.2);
   // A quality weight of 0 does the same for point 2, and it applies once, not per iteration.
@@ -162,7 +162,7 @@ TEST_F(Inversion1D, RobustAndQualityWeightsSilencePoints) {
   InversionOptions quality;
   quality.weightByQuality = 1;
   run.iterations = 3;
-  ASSERT_EQ(Run(quality), 3);
+  ASSERT_EQ(Run(quality), (RoutineResult{0, 3}));
   EXPECT_FLOAT_EQ(static_cast<float>(s->data.solverLayers[2].vs), 0.2f);
   // Layer 1 with weight 0.5: normal equation 0.5 dx = 0.5 r - 0.01 dx each iteration.
   const double ratio = 1.0 - 0.2 * 0.5 / 0.51;
@@ -176,7 +176,7 @@ TEST_F(Inversion1D, AFailedComputationLeavesTheModelAndIsNegative) {
     return layers[2].vs > 0.2005 ? 2 : 0;
   };
   s->data.vs[0] = 0.25f;
-  EXPECT_EQ(Run(), -2);
+  EXPECT_EQ(Run().status, -2);
   EXPECT_FLOAT_EQ(s->data.vs[0], 0.25f);
   EXPECT_EQ(evaluated, 0);
 }
@@ -191,7 +191,7 @@ TEST_F(Inversion1D, ResultDoesNotDependOnTheThreadCount) {
 #endif
     s->data.theoryValid = 0;
     for (int j = 0; j < 4; ++j) s->data.vs[j] = 0.2f;
-    ASSERT_EQ(Run(), 4);
+    ASSERT_EQ(Run(), (RoutineResult{0, 4}));
     std::vector<double> vs;
     for (int j = 0; j < 4; ++j) vs.push_back(s->data.solverLayers[j].vs);
     if (first.empty()) first = vs;

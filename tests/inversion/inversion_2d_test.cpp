@@ -122,7 +122,7 @@ TEST_F(Inversion2D, OneColumnIsTheOneDimensionalInversion) {
   run.forward = &identity;
   std::vector<float> history(5);
   ScriptedHost quiet;
-  ASSERT_EQ(InvertCurve(quiet, t->data, run, history, InversionOptions{}), 5);
+  ASSERT_EQ(InvertCurve(quiet, t->data, run, history, InversionOptions{}), (RoutineResult{0, 5}));
   // Equal up to the float rounding of the difference quotients.
   for (int j = 0; j < 4; ++j) EXPECT_NEAR(joint[j], t->data.vs[j], 1e-4) << j;
 }

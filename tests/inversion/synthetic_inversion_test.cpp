@@ -133,7 +133,7 @@ void ExpectSameModelOnEveryThreadCount(int layers, int modeCount, int iterations
     run.layerCount = s->data.layerCount;
     run.iterations = iterations;
     std::vector<float> rms(iterations);
-    ASSERT_EQ(InvertCurve(host, s->data, run, rms, InversionOptions{}), iterations);
+    ASSERT_EQ(InvertCurve(host, s->data, run, rms, InversionOptions{}), (RoutineResult{0, iterations}));
     EXPECT_LT(rms.back(), rms.front());
     if (modeCount > 1) {
       EXPECT_EQ(s->data.modeSets[0].modeCount, modeCount);  // the trial model's modes

@@ -6,7 +6,8 @@
 
 #include "core/session.h"
 #include "forward/dispersion.h"
-#include "forward/few_layer_tools.h"
+#include "inversion/few_layer_command.h"
+#include "inversion/few_layer_inversion.h"
 #include "forward/theoretical_curve.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

@@ -1,23 +1,17 @@
-#include "forward/few_layer_tools.h"
+#include "inversion/few_layer_inversion.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 
-#include "forward/theoretical_curve_texts.h"
-#include "forward/velocity_model_form.h"
 #include "inversion/least_squares.h"
-#include "io/file_choice.h"
-#include "platform/c_locale.h"
 #include "platform/text_output.h"
+#include "platform/texts.h"
 
 namespace tavrin {
 
 namespace {
 
-constexpr Text kLsmStart{" Non-linear least square method !", ""};
 constexpr Text kCalculatingTheory{" calculating theoretical data !", ""};
 constexpr Text kCalculatingDerivative{" calculating derivative for %d !", ""};
 
@@ -44,32 +38,14 @@ double& ParameterOf(std::span<SolverLayer> layers, const FewLayerParameter& p) {
   return p.thickness ? layers[p.layer].thickness : layers[p.layer].vs;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
-
-void ComputeTrials(std::span<TrialCurve> trials, const std::function<int(TrialCurve&)>& compute) {
-  const int n = static_cast<int>(trials.size());
-#pragma omp parallel for schedule(dynamic, 1)
-  for (int t = 0; t < n; ++t) {
-    trials[t].messages.texts.clear();
-    trials[t].status = compute(trials[t]);
-  }
-}
-
-void RelayTrialMessages(Reporter& host, std::span<const TrialCurve> trials) {
-  for (const auto& t : trials)
-    for (const auto& m : t.messages.texts) host.Message(m);
-}
 
 std::span<const FewLayerParameter> FewLayerParameters(FewLayerRun::Tool tool) {
   if (tool == FewLayerRun::Tool::kTwoLayer) return kTwoLayerParameters;
   return kFourLayerParameters;
 }
 
-int FewLayerLeastSquares(Host& surface, AnalysisData& d, const FewLayerRun& run, int japaneseMessages,
+int FewLayerLeastSquares(Reporter& surface, AnalysisData& d, const FewLayerRun& run, int japaneseMessages,
                          std::string* trace) {
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   const bool four = run.tool == FewLayerRun::Tool::kFourLayer;
@@ -175,120 +151,6 @@ int FewLayerLeastSquares(Host& surface, AnalysisData& d, const FewLayerRun& run,
     AppendPrintf(log, " iter=%d * %f %f %f %f * %f %f %f \n", it, x[0], x[2], x[4], x[6], x[1], x[3], x[5]);
   for (int k = 0; k < p; ++k) ParameterOf(d.solverLayers, params[k]) = x[k];
   return it;
-}
-
-namespace {
-
-// The "Velocity model" dialog over the first six solver layers; false on Cancel.
-bool EditVelocityModel(AnalysisData& d, Host& host) {
-  VelocityModelRows rows = RowsFromSolver(d, 6);
-  rows.layerCount = std::clamp(rows.layerCount, 1, 6);
-  rows.vpFixed = d.vpFixed;
-  Form form = VelocityModelForm(rows, 6);
-  if (!host.Edit(form)) return false;
-  RowsToSolver(rows, d, 6);
-  d.layerCount = std::clamp(d.layerCount, 1, 6);
-  d.vpFixed = rows.vpFixed;
-  return true;
-}
-
-// The "Least Square Method" dialog with the workbench's defaults; false on Cancel. Only the
-// iteration count and the damping are remembered.
-bool EditFewLayerSettings(Session& s, Host& host, FewLayerRun& run) {
-  LeastSquaresFields f;
-  f.iterations = run.iterations;
-  f.alpha = run.alpha;
-  f.beta = run.beta;
-  f.epsilon = run.epsilon;
-  f.difference = run.difference;
-  f.regularization = s.inversion.lsmRegularization;
-  f.constraint = s.data.constraintEnabled;
-  f.minVelocity = s.data.constraintMinVelocity;
-  f.maxVelocity = s.data.constraintMaxVelocity;
-  Form form = LeastSquaresForm(f);
-  if (!host.Edit(form)) return false;
-  run.iterations = f.iterations;
-  run.alpha = f.alpha;
-  run.beta = f.beta;
-  run.epsilon = f.epsilon;
-  run.difference = f.difference;
-  s.inversion.lsmIterations = f.iterations;
-  s.inversion.lsmEpsilon = static_cast<float>(f.epsilon);
-  return true;
-}
-
-struct DefaultLayer {
-  double thickness, vs, vp, density;
-};
-
-}  // namespace
-
-int LsmInversionCommand(Session& s, Host& host) {
-  AnalysisData& d = s.data;
-  if (d.theoryValid == 0) return -1;
-  if (!EditVelocityModel(d, host)) return -1;
-  FewLayerRun run;
-  run.tool = FewLayerRun::Tool::kFourLayer;
-  run.difference = d.inputFileFormat == 2 ? 0.00001 : 0.0001;
-  if (!EditFewLayerSettings(s, host, run)) return -1;
-
-  host.Progress(50, 0, Pick(kLsmStart, s.japaneseMessages));
-  std::string trace;
-  const int result = FewLayerLeastSquares(host, d, run, s.japaneseMessages, &trace);
-  // A diagnostic log: failing to write it does not undo the run.
-  SaveFileAtomically(s.workingFolder / "matrix.txt", trace);
-
-  BestSolutionStore& b = d.best;
-  if (b.bestSelected == 1) {
-    const int k = std::clamp(b.selectedBest, 0, kMaxBestSolutions - 1);
-    for (int i = 0; i < 4; ++i) b.bestVs[k][i] = static_cast<float>(d.solverLayers[i].vs);
-    for (int i = 0; i < 3; ++i) b.bestThickness[k][i] = static_cast<float>(d.solverLayers[i].thickness);
-  }
-  for (int i = 0; i < 4; ++i) d.vs[i] = static_cast<float>(d.solverLayers[i].vs);
-  s.view.displayMode = 3;
-  host.Redraw();
-  return result;
-}
-
-int TwoLayerAnalysisCommand(Session& s, Host& host) {
-  AnalysisData& d = s.data;
-  if (d.theoryValid == 0) {
-    const auto path = host.OpenFile(MakeFileChoice("*.*", "Observation data(*.*)", "*.*"));
-    if (!path) return -1;
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path->c_str(), "r"));
-    if (!f) {
-      host.Message(Pick(texts::kFileNotOpened, s.japaneseMessages));
-      return -1;
-    }
-    d.pointCount = 0;
-    d.layerCount = 2;
-    constexpr DefaultLayer kDefault[6] = {{0.02, 1.0, 2.0, 2.0},  {99.0, 1.73, 3.0, 2.8}, {99.0, 3.0, 5.0, 2.8},
-                                          {99.0, 3.0, 5.0, 2.8}, {99.0, 3.0, 5.0, 2.8},  {99.0, 3.0, 5.0, 2.8}};
-    for (int i = 0; i < 6; ++i) {
-      d.solverLayers[i] = {kDefault[i].vs, kDefault[i].thickness};
-      d.solverVp[i] = kDefault[i].vp;
-      d.solverDensity[i] = kDefault[i].density;
-    }
-    {
-      ScopedCLocale c;
-      ReadTheoryInput(f.get(), 0, d);
-    }
-    d.theoryPointCount = d.pointCount;
-    d.frequencyStep = d.pointCount > 1 ? (d.lastFrequency - d.firstFrequency) / static_cast<float>(d.pointCount - 1)
-                                       : 0.0f;
-  }
-  if (!EditVelocityModel(d, host)) return -1;
-  FewLayerRun run;
-  run.tool = FewLayerRun::Tool::kTwoLayer;
-  run.difference = 0.002;
-  if (!EditFewLayerSettings(s, host, run)) return -1;
-
-  host.Progress(50, 0, Pick(kLsmStart, s.japaneseMessages));
-  const int result = FewLayerLeastSquares(host, d, run, s.japaneseMessages, nullptr);
-  s.view.displayMode = 3;
-  host.Redraw();
-  ++d.theoryValid;
-  return result;
 }
 
 }  // namespace tavrin

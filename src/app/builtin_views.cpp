@@ -1,0 +1,68 @@
+#include "app/builtin_views.h"
+
+#include <algorithm>
+
+#include "platform/texts.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr Text kPlotNames[kViewerPlotKinds] = {
+    {"N-value and Vs", "N値とS波速度"},
+    {"Vp and Vs", "P波速度とS波速度"},
+    {"Comparison with PS", "PS検層結果との比較"},
+    {"1D amplification", "一次元増幅特性"},
+    {"1D amplification (waveform)", "一次元増幅特性 (時刻歴波形)"},
+    {"Last data sent to Ombrascope", "Ombrascopeに送った最後のﾃﾞｰﾀ"},
+};
+
+}  // namespace
+
+std::string ViewerPlotName(ViewerPlotKind kind, int japaneseMessages) {
+  return std::string(Pick(kPlotNames[static_cast<int>(kind)], japaneseMessages));
+}
+
+ViewerPlotKind KindOfLastSent(const Session& s) {
+  const ViewerLink& v = s.viewers.view;
+  if (s.viewers.analysis.showBuiltIn == 1) return ViewerPlotKind::NValueCrossPlot;
+  if (v.sentXLabel == "Frequency") return ViewerPlotKind::Amplification;
+  if (v.sentXLabel == "Time(msec)") return ViewerPlotKind::TimeResponse;
+  return ViewerPlotKind::LastSent;
+}
+
+RecordingCanvas ViewerPlotPicture(const Session&, ViewerPlotKind, std::string& csv) {
+  csv.clear();
+  return {};
+}
+
+RecordingCanvas SectionWindowPicture(const Session&, bool, std::string* error) {
+  if (error) *error = "no section picture in this build";
+  return {};
+}
+
+bool ViewDataOutsideAxes(const Session& s, int mode) {
+  const AnalysisData& d = s.data;
+  const AxisSettings& a = s.axes;
+  if (mode == 3) {
+    auto outside = [&](double hz, double ms) { return hz < a.DXS || hz > a.DXE || ms < a.DYS || ms > a.DYE; };
+    for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i)
+      if (outside(d.frequency[i], d.observedVelocity[i] * 1000.0)) return true;
+    const SectionModel& sec = s.section;
+    if (d.dataKind == 2)
+      for (int k = 0; k < std::clamp(sec.curveCount, 0, sec.allocatedCurves()); ++k)
+        for (int i = 0; i < std::clamp(sec.curvePointCount[k], 0, sec.allocatedPoints()); ++i)
+          if (outside(sec.curveFrequency[k][i], sec.curveVelocity[k][i])) return true;
+    return false;
+  }
+  if (mode < 4 || mode > 6) return false;
+  const int layers = std::clamp(d.layerCount, 0, kMaxProfileLayers);
+  for (int i = 0; i < layers; ++i)
+    if (d.vs[i] > a.XE) return true;
+  // The half-space starts at the deepest interface; that must be inside the frame.
+  for (int i = 1; i < layers; ++i)
+    if (d.depth[i] > a.YE) return true;
+  return false;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "core/session.h"
+#include "display/recording_canvas.h"
+
+namespace tavrin {
+
+// The plots the program's own plot window can show: what the data viewer is handed, and the
+// borehole comparisons that go with it.
+enum class ViewerPlotKind { NValueCrossPlot, VpVsCrossPlot, PsComparison, Amplification, TimeResponse, LastSent };
+inline constexpr int kViewerPlotKinds = 6;
+
+// The plot's name in the window's chooser.
+std::string ViewerPlotName(ViewerPlotKind kind, int japaneseMessages);
+// The plot that goes with what was last sent to the viewer (by the analysis's link for the
+// N-value comparison, by the view's for the amplification plots).
+ViewerPlotKind KindOfLastSent(const Session& s);
+
+// Records the picture of a plot, with its data as CSV (empty when there are none).
+RecordingCanvas ViewerPlotPicture(const Session& s, ViewerPlotKind kind, std::string& csv);
+// Records the section of the 2D analysis as the section window shows it; *error tells why
+// nothing could be drawn.
+RecordingCanvas SectionWindowPicture(const Session& s, bool depthAxis, std::string* error = nullptr);
+
+// True when some data of display mode `mode` (3: curves, 4 to 6: models) lie outside the
+// current axes.
+bool ViewDataOutsideAxes(const Session& s, int mode);
+
+}  // namespace tavrin
