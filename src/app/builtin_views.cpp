@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "display/data_plot.h"
+#include "display/section_picture.h"
 #include "platform/texts.h"
 
 namespace tavrin {
@@ -31,14 +33,57 @@ ViewerPlotKind KindOfLastSent(const Session& s) {
   return ViewerPlotKind::LastSent;
 }
 
-RecordingCanvas ViewerPlotPicture(const Session&, ViewerPlotKind, std::string& csv) {
-  csv.clear();
-  return {};
+void KeepSentCurves(const Session& s, SentCurves& kept) {
+  const ViewerLink& v = s.viewers.view;
+  if (v.sentXLabel == "Frequency") {
+    kept.frequencyHz = v.sentX;
+    kept.amplification = v.sentY;
+  } else if (v.sentXLabel == "Time(msec)") {
+    kept.timeMs = v.sentX;
+    kept.amplitude = v.sentY;
+  }
 }
 
-RecordingCanvas SectionWindowPicture(const Session&, bool, std::string* error) {
-  if (error) *error = "no section picture in this build";
-  return {};
+RecordingCanvas ViewerPlotPicture(Session& s, ViewerPlotKind kind, const SentCurves& kept, std::string& csv) {
+  DataPlot plot;
+  switch (kind) {
+    case ViewerPlotKind::NValueCrossPlot:
+      plot = NValueCrossPlot(s.data, s.view.nValueOverlay);
+      break;
+    case ViewerPlotKind::VpVsCrossPlot:
+      plot = VpVsCrossPlot(s.data, s.psLog);
+      break;
+    case ViewerPlotKind::PsComparison:
+      plot = PsComparisonPlot(s.data, s.psLog, s.axes.YE);
+      break;
+    case ViewerPlotKind::Amplification:
+      plot = AmplificationPlot(kept.frequencyHz, kept.amplification);
+      break;
+    case ViewerPlotKind::TimeResponse:
+      plot = TimeResponsePlot(kept.timeMs, kept.amplitude);
+      break;
+    case ViewerPlotKind::LastSent: {
+      const ViewerLink& v = s.viewers.view.sentX.empty() ? s.viewers.analysis : s.viewers.view;
+      plot = ViewerDataPlot(v.sentX, v.sentY, v.sentXLabel, v.sentYLabel);
+      break;
+    }
+  }
+  RecordingCanvas picture;
+  DrawDataPlot(picture, plot);
+  csv = DataPlotCsv(plot);
+  return picture;
+}
+
+RecordingCanvas SectionWindowPicture(const Session& s, bool depthAxis, const std::string& lineId,
+                                     std::string* error) {
+  RecordingCanvas picture;
+  SectionPictureOptions options;
+  options.depthAxis = depthAxis;
+  options.japanese = s.japaneseMessages == 1 ? 1 : 0;
+  options.lineId = lineId;
+  if (error) error->clear();
+  if (DrawSectionPicture(s, picture, options, nullptr, error) < 0) picture.ops.clear();
+  return picture;
 }
 
 bool ViewDataOutsideAxes(const Session& s, int mode) {

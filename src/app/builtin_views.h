@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/session.h"
 #include "display/recording_canvas.h"
@@ -18,11 +19,22 @@ std::string ViewerPlotName(ViewerPlotKind kind, int japaneseMessages);
 // N-value comparison, by the view's for the amplification plots).
 ViewerPlotKind KindOfLastSent(const Session& s);
 
-// Records the picture of a plot, with its data as CSV (empty when there are none).
-RecordingCanvas ViewerPlotPicture(const Session& s, ViewerPlotKind kind, std::string& csv);
+// The curves of the two amplification commands, kept apart: both go through the view's link,
+// each replacing what the other sent.
+struct SentCurves {
+  std::vector<float> frequencyHz, amplification;
+  std::vector<float> timeMs, amplitude;
+};
+// Takes what the view's link last sent into the curve of its kind.
+void KeepSentCurves(const Session& s, SentCurves& kept);
+
+// Records the picture of a plot, with its data as CSV (empty when there are none). The model
+// comparisons refresh the model's depths, as their commands do.
+RecordingCanvas ViewerPlotPicture(Session& s, ViewerPlotKind kind, const SentCurves& kept, std::string& csv);
 // Records the section of the 2D analysis as the section window shows it; *error tells why
-// nothing could be drawn.
-RecordingCanvas SectionWindowPicture(const Session& s, bool depthAxis, std::string* error = nullptr);
+// nothing could be drawn. `lineId` follows the title when no guided procedure gave one.
+RecordingCanvas SectionWindowPicture(const Session& s, bool depthAxis, const std::string& lineId,
+                                     std::string* error = nullptr);
 
 // True when some data of display mode `mode` (3: curves, 4 to 6: models) lie outside the
 // current axes.

@@ -256,6 +256,7 @@ void CMainFrame::OpenRecentFile(int index) {
 
 void CMainFrame::CommandDone(int id, int result) {
   watch_.AfterCommand(id, result, s_);
+  KeepSentCurves(s_, sentCurves_);
   if (OpensDataFile(id) && result > 0 && !view_->host().lastOpened.empty())
     FileOpened(QString::fromStdString(view_->host().lastOpened.string()));
   // What a sibling program could not show goes to the program's own windows.
@@ -286,8 +287,11 @@ void CMainFrame::ShowSection() {
         [this](std::string& csv) {
           csv.clear();
           std::string why;
-          RecordingCanvas picture = SectionWindowPicture(s_, depthAxis_->isChecked(), &why);
-          if (!why.empty()) sectionWindow_->statusBar()->showMessage(QString::fromStdString(why));
+          // Without a guided procedure the line is named after its file.
+          const std::string line =
+              doc_.title == QStringLiteral("Untitled") ? std::string() : QFileInfo(doc_.title).completeBaseName().toStdString();
+          RecordingCanvas picture = SectionWindowPicture(s_, depthAxis_->isChecked(), line, &why);
+          sectionWindow_->statusBar()->showMessage(QString::fromStdString(why));
           return picture;
         },
         QStringLiteral("section"));
@@ -312,7 +316,7 @@ void CMainFrame::ShowPlot(ViewerPlotKind kind) {
     plotWindow_->toolBar()->insertSeparator(plotWindow_->toolBar()->actions().value(1));
     plotWindow_->SetRender(
         [this](std::string& csv) {
-          return ViewerPlotPicture(s_, static_cast<ViewerPlotKind>(plotChooser_->currentIndex()), csv);
+          return ViewerPlotPicture(s_, static_cast<ViewerPlotKind>(plotChooser_->currentIndex()), sentCurves_, csv);
         },
         QStringLiteral("plot"));
     connect(plotChooser_, &QComboBox::currentIndexChanged, plotWindow_, &PictureWindow::Refresh);

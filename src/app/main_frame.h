@@ -97,6 +97,7 @@ class CMainFrame : public QMainWindow, public Shell {
   PictureWindow* plotWindow_ = nullptr;
   QComboBox* plotChooser_ = nullptr;
   QAction* depthAxis_ = nullptr;
+  SentCurves sentCurves_;
   QPointer<HelpViewer> help_;
 };
 

@@ -67,7 +67,7 @@ bool HandOverNeedsDialogs(const Session& s) {
 void FirstPaintHandOver(Session& s, Host& host) {
   if (s.commandLine.linked != 1) return;
   if (s.data.dataKind == 1) {
-    if (TakeCommandLineCurve(s) > 0) s.view.displayMode = 3;
+    if (TakeCommandLineCurve(s, host) > 0) s.view.displayMode = 3;
     return;
   }
   if (s.data.dataKind != 2) return;

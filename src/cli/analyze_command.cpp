@@ -205,7 +205,7 @@ int RunAnalyze(const Args& a) {
     return 2;
   }
   const std::filesystem::path curve = a.positional[0];
-  if (!InputFileExists(curve)) return 1;
+  if (!InputFileExists(curve) || IsSectionFileFor1D(curve)) return 1;
   AnalyzeHost host;
   host.verbose = a.Has("verbose");
   if (!SetAnswers(a, host)) return 2;
@@ -283,7 +283,8 @@ int RunAnalyze(const Args& a) {
 }
 
 const Register reg({"analyze", kUsage,
-                    {"old", "increasing", "robust", "quality", "verbose"}, RunAnalyze});
+                    {"old", "increasing", "robust", "quality", "verbose"}, RunAnalyze,
+                    {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "out"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,15 @@ bool InputFileExists(const std::filesystem::path& path) {
   return false;
 }
 
+bool IsSectionFileFor1D(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (ext != ".pvs") return false;
+  std::cerr << "error: " << path.string()
+            << " is a multi-curve (Kelvotar) file; use tavrin-cli analyze2d for a line of curves\n";
+  return true;
+}
+
 void SuggestDepth(double longestWavelength, double modelBottom) {
   const double reach = longestWavelength / 3.0;
   if (modelBottom > 0.0 && reach > 2.0 * modelBottom)
@@ -89,28 +99,48 @@ void SuggestDepth(double longestWavelength, double modelBottom) {
   std::fflush(stdout);  // before the inversion's progress on stderr
 }
 
-Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags) {
+bool ParseArgs(int argc, char** argv, int first, const Command& c, Args& out, std::string* error) {
+  auto refuse = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+    for (const auto& n : names)
+      if (n == name) return true;
+    return false;
+  };
   Args a;
   for (int i = first; i < argc; ++i) {
     std::string s = argv[i];
-    if (s.size() > 2 && s.rfind("--", 0) == 0) {
-      std::string name = s.substr(2);
-      if (auto eq = name.find('='); eq != std::string::npos) {
-        a.options[name.substr(0, eq)] = name.substr(eq + 1);
-        continue;
-      }
-      bool isFlag = false;
-      for (const auto& f : flags) isFlag = isFlag || f == name;
-      if (!isFlag && i + 1 < argc) {
-        a.options[name] = argv[++i];
-      } else {
-        a.options[name] = "";
-      }
-    } else {
+    // A single '-' before a letter is an option mistyped, not a file; "-5" may be a value.
+    if (s.size() >= 2 && s[0] == '-' && s[1] != '-' && !std::isdigit(static_cast<unsigned char>(s[1])) && s[1] != '.')
+      return refuse("unknown option " + s + " (options start with --)");
+    if (s.rfind("--", 0) != 0) {
       a.positional.push_back(std::move(s));
+      continue;
     }
+    std::string name = s.substr(2);
+    std::optional<std::string> value;
+    if (auto eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    const bool isFlag = listed(c.flags, name) || name == "help";
+    if (name.empty() || (!isFlag && !listed(c.options, name))) return refuse("unknown option --" + name);
+    if (isFlag) {
+      if (value) return refuse("option --" + name + " takes no value");
+      a.options[name] = "";
+      continue;
+    }
+    if (!value) {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).rfind("--", 0) == 0)
+        return refuse("option --" + name + " needs a value");
+      value = argv[++i];
+    }
+    a.options[name] = *value;
   }
-  return a;
+  out = std::move(a);
+  return true;
 }
 
 void CliHost::Message(std::string_view text) {
@@ -132,21 +162,7 @@ std::optional<std::filesystem::path> CliHost::OpenFile(const FileChoice&) { retu
 std::optional<std::filesystem::path> CliHost::SaveFile(const FileChoice&) { return savePath; }
 
 bool CliHost::Edit(Form& form) {
-  for (const auto& [label, value] : formValues) {
-    FormField* f = form.Find(label);
-    if (!f) continue;
-    if (f->kind == FormField::Kind::Radio) {
-      // By option label ("Append to present data") or by index.
-      for (size_t i = 0; i < f->options.size(); ++i)
-        if (f->options[i] == label) SetFieldValue(*f, static_cast<double>(i));
-      if (f->label == label) SetFieldValue(*f, std::atof(value.c_str()));
-    } else if (f->kind == FormField::Kind::Text) {
-      SetFieldText(*f, value);
-    } else {
-      ScopedCLocale c;
-      SetFieldValue(*f, std::strtod(value.c_str(), nullptr));
-    }
-  }
+  AnswerForm(form, {formValues.begin(), formValues.end()});
   return true;
 }
 

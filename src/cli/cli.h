@@ -34,6 +34,9 @@ bool JacobianOption(const Args& a, JacobianKind& kind);
 
 // True when `path` is a readable regular file; otherwise says so on stderr.
 bool InputFileExists(const std::filesystem::path& path);
+// True (with the command to use on stderr) when `path` is a multi-curve file (.pvs), which the
+// single-curve commands would misread as one curve.
+bool IsSectionFileFor1D(const std::filesystem::path& path);
 
 // Phase velocities at low frequencies sample depths of a third of their wavelength and more:
 // a model that ends far above that cannot fit them, however long the inversion runs. Prints a
@@ -41,15 +44,19 @@ bool InputFileExists(const std::filesystem::path& path);
 // depth to the half-space (m).
 void SuggestDepth(double longestWavelength, double modelBottom);
 
-// Parses argv into Args. Options named in `flags` take no value.
-Args ParseArgs(int argc, char** argv, int first, const std::vector<std::string>& flags = {});
-
 struct Command {
   std::string name;
   std::string usage;
   std::vector<std::string> flags;  // options without a value
   std::function<int(const Args&)> run;
+  std::vector<std::string> options;  // options with a value
 };
+
+// Parses argv into Args for command `c`: "--name value", "--name=value" and "--flag". An option
+// the command does not know, a flag given a value, or an option without its value (at the end,
+// or followed by another option) is refused before any work: false with *error saying which.
+// "--help" is known to every command.
+bool ParseArgs(int argc, char** argv, int first, const Command& c, Args& out, std::string* error);
 
 // Subcommands register themselves from their own files.
 std::vector<Command>& Registry();

@@ -19,7 +19,7 @@ int RunCurve(const Args& a) {
   s->japaneseMessages = 0;
   CliHost host;
   const std::filesystem::path path = a.positional[0];
-  if (!InputFileExists(path)) return 1;
+  if (!InputFileExists(path) || IsSectionFileFor1D(path)) return 1;
   const int n = OpenObservedCurve(*s, host, path, a.Has("old") ? 0 : 1);
   if (n < 0) {
     std::cerr << "error: " << path.string() << " is not a phase velocity curve file "
@@ -37,8 +37,8 @@ int RunCurve(const Args& a) {
   return 0;
 }
 
-const Register reg({"curve", "curve FILE.pv [--old]   print the points of an observed curve", {"old"},
-                    RunCurve});
+const Register reg({"curve", "curve FILE.pv [--old]   print the points of an observed curve", {"old"}, RunCurve,
+                    {}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -125,7 +125,8 @@ int RunDispersion(const Args& a) {
 const Register reg({"dispersion",
                     "dispersion MODEL.txt --freq F1:F2:N [--modes K] | --freq-file FILE   "
                     "Rayleigh-wave phase velocities (m/s) of a layered model",
-                    {}, RunDispersion});
+                    {}, RunDispersion,
+                    {"freq", "freq-file", "modes"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -93,7 +93,8 @@ int RunFdm(const Args& a) {
 const Register reg({"fdm",
                     "fdm MODEL.txt [--grid DX] [--time MS] [--frequency HZ] [--wave psv|sh] [--wavelet "
                     "ricker|3ricker|windowed] [--out FILE.8hd]   finite-difference surface records (8 header file)",
-                    {"verbose"}, RunFdm});
+                    {"verbose"}, RunFdm,
+                    {"grid", "time", "frequency", "wave", "wavelet", "out"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "cli/cli.h"
 #include "tavrin_version.h"
@@ -21,7 +22,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& c : Registry()) {
-    if (c.name == argv[1]) return c.run(tavrin::cli::ParseArgs(argc, argv, 2, c.flags));
+    if (c.name != argv[1]) continue;
+    tavrin::cli::Args args;
+    std::string error;
+    if (!tavrin::cli::ParseArgs(argc, argv, 2, c, args, &error)) {
+      std::cerr << "tavrin-cli " << c.name << ": " << error << "\nusage: tavrin-cli " << c.usage << "\n";
+      return 2;
+    }
+    if (args.Has("help")) {
+      std::cout << "usage: tavrin-cli " << c.usage << "\n";
+      return 0;
+    }
+    return c.run(args);
   }
   std::cerr << "tavrin-cli: unknown command '" << argv[1] << "'\n";
   Usage();

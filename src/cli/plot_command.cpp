@@ -211,7 +211,8 @@ int RunPlot(const Args& a) {
 
 const Register reg({"plot",
                     "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg|.png|.pdf [--mode 3|4|5|6|section]   draw the view",
-                    {"theory", "fit", "depth"}, RunPlot});
+                    {"theory", "fit", "depth"}, RunPlot,
+                    {"out", "mode", "curve", "style", "shift", "exaggeration", "nvalue", "distance", "ps"}});
 
 }  // namespace
 }  // namespace tavrin::cli

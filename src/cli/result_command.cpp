@@ -36,7 +36,8 @@ int RunResult(const Args& a) {
   return 0;
 }
 
-const Register reg({"result", "result FILE.rst   print an analysis result", {}, RunResult});
+const Register reg({"result", "result FILE.rst   print an analysis result", {}, RunResult,
+                    {}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -57,7 +57,8 @@ int RunSection(const Args& a) {
 }
 
 const Register reg({"section", "section FILE.pvs [--save OUT.pvs]   print (and rewrite) a multi-curve file",
-                    {}, RunSection});
+                    {}, RunSection,
+                    {"save"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -71,7 +71,8 @@ int RunSite(const Args& a) {
   return 0;
 }
 
-const Register reg({"site", kUsage, {}, RunSite});
+const Register reg({"site", kUsage, {}, RunSite,
+                    {"json"}});
 
 }  // namespace
 }  // namespace tavrin::cli

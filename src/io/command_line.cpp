@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/point_table.h"
+#include "io/valid_values.h"
 #include "platform/c_locale.h"
 
 namespace tavrin {
@@ -86,7 +87,9 @@ int ParseCommandLine(Session& s, std::string_view view) {
     for (float& value : v) {
       if (pos > t.size()) pos = t.size();
       const size_t sep = t.find('-', pos);
-      if (sep == std::string::npos || !ScanFloat(t, sep + 1, value) || !std::isfinite(value)) {
+      // A value that is not a number ends the scan; a NaN or an infinity is read, and left out
+      // with the invalid points when the curve is taken.
+      if (sep == std::string::npos || !ScanFloat(t, sep + 1, value)) {
         complete = false;
         break;
       }
@@ -102,21 +105,41 @@ int ParseCommandLine(Session& s, std::string_view view) {
   return result;
 }
 
-int TakeCommandLineCurve(Session& s) {
+int TakeCommandLineCurve(Session& s, ReadNotes* notes) {
   const CommandLineCurve& c = s.commandLine;
   AnalysisData& d = s.data;
   const int n = c.pointCount < 0 ? 0 : (c.pointCount > kMaxPoints ? kMaxPoints : c.pointCount);
   if (n == 0) return 0;
-  d.pointCount = n;
+  // The rules of the curve file: invalid points left out and counted, the rest sorted by
+  // frequency and equal frequencies merged.
+  int held = 0;
   for (int i = 0; i < n; ++i) {
-    d.frequency[i] = c.frequency[i];
-    d.observedVelocity[i] = c.velocity[i] * 0.001f;
-    d.weight[i] = c.weight[i] < 1.0f ? c.weight[i] : 1.0f;
+    if (!Positive(c.frequency[i]) || !Positive(c.velocity[i]) || !AllFinite({c.weight[i]})) {
+      if (notes) ++notes->invalidPoints;
+      continue;
+    }
+    d.frequency[held] = c.frequency[i];
+    d.observedVelocity[held] = c.velocity[i] * 0.001f;
+    d.weight[held] = c.weight[i] < 1.0f ? c.weight[i] : 1.0f;
+    d.groupNo[held] = 0;
+    ++held;
   }
+  if (held == 0) return 0;
+  d.pointCount = held;
+  d.appendCounter = 0;
+  SortPoints(d);
+  MergeEqualFrequencies(d);
   d.dataLoaded = 1;
   d.initialModelState = 0;
   d.firstFrequency = d.frequency[0];
   UpdateFrequencyStep(d);
+  return d.pointCount;
+}
+
+int TakeCommandLineCurve(Session& s, Host& host) {
+  ReadNotes notes;
+  const int n = TakeCommandLineCurve(s, &notes);
+  TellReadNotes(host, notes, "MASW1D", s.japaneseMessages);
   return n;
 }
 

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "io/read_notes.h"
+#include "platform/host.h"
 
 namespace tavrin {
 
@@ -12,7 +14,12 @@ namespace tavrin {
 // fills s.commandLine. Never reads beyond the text or past 500 points.
 int ParseCommandLine(Session& s, std::string_view text);
 
-// Copies the command-line curve into the point table; returns its point count.
-int TakeCommandLineCurve(Session& s);
+// Copies the command-line curve into the point table as the curve file's reader takes a file:
+// points with a value that cannot be a measurement are left out (counted in *notes), the rest
+// sorted by frequency and equal frequencies merged. Returns the point count held (0, with the
+// table unchanged, when no point is left).
+int TakeCommandLineCurve(Session& s, ReadNotes* notes = nullptr);
+// The same, telling what was left out in one message.
+int TakeCommandLineCurve(Session& s, Host& host);
 
 }  // namespace tavrin

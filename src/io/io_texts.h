@@ -20,8 +20,6 @@ inline constexpr Text kSkippedLines{"%s: skipped %d line(s) without a point (lin
 inline constexpr Text kReadAsTwoColumns{
     "%s holds two numbers per line (no weights): read as frequency and velocity with weight 1.",
     "%s は各行が2つの数値（重みなし）のため、周波数と速度として読み、重みを1としました。"};
-inline constexpr Text kSectionFileGiven{"%s is a Kelvotar file of several curves: use analyze2d.",
-                                        "%s は複数の曲線の Kelvotar ファイルです。analyze2d を使ってください。"};
 inline constexpr Text kCurvesCut{
     "%d curves would hold more than 201 points after the append; each keeps its 201 lowest frequencies.",
     "追加後に201点を超える曲線が %d 本あります。各曲線は周波数の低い201点を残します。"};

@@ -1,5 +1,9 @@
 #include "platform/form.h"
 
+#include <cstdlib>
+
+#include "platform/c_locale.h"
+
 #include <cstdio>
 
 namespace tavrin {
@@ -116,5 +120,25 @@ bool SetFieldText(FormField& f, const std::string& text) {
 }
 
 bool FieldInRange(const FormField& f, double v) { return v >= f.min && v <= f.max; }
+
+void AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [label, value] : values) {
+    FormField* f = form.Find(label);
+    if (!f) continue;
+    if (f->kind == FormField::Kind::Radio) {
+      for (size_t i = 0; i < f->options.size(); ++i)
+        if (f->options[i] == label) SetFieldValue(*f, static_cast<double>(i));
+      if (f->label == label) {
+        ScopedCLocale c;
+        SetFieldValue(*f, std::atof(value.c_str()));
+      }
+    } else if (f->kind == FormField::Kind::Text) {
+      SetFieldText(*f, value);
+    } else {
+      ScopedCLocale c;
+      SetFieldValue(*f, std::strtod(value.c_str(), nullptr));
+    }
+  }
+}
 
 }  // namespace tavrin

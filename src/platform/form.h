@@ -56,4 +56,10 @@ bool SetFieldText(FormField& f, const std::string& text);
 // True when the value lies inside the field's range.
 bool FieldInRange(const FormField& f, double v);
 
+// Answers a form from preset values, as a front end without dialogs does: each entry names a
+// field by its label (a radio group by one of its option labels, which chooses that option, or
+// by its own label with the option index as value). Numbers are read in the "C" conventions.
+// Entries naming no field of this form are left for other forms.
+void AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values);
+
 }  // namespace tavrin

@@ -15,6 +15,10 @@
 #include "core/conversions.h"
 #include "core/session.h"
 #include "forward/dispersion.h"
+#include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
+#include "inversion/initial_model.h"
+#include "inversion/inversion1d.h"
 #include "interpretation/site_numbers.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
@@ -428,6 +432,173 @@ py::dict Site(const py::handle& thickness, const py::handle& vs) {
   return d;
 }
 
+// The diagnostic files of one analysis go to `out`, or to a folder of its own that is removed
+// afterwards.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const py::object& out) {
+    if (!out.is_none()) {
+      path_ = PathOf(out);
+      std::error_code ec;
+      std::filesystem::create_directories(path_, ec);
+      if (!std::filesystem::is_directory(path_)) throw py::value_error("cannot create the folder " + path_.string());
+      return;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-python-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw py::value_error("cannot create a temporary folder");
+    path_ = pattern;
+    remove_ = true;
+  }
+  ~WorkingFolder() {
+    std::error_code ec;
+    if (remove_) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  bool remove_ = false;
+};
+
+// The curve as the 1D analysis holds it: from a file (any curve format the program reads) or
+// from a dict of arrays, read by the curve file's rules. Returns the point count.
+int LoadCurve(Session& s, PythonHost& host, const py::handle& curve) {
+  if (py::isinstance<py::dict>(curve)) {
+    const py::dict d = py::reinterpret_borrow<py::dict>(curve);
+    if (!d.contains("frequency_hz") || !d.contains("velocity_mps"))
+      throw py::value_error("a curve dict needs frequency_hz and velocity_mps");
+    const auto f = ToVector(d["frequency_hz"], "frequency_hz"), v = ToVector(d["velocity_mps"], "velocity_mps");
+    const auto w = Optional(d, "weight", f.size(), 1.0);
+    if (v.size() != f.size()) throw py::value_error("frequency_hz and velocity_mps must have the same length");
+    std::string text;
+    for (std::size_t i = 0; i < f.size(); ++i) AppendPrintf(text, "%.9g %.9g %.9g\n", f[i], v[i], w[i]);
+    return ReadObservedCurve(s, host, text, 1, "curve");
+  }
+  const auto file = PathOf(curve);
+  if (!std::filesystem::is_regular_file(file)) throw py::value_error("cannot open file " + file.string());
+  const int n = OpenObservedCurve(s, host, file, 1);
+  if (n < 0) throw py::value_error(file.string() + " is not a phase velocity curve file");
+  return n;
+}
+
+std::string Number(double v) { return Printf("%.9g", v); }
+
+py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, const std::string& thickness,
+                  const std::string& model, bool increasing, py::object iterations, py::object alpha,
+                  py::object beta, py::object epsilon, py::object regularization, bool robust, bool quality,
+                  py::object minVelocity, py::object maxVelocity, const py::object& out) {
+  // The dialogs' answers, by their labels, as the command line gives them.
+  std::vector<std::pair<std::string, std::string>> answers;
+  auto positive = [](const py::object& o, const char* name, bool zeroAllowed) {
+    const double v = o.cast<double>();
+    if (!std::isfinite(v) || v < 0 || (v == 0 && !zeroAllowed))
+      throw py::value_error(std::string(name) + (zeroAllowed ? " must be 0 or more" : " must be above 0"));
+    return v;
+  };
+  if (!layers.is_none()) {
+    const int n = layers.cast<int>();
+    if (n < 2 || n > kMaxSolverLayers) throw py::value_error(Printf("layers must lie between 2 and %d", kMaxSolverLayers));
+    answers.emplace_back("# of layer =", std::to_string(n));
+  }
+  if (!depth.is_none()) answers.emplace_back("Depth =", Number(positive(depth, "depth", false)));
+  if (thickness == "identical") answers.emplace_back("Identical", "1");
+  else if (thickness == "variable") answers.emplace_back("Variable", "1");
+  else throw py::value_error("thickness must be 'identical' or 'variable'");
+  static const std::pair<const char*, const char*> kModels[] = {
+      {"linear", "Linear model"}, {"homogeneous", "Homogeneous model"}, {"depth", "Based on depth conversion reslt"}};
+  bool known = false;
+  for (const auto& [name, label] : kModels)
+    if (model == name) {
+      answers.emplace_back(label, "1");
+      known = true;
+    }
+  if (!known) throw py::value_error("model must be 'linear', 'homogeneous' or 'depth'");
+  if (increasing) answers.emplace_back("Use assumtion that velocity is increasing with depth", "1");
+  if (!iterations.is_none()) {
+    const int n = iterations.cast<int>();
+    if (n < 0 || n > 1000) throw py::value_error("iterations must lie between 0 and 1000");
+    answers.emplace_back("Iteration = ", std::to_string(n));
+  }
+  if (!alpha.is_none()) answers.emplace_back("Alpha = ", Number(positive(alpha, "alpha", false)));
+  if (!beta.is_none()) answers.emplace_back("Beta = ", Number(positive(beta, "beta", true)));
+  if (!epsilon.is_none()) answers.emplace_back("ε = ", Number(positive(epsilon, "epsilon", false)));
+  if (!regularization.is_none())
+    answers.emplace_back("Regularization = ", Number(positive(regularization, "regularization", false)));
+  if (robust) answers.emplace_back("Robust estimation", "1");
+  if (quality) answers.emplace_back("Weighting for quality", "1");
+  double range[2] = {0, 0};
+  const std::pair<const py::object*, std::pair<const char*, const char*>> bounds[] = {
+      {&minVelocity, {"Min. vel. =", "Min. vel.="}}, {&maxVelocity, {"Max. vel. =", "Max. vel.="}}};
+  for (int b = 0; b < 2; ++b) {
+    if (bounds[b].first->is_none()) continue;
+    range[b] = positive(*bounds[b].first, b == 0 ? "min_velocity" : "max_velocity", false);
+    answers.emplace_back(bounds[b].second.first, Number(range[b] * 0.001));
+    answers.emplace_back(bounds[b].second.second, Number(range[b] * 0.001));
+    answers.emplace_back("Yes", "1");
+  }
+  if (range[0] > 0 && range[1] > 0 && range[0] >= range[1])
+    throw py::value_error("min_velocity must lie below max_velocity");
+
+  WorkingFolder folder(out);
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  s->workingFolder = folder.path();
+  PythonHost host;
+  host.answers = answers;
+  const int n = LoadCurve(*s, host, curve);
+  if (n < 2) throw py::value_error(Printf("the curve holds %d point%s; an inversion needs at least 2", n, n == 1 ? "" : "s"));
+  int result = 0;
+  double finalRms = 0;
+  {
+    py::gil_scoped_release release;
+    InitialModelCommand(*s, host);
+    result = InversionCommand(*s, host);
+    if (result >= 0) {
+      Compare(*s, host);
+      finalRms = CurveRmse(s->data);
+    }
+  }
+  if (result < 0)
+    throw py::value_error(Printf("the inversion failed (error=%d): the dispersion curve of a trial model could not be "
+                                 "computed", result));
+  for (const auto& m : host.messages)
+    if (m == "Fatal error in Gauss Elimination") throw py::value_error("the normal equations could not be solved");
+  const AnalysisData& d = s->data;
+  std::vector<double> top, h, vs, vp, rho, f, obs, calc, w, history;
+  double depthSum = 0;
+  for (int i = 0; i < d.layerCount; ++i) {
+    const bool half = i + 1 == d.layerCount;
+    top.push_back(depthSum);
+    h.push_back(half ? 0.0 : d.solverLayers[i].thickness * 1000.0);
+    depthSum += half ? 0.0 : d.solverLayers[i].thickness * 1000.0;
+    vs.push_back(d.solverLayers[i].vs * 1000.0);
+    vp.push_back(d.solverVp[i] * 1000.0);
+    rho.push_back(d.solverDensity[i]);
+  }
+  for (int i = 0; i < d.pointCount; ++i) {
+    f.push_back(d.frequency[i]);
+    obs.push_back(d.observedVelocity[i] * 1000.0);
+    calc.push_back(d.calculatedVelocity[i] * 1000.0);
+    w.push_back(d.weight[i]);
+  }
+  for (float r : s->inversion.lastRmsHistory) history.push_back(r * 1000.0);
+  py::dict r;
+  r["top_m"] = ToArray(top);
+  r["thickness_m"] = ToArray(h);
+  r["vs_mps"] = ToArray(vs);
+  r["vp_mps"] = ToArray(vp);
+  r["density"] = ToArray(rho);
+  r["frequency_hz"] = ToArray(f);
+  r["observed_mps"] = ToArray(obs);
+  r["calculated_mps"] = ToArray(calc);
+  r["weight"] = ToArray(w);
+  r["rmse_history_mps"] = ToArray(history);
+  r["final_rmse_mps"] = finalRms * 1000.0;
+  r["iterations"] = result;
+  r["messages"] = host.messages;
+  return r;
+}
+
 }  // namespace
 }  // namespace tavrin::python
 
@@ -464,6 +635,34 @@ its thickness is ignored) and vs (m/s). Returns a dict: vs5_mps, vs10_mps, vs20_
 half_space_extended says so), profile_depth_m, nehrp and ec8 (site class letters), depth_to_800_mps_m
 (None when not reached), ground_period_s and ground_type (4 x the travel time through the layers
 up to the first one faster than 300 m/s; ground_period_is_lower_bound when none is).)");
+  m.def("invert1d", &Invert1D, py::arg("curve"), py::kw_only(), py::arg("layers") = py::none(),
+        py::arg("depth") = py::none(), py::arg("thickness") = "variable", py::arg("model") = "depth",
+        py::arg("increasing") = false, py::arg("iterations") = py::none(), py::arg("alpha") = py::none(),
+        py::arg("beta") = py::none(), py::arg("epsilon") = py::none(), py::arg("regularization") = py::none(),
+        py::arg("robust") = false, py::arg("quality") = false, py::arg("min_velocity") = py::none(),
+        py::arg("max_velocity") = py::none(), py::arg("out") = py::none(),
+        R"(The 1D analysis of tavrin-cli analyze: initial model, damped least-squares inversion of the
+S-wave velocities, comparison. Options left at None take the dialogs' defaults.
+
+curve          a curve file (.pv or a table of another tool) or a dict with frequency_hz (Hz),
+               velocity_mps (m/s) and optionally weight
+layers         number of layers, the half-space included (default 15)
+depth          depth of the model's half-space, m (default 15)
+thickness      'variable' (growing with depth, default) or 'identical'
+model          initial velocities: 'depth' (depth conversion of the curve, default), 'linear'
+               or 'homogeneous'
+increasing     keep the initial velocities non-decreasing with depth
+iterations     number of iterations (default 10)
+alpha, beta, epsilon, regularization  the "Least Square Method" values (step factor, its
+               growth, the initial damping, the weight of the smoothing rows)
+robust         robust estimation; quality: weight the points by their weight
+min_velocity, max_velocity  velocity range of the initial model and the inversion, m/s
+out            folder for the diagnostic files (default: a temporary one, removed)
+
+Returns a dict: top_m, thickness_m (0 for the half-space), vs_mps, vp_mps, density (the model);
+frequency_hz, observed_mps, calculated_mps, weight (the points and the final model's curve);
+rmse_history_mps (one value per evaluated model), final_rmse_mps, iterations, messages.
+Raises ValueError for bad options or when the inversion fails.)");
   m.def("read_curve", &ReadCurve, py::arg("path"), py::arg("weights") = true,
         R"(Reads an observed curve (.pv): frequency (Hz), phase velocity (m/s) and, with
 weights=True, a weight per line. Returns a dict with frequency_hz, velocity_mps, weight (arrays,

@@ -12,6 +12,8 @@ namespace tavrin::python {
 class PythonHost : public Host {
  public:
   std::vector<std::string> messages;
+  // Preset dialog answers by field label; dialogs keep their defaults elsewhere.
+  std::vector<std::pair<std::string, std::string>> answers;
 
   void Message(std::string_view text) override { messages.emplace_back(text); }
   bool AskOkCancel(std::string_view text) override {
@@ -24,7 +26,10 @@ class PythonHost : public Host {
   }
   std::optional<std::filesystem::path> OpenFile(const FileChoice&) override { return std::nullopt; }
   std::optional<std::filesystem::path> SaveFile(const FileChoice&) override { return std::nullopt; }
-  bool Edit(Form&) override { return true; }
+  bool Edit(Form& form) override {
+    AnswerForm(form, answers);
+    return true;
+  }
   void Progress(int, int, std::string_view) override {}
   void Redraw() override {}
 };

@@ -31,7 +31,7 @@ TEST_P(CliErrors, FailsWithAClearMessage) {
   dir.Write("short_model.txt", "5 200 500\n0 600 1800 2.0\n");
   dir.Write("negative_model.txt", "5 -200 500 1.8\n0 600 1800 2.0\n");
   dir.Write("half_space_only.txt", "0 600 1800 2.0\n");
-  dir.Write("heading.pv", "Frequency Velocity\n5 260\n");
+  dir.Write("heading.pv", "Site A survey\n5 260\n");
   dir.Write("one_point.pv", "5 260 1\n");
   dir.Write("empty.pvs", "");
   dir.Write("line.pvs", "2000 7 3.0\n20 1 1.0\n0 3 10\n5 260 0 1\n10 230 0 1\n20 190 0 1\n0 0\n");

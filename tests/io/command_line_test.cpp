@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/session.h"
 #include "io/command_line.h"
+#include "support/scripted_host.h"
 
 namespace tavrin {
 namespace {
@@ -69,17 +72,18 @@ TEST(CommandLine, TheNumericFormTakesOnlyTheTwoKindsOfAnalysis) {
 TEST(CommandLine, MalformedTextNeverReadsPastTheTextOrCapacity) {
   const std::string huge = "x -MASW1D-99999999999-1-2-3";
   std::string many = "x -MASW1D-600";
-  for (int i = 0; i < 600; ++i) many += "-10-200-1";
+  for (int i = 0; i < 600; ++i) many += "-" + std::to_string(10 + i) + "-200-1";
   struct Case {
     std::string text;
     int points;
+    int taken = -1;  // points held after taking, when not all of them
   } cases[] = {
       {"no dash at all", 0},
       {"x -MASW1D", 0},
       {"x -MASW1D-", 0},
       {"x -MASW1D-3-10-200-1-20", 1},  // fewer values than announced
       {huge, 1},
-      {"x -MASW1D-2-10-nan-1-20-200-1", 0},
+      {"x -MASW1D-2-10-nan-1-20-200-1", 2, 1},  // read; the NaN point is left out when taken
       {"-", 0},
       {"--", 0},
       {many, 500},
@@ -89,8 +93,52 @@ TEST(CommandLine, MalformedTextNeverReadsPastTheTextOrCapacity) {
     ParseCommandLine(*s, c.text);
     EXPECT_EQ(s->commandLine.linked, 1) << c.text;
     EXPECT_EQ(s->commandLine.pointCount, c.points) << c.text.substr(0, 40);
-    EXPECT_EQ(TakeCommandLineCurve(*s), c.points);
+    EXPECT_EQ(TakeCommandLineCurve(*s), c.taken < 0 ? c.points : c.taken);
   }
+}
+
+// The points of the command line follow the rules of the curve file: invalid points are left
+// out and counted, the rest sorted and equal frequencies merged, and one message tells it.
+TEST(CommandLine, TheCurveIsCheckedSortedAndMergedAsAFileIs) {
+  struct Case {
+    const char* text;
+    std::vector<float> frequencies;  // Hz, as held
+    std::vector<float> velocities;   // km/s
+    int invalid;
+  } cases[] = {
+      {"x -MASW1D-3-30-150-1-10-200-1-20-180-1", {10, 20, 30}, {0.2f, 0.18f, 0.15f}, 0},
+      // 0 Hz, a velocity of 0, a NaN weight.
+      {"x -MASW1D-5-0-150-1-10-200-1-12-0-1-14-190-nan-20-180-1", {10, 20}, {0.2f, 0.18f}, 3},
+      // Two points at 10 Hz merge into one.
+      {"x -MASW1D-3-10-200-1-20-180-1-10-220-1", {10, 20}, {0.21f, 0.18f}, 0},
+      {"x -MASW1D-2-inf-200-1-20-inf-1", {}, {}, 2},
+  };
+  for (const auto& c : cases) {
+    auto s = MakeSession();
+    ParseCommandLine(*s, c.text);
+    ReadNotes notes;
+    EXPECT_EQ(TakeCommandLineCurve(*s, &notes), static_cast<int>(c.frequencies.size())) << c.text;
+    EXPECT_EQ(notes.invalidPoints, c.invalid) << c.text;
+    for (size_t i = 0; i < c.frequencies.size(); ++i) {
+      EXPECT_FLOAT_EQ(s->data.frequency[i], c.frequencies[i]) << c.text;
+      EXPECT_FLOAT_EQ(s->data.observedVelocity[i], c.velocities[i]) << c.text;
+    }
+    if (!c.frequencies.empty()) {
+      EXPECT_FLOAT_EQ(s->data.firstFrequency, c.frequencies.front()) << c.text;
+      EXPECT_FLOAT_EQ(s->data.lastFrequency, c.frequencies.back()) << c.text;
+      EXPECT_GT(s->data.frequencyStep, 0.0f) << c.text;
+    }
+  }
+}
+
+TEST(CommandLine, WhatWasLeftOutIsToldOnce) {
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  ParseCommandLine(*s, "x -MASW1D-3-0-150-1-10-200-1-nan-180-1");
+  test::ScriptedHost host;
+  EXPECT_EQ(TakeCommandLineCurve(*s, host), 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("2 points with an invalid value"), std::string::npos) << host.messages[0];
 }
 
 }  // namespace

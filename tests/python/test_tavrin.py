@@ -155,6 +155,58 @@ class Site(unittest.TestCase):
         self.assertEqual((j['nehrp'], j['ec8']), (s['nehrp'], s['ec8']))
 
 
+class Invert1D(unittest.TestCase):
+    # A rising three-layer site; its curve comes from the solver, whose own accuracy the
+    # validation case above holds.
+    TRUE = dict(thickness=[4.0, 8.0, 0.0], vs=[150.0, 250.0, 400.0])
+
+    def curve(self):
+        vs = np.array(self.TRUE['vs'])
+        vp = tavrin.default_vp(vs)
+        f = np.linspace(5.0, 40.0, 30)
+        c = tavrin.dispersion(self.TRUE['thickness'], vs, vp, tavrin.default_density(vp), f)[0]
+        return dict(frequency_hz=f, velocity_mps=c)
+
+    def test_recovers_the_site_that_made_the_curve(self):
+        r = tavrin.invert1d(self.curve(), layers=8, depth=20.0, iterations=15)
+        self.assertEqual(len(r['vs_mps']), 8)
+        self.assertAlmostEqual(r['thickness_m'][-1], 0.0)
+        np.testing.assert_allclose(np.cumsum(r['thickness_m'])[:-1], r['top_m'][1:], rtol=1e-9)
+        history = r['rmse_history_mps']
+        self.assertLess(history[-1], 0.5 * history[0])
+        self.assertLess(r['final_rmse_mps'], 5.0)
+        # The fit's velocities against the true ones at mid-layer depths of the top 12 m.
+        true_at = lambda z: 150.0 if z < 4 else 250.0 if z < 12 else 400.0
+        mids = (r['top_m'][:-1] + np.cumsum(r['thickness_m'][:-1])) / 2
+        for z, v in zip(mids, r['vs_mps'][:-1]):
+            if 1.0 < z < 3.0 or 6.0 < z < 10.0:
+                self.assertLess(abs(v - true_at(z)) / true_at(z), 0.2, msg=f'{z:.1f} m: {v:.0f} m/s')
+        # Vs30 of the fit against the true site's.
+        fit = tavrin.site(r['thickness_m'], r['vs_mps'])['vs30_mps']
+        truth = tavrin.site(self.TRUE['thickness'], self.TRUE['vs'])['vs30_mps']
+        self.assertLess(abs(fit - truth) / truth, 0.1)
+
+    def test_a_file_and_its_arrays_give_the_same_model(self):
+        c = self.curve()
+        with tempfile.TemporaryDirectory() as d:
+            p = os.path.join(d, 'c.pv')
+            tavrin.write_curve(p, c['frequency_hz'], c['velocity_mps'])
+            a = tavrin.invert1d(p, iterations=3, out=d)
+            self.assertTrue(os.listdir(d))  # the diagnostic files stay in the folder asked for
+        b = tavrin.invert1d(c, iterations=3)
+        # The file holds the velocities to 1e-6 m/s: the models agree to far better than a fit's meaning.
+        np.testing.assert_allclose(a['vs_mps'], b['vs_mps'], rtol=1e-3)
+
+    def test_bad_options_raise_value_error(self):
+        c = self.curve()
+        for options in (dict(layers=1), dict(depth=-3.0), dict(thickness='thick'), dict(model='magic'),
+                        dict(iterations=-1), dict(min_velocity=300.0, max_velocity=200.0), dict(alpha=0.0)):
+            with self.subTest(options=options), self.assertRaises(ValueError):
+                tavrin.invert1d(c, **options)
+        with self.assertRaises(ValueError):
+            tavrin.invert1d(dict(frequency_hz=[5.0], velocity_mps=[200.0]))
+
+
 class Files(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
