@@ -65,6 +65,7 @@ inline constexpr int kRecalculation = 32806, kAmplification = 32883, kPlainDispe
 inline constexpr int kShowModel = 32842, kWaveforms = 32856;
 inline constexpr int kMovePoints = 32867, kMoveLayers = 32868, kMarkPoints = 32869;
 inline constexpr int kDelete = 32871, kBandEditor = 32896, kSetup = 32876;
+inline constexpr int kGeneticAlgorithm = 32825;
 inline constexpr int kOpenCurve = 32892, kInitialModel = 32838, kInversion = 32839,
                      kComparison = 32840;
 inline constexpr int kShowSectionPlotter = 32843, kGroundClass = 32898;

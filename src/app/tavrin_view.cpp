@@ -36,7 +36,7 @@ CTavrinView::CTavrinView(Session& s, SettingsStore& store, SystemShutdown& shutd
   TakeSessionSettings(s_, settings_);
   ReadViewSettings(store_, settings_);
   ApplySessionSettings(settings_, s_);
-  ReadGaSettings(store_, s_);
+  ReadViewerLinkSetting(store_, s_);
   UpdateScrollBars();
 }
 
@@ -46,6 +46,7 @@ void CTavrinView::WriteSettings(const WindowPlacement& placement) {
   WriteWindowPlacement(store_, placement);
   TakeSessionSettings(s_, settings_);
   WriteViewSettings(store_, settings_);
+  WriteViewerLinkSetting(store_, s_);
 }
 
 double CTavrinView::PixelsPerUnitOnScreen() const { return PixelsPerUnit(logicalDpiX()); }
@@ -159,6 +160,9 @@ bool CTavrinView::RunHandler(int id) {
   const CommandEntry* c = FindCommand(id);
   if (!c || !c->run || !shell_ || running_) return false;
   running_ = true;
+  // "Genetic Algorithm" takes its stored settings when it starts (its iteration count is the
+  // least-squares one, which must not change before).
+  if (id == cmd::kGeneticAlgorithm) ReadGaSettings(store_, s_);
   CommandContext ctx{s_, *host_, *shell_};
   const int result = c->run(ctx);
   running_ = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/session.h"
+#include "display/plot_settings.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
 
@@ -32,6 +33,11 @@ void WriteInt(SettingsStore& store, const char* key, int value) {
 
 void WriteText(SettingsStore& store, const char* key, const std::string& value) {
   store.Write(kSettingsSectionWritten, key, value);
+}
+
+// The axis dialog's count for the range; `count` stays when the interval gives none.
+int CountForInterval(float start, float end, float interval, int count) {
+  return interval > 0.0f ? AxisTickCount(start, end, interval) : count;
 }
 
 }  // namespace
@@ -77,6 +83,11 @@ void ReadViewSettings(const SettingsStore& store, ViewSettings& v) {
   v.DYE = static_cast<float>(ReadInt(store, "DYE", 400));
   v.DYI = static_cast<float>(ReadInt(store, "DYI", 50));
   v.DNY = ReadInt(store, "DNY", 9);
+  // The dispersion frame's intervals are stored in whole Hz and m/s: an interval of 2.5 comes
+  // back as 2, and the count the dialog gave for 2.5 would end the grid short of the frame's
+  // end. The count is taken again from the stored range as the dialog takes it.
+  v.DNX = CountForInterval(v.DXS, v.DXE, v.DXI, v.DNX);
+  v.DNY = CountForInterval(v.DYS, v.DYE, v.DYI, v.DNY);
   v.hScale = ReadScaled(store, "HSCALE", 2600000);
   v.vScale = ReadScaled(store, "VSCALE", 58000000);
   v.pvHScale = ReadScaled(store, "PV_HSCALE", 35000);
@@ -140,6 +151,18 @@ void ReadGaSettings(const SettingsStore& store, Session& s) {
     if (const auto text = store.Read(kSettingsSectionRead, key))
       ApplyGaSetting(s.waveform.ga, s.inversion.lsmIterations, key, *text);
   }
+}
+
+void ReadViewerLinkSetting(const SettingsStore& store, Session& s) {
+  ViewerLink& link = s.viewers.view;
+  link.path = ReadSettingText(store, kSettingsSectionRead, "OmbrascopeString", link.path);
+  s.viewers.viewPathAtStart = link.path;
+}
+
+void WriteViewerLinkSetting(SettingsStore& store, const Session& s) {
+  if (s.viewers.view.path == s.viewers.viewPathAtStart) return;
+  WriteText(store, "OmbrascopeString", s.viewers.view.path);
+  store.Flush();
 }
 
 void WritePendingGaSettings(SettingsStore& store, Session& s) {

@@ -51,6 +51,11 @@ int ScaledSetting(float value);
 // The genetic algorithm's own keys of the same section: read into the session, and written
 // back once a run asked for it.
 void ReadGaSettings(const SettingsStore& store, Session& s);
+// The view's data-viewer link: its path from "OmbrascopeString" when the view is created, and
+// back when it is destroyed, after the view's own settings. A path the link did not change
+// leaves the one written by the view (a program located through the other link is kept).
+void ReadViewerLinkSetting(const SettingsStore& store, Session& s);
+void WriteViewerLinkSetting(SettingsStore& store, const Session& s);
 void WritePendingGaSettings(SettingsStore& store, Session& s);
 
 // The session's part of the settings: axes, scales, paths, relations, language, plot flags.

@@ -104,7 +104,9 @@ void ClipCanvas::Polyline(const std::vector<PagePoint>& pts) {
   };
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
     PagePoint a = pts[i], b = pts[i + 1];
-    if (!ClipSegment(clip_, a, b)) {
+    const bool moves = a.x != b.x || a.y != b.y;
+    // A segment that only touches the edge (cut to a point) adds nothing.
+    if (!ClipSegment(clip_, a, b) || (moves && a.x == b.x && a.y == b.y)) {
       flush();
       continue;
     }

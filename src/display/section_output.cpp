@@ -28,7 +28,9 @@ int TickCount(float span, float d) {
   return (n >= -2147483647.0 && n <= 2147483647.0) ? static_cast<int>(n) : 0;
 }
 
-// Axis ranges of a line of length L (m) from the first to the last curve position.
+// Axis ranges of a line of length L (m) from the first to the last curve position. The range
+// also holds every node of the panel: the columns stand at the spreads' midpoints, half a
+// spread beyond the positions, and the grid repeats one column past the last.
 void SetLineAxes(const SectionGrid& g, float storedLength, SectionPlotPanel& p) {
   const float first = g.curvePosition[0];
   const float last = g.curvePosition[g.curveCount - 1];
@@ -37,6 +39,14 @@ void SetLineAxes(const SectionGrid& g, float storedLength, SectionPlotPanel& p) 
   const float d = length < 10.0f ? 1.0f : (length <= 50.0f ? 2.0f : 5.0f);
   p.xStart = std::trunc(first / d) * d;
   p.xEnd = std::trunc(last / d + 1.0f) * d;
+  float lowest = p.xStart, highest = p.xEnd;
+  for (float x : p.nodeX) {
+    if (!std::isfinite(x)) continue;
+    lowest = std::min(lowest, x);
+    highest = std::max(highest, x);
+  }
+  if (lowest < p.xStart) p.xStart = std::floor(lowest / d) * d;
+  if (highest >= p.xEnd) p.xEnd = std::trunc(highest / d + 1.0f) * d;
   p.yStart = -(std::trunc(length * 0.5f / d + 1.0f) * d);
   p.yEnd = d;
   p.xTicks = TickCount(p.xEnd - p.xStart, d);
@@ -290,8 +300,12 @@ int LaunchSectionPlotter(Session& s, Host& host) {
     // The plotter still starts without the folder; it then uses its own.
     if (InProcedure(s) && WritePlotterBlock(s, &why) < 0) host.Message(why);
     if (StartProgram(s.data.sectionPlotterPath, args) == 0) return 1;
-    s.data.sectionPlotterPath = kAlternativeSectionPlotterPath;
-    if (StartProgram(s.data.sectionPlotterPath, args) == 0) return 1;
+    // The other installation is tried, and kept only when it starts: the user's setting
+    // stays when it does not.
+    if (StartProgram(kAlternativeSectionPlotterPath, args) == 0) {
+      s.data.sectionPlotterPath = kAlternativeSectionPlotterPath;
+      return 1;
+    }
     // A program with a section window of its own offers it before asking for the plotter.
     if (s.viewers.view.builtIn != 0) {
       const TwoWayQuestion q{"", std::string(Pick(t::kPlotterNotStarted, jp)), std::string(Pick(t::kShowInTavrin, jp)),

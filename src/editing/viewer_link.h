@@ -76,6 +76,7 @@ struct ViewerLinks {
   ViewerLinks();
   ViewerLink analysis;
   ViewerLink view;
+  std::string viewPathAtStart;  // the view link's path as the settings gave it
   void SetBuiltIn(int mode) { analysis.builtIn = view.builtIn = mode; }
 };
 

@@ -69,6 +69,33 @@ std::string FormatTimeDomainFile(std::span<const std::complex<double>> fullSpect
   return text;
 }
 
+AmplificationCurve ComputeAmplification(std::span<const ResponseLayer> stack) {
+  AmplificationCurve c;
+  c.frequency = AmplificationFrequencies();
+  c.motion = ResponsesAt(stack, c.frequency, ReferenceFrequency(c.frequency));
+  for (const auto& m : c.motion) c.amplification.push_back(std::abs(m.horizontal));
+  return c;
+}
+
+TimeResponse ComputeTimeResponse(std::span<const ResponseLayer> stack) {
+  TimeResponse r;
+  r.spectrum.count = kWaveformSamples / 2;
+  r.spectrum.df = kWaveformFrequencyStep;
+  for (int k = 1; k <= r.spectrum.count; ++k) r.frequency.push_back(static_cast<float>(k * r.spectrum.df));
+  r.motion = ResponsesAt(stack, r.frequency, ReferenceFrequency(r.frequency));  // 257 df
+  for (const auto& m : r.motion) {
+    r.spectrum.horizontal.push_back(m.horizontal);
+    r.spectrum.vertical.push_back(m.vertical);
+  }
+  r.fullSpectrum = FullSpectrum(r.spectrum);
+  r.series = TimeSeries(r.fullSpectrum);
+  for (std::size_t m = 0; m < r.series.size(); ++m) {
+    r.timeMs.push_back(static_cast<float>(static_cast<double>(m) * kWaveformSampleMs));
+    r.amplitude.push_back(static_cast<float>(r.series[m]));
+  }
+  return r;
+}
+
 bool AmplificationEnabled(const Session& s) { return s.data.layerCount > 0; }
 
 namespace {
@@ -105,14 +132,11 @@ int AmplificationCommand(Session& s, Host& host) {
   bool failed = false;
   const std::vector<ResponseLayer> stack = PrepareStack(s, host, failed);
   if (stack.empty()) return failed ? -1 : 0;
-  const std::vector<float> f = AmplificationFrequencies();
-  const std::vector<SurfaceMotion> motions = ResponsesAt(stack, f, ReferenceFrequency(f));
-  if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(f, motions))) return -1;
-  std::vector<float> amplification(f.size());
-  for (std::size_t i = 0; i < f.size(); ++i) amplification[i] = std::abs(motions[i].horizontal);
-  s.viewers.view.SendPlot(host, s.workingFolder, static_cast<int>(f.size()), f.data(),
-                          amplification.data(), "Frequency", "Amplification", 1, s.japaneseMessages);
-  return static_cast<int>(f.size());
+  const AmplificationCurve c = ComputeAmplification(stack);
+  if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(c.frequency, c.motion))) return -1;
+  s.viewers.view.SendPlot(host, s.workingFolder, static_cast<int>(c.frequency.size()), c.frequency.data(),
+                          c.amplification.data(), "Frequency", "Amplification", 1, s.japaneseMessages);
+  return static_cast<int>(c.frequency.size());
 }
 
 int AmplificationWaveformCommand(Session& s, Host& host) {
@@ -120,36 +144,19 @@ int AmplificationWaveformCommand(Session& s, Host& host) {
   const std::vector<ResponseLayer> stack = PrepareStack(s, host, failed);
   if (stack.empty()) return failed ? -1 : 0;
 
-  AmplificationSpectrum spectrum;
-  spectrum.count = kWaveformSamples / 2;
-  spectrum.df = kWaveformFrequencyStep;
-  std::vector<float> f(static_cast<std::size_t>(spectrum.count));
-  for (int k = 1; k <= spectrum.count; ++k) f[k - 1] = static_cast<float>(k * spectrum.df);
-  const std::vector<SurfaceMotion> motions = ResponsesAt(stack, f, ReferenceFrequency(f));  // 257 df
-  for (const auto& m : motions) {
-    spectrum.horizontal.push_back(m.horizontal);
-    spectrum.vertical.push_back(m.vertical);
-  }
-  if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(f, motions))) return -1;
-
-  const std::vector<std::complex<double>> full = FullSpectrum(spectrum);
-  const std::vector<double> series = TimeSeries(full);
-  if (!Save(s, host, "TimeDomain.dat", FormatTimeDomainFile(full, series))) return -1;
+  const TimeResponse r = ComputeTimeResponse(stack);
+  if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(r.frequency, r.motion))) return -1;
+  if (!Save(s, host, "TimeDomain.dat", FormatTimeDomainFile(r.fullSpectrum, r.series))) return -1;
 
   EightHeaderTrace trace;
   trace.sampleIntervalUs = static_cast<float>(kWaveformSampleMs * 1000.0);
-  trace.samples.assign(series.begin(), series.end());
+  trace.samples.assign(r.series.begin(), r.series.end());
   if (!Save(s, host, "TimeDomain.8hd", EncodeEightHeaderTraces({&trace, 1}))) return -1;
 
   // The viewer's axis says milliseconds, so the times go to it in milliseconds.
-  std::vector<float> timeMs(series.size()), amplitude(series.size());
-  for (std::size_t m = 0; m < series.size(); ++m) {
-    timeMs[m] = static_cast<float>(static_cast<double>(m) * kWaveformSampleMs);
-    amplitude[m] = static_cast<float>(series[m]);
-  }
-  s.viewers.view.SendPlot(host, s.workingFolder, static_cast<int>(series.size()), timeMs.data(),
-                          amplitude.data(), "Time(msec)", "Amplitude", 1, s.japaneseMessages);
-  return static_cast<int>(series.size());
+  s.viewers.view.SendPlot(host, s.workingFolder, static_cast<int>(r.series.size()), r.timeMs.data(),
+                          r.amplitude.data(), "Time(msec)", "Amplitude", 1, s.japaneseMessages);
+  return static_cast<int>(r.series.size());
 }
 
 }  // namespace tavrin

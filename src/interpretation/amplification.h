@@ -49,6 +49,27 @@ std::vector<double> TimeSeries(std::vector<std::complex<double>> fullSpectrum);
 std::string FormatTimeDomainFile(std::span<const std::complex<double>> fullSpectrum,
                                  std::span<const double> series);
 
+// The amplification of a response stack at the 201 frequencies of AmplificationFrequencies:
+// the motions and |horizontal|.
+struct AmplificationCurve {
+  std::vector<float> frequency;  // Hz
+  std::vector<SurfaceMotion> motion;
+  std::vector<float> amplification;
+};
+AmplificationCurve ComputeAmplification(std::span<const ResponseLayer> stack);
+
+// The waveform command's time response: the motions at the 512 positive frequencies, the
+// Hermitian spectrum, the time series (1024 samples) and its times in ms.
+struct TimeResponse {
+  AmplificationSpectrum spectrum;
+  std::vector<float> frequency;  // Hz
+  std::vector<SurfaceMotion> motion;
+  std::vector<std::complex<double>> fullSpectrum;
+  std::vector<double> series;
+  std::vector<float> timeMs, amplitude;
+};
+TimeResponse ComputeTimeResponse(std::span<const ResponseLayer> stack);
+
 // Both amplification commands need a model.
 bool AmplificationEnabled(const Session& s);
 inline bool AmplificationWaveformEnabled(const Session& s) { return AmplificationEnabled(s); }

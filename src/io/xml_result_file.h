@@ -25,6 +25,10 @@ inline constexpr int kXmlNotSaved = -3;        // the updated file could not be 
 // Returns kXmlResultWritten or a negative code, *detail saying why.
 int AppendResultFileElement(const std::filesystem::path& path, std::string_view resultFileName,
                             std::string* detail = nullptr);
+// The same on the text of the file: `out` receives the updated text. Returns kXmlResultWritten
+// or kXmlNotWellFormed.
+int AppendResultFileElementText(std::string_view text, std::string_view resultFileName, std::string& out,
+                                std::string* detail = nullptr);
 
 // The last save step of a guided 2D procedure: records the result file in the line's XML file
 // and tells the user when that was not possible. Returns what AppendResultFileElement returned.

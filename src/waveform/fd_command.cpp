@@ -118,9 +118,12 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
     return -1;
   }
   // The time step is fixed by the grid size; a model too fast for it would grow without bound.
-  const double vpMax = FdLargestVp(run);
-  if (vpMax * run.dt / run.dx > kFdCourantLimit) {
-    host.Message(Printf(text(texts::kFdUnstable).c_str(), vpMax, vpMax * run.dt / run.dx, kFdCourantLimit));
+  // SH waves travel at Vs only: their runs are limited by the fastest S-wave velocity.
+  const bool sh = run.waveType == 1;
+  const double cMax = sh ? FdLargestVs(run) : FdLargestVp(run);
+  if (cMax * run.dt / run.dx > kFdCourantLimit) {
+    host.Message(Printf(text(sh ? texts::kFdUnstableSh : texts::kFdUnstable).c_str(), cMax, cMax * run.dt / run.dx,
+                        kFdCourantLimit));
     return -1;
   }
   host.Message(Printf(text(texts::kFdGridSize).c_str(), run.nx, run.nz, run.nt));

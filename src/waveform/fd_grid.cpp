@@ -78,6 +78,13 @@ double FdMaximumFrequency(const FdRun& run) {
   return lowest / (10.0 * run.dx);
 }
 
+double FdLargestVs(const FdRun& run) {
+  float largest = 0.0f;
+  for (int k = 0; k < run.nz; ++k)
+    for (int i = 0; i < run.nx; ++i) largest = std::max(largest, run.vs[k][i]);
+  return largest;
+}
+
 double FdLargestVp(const FdRun& run) {
   float largest = 0.0f;
   for (int k = 0; k < run.nz; ++k)

@@ -61,5 +61,6 @@ std::string FormatFdModelFile(const FdRun& run);
 double FdMaximumFrequency(const FdRun& run);
 // The largest P-wave velocity of the grid (m/s).
 double FdLargestVp(const FdRun& run);
+double FdLargestVs(const FdRun& run);
 
 }  // namespace tavrin

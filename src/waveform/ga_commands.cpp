@@ -1,7 +1,9 @@
 #include "waveform/ga_commands.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,13 +35,17 @@ bool AskGaSettings(Session& s, Host& host) {
   g.binaryDigits = 5;
   int iterations = s.inversion.lsmIterations, population = g.population, digits = g.binaryDigits;
   float crossover = g.crossoverProbability, mutation = g.mutationProbability;
+  int seed = static_cast<int>(std::min<std::uint64_t>(g.seed, INT_MAX));
   Form form(T(s, texts::kGaDialog));
   form.Integer(T(s, texts::kGaIteration), iterations, 1, 100000)
       .Integer(T(s, texts::kGaPopulation), population, 1, kMaxGaPopulation)
       .Integer(T(s, texts::kGaBinaryDigits), digits, 1, 30)
       .Number(T(s, texts::kGaCrossover), crossover, 0.0, 1.0)
-      .Number(T(s, texts::kGaMutation), mutation, 0.0, 1.0);
+      .Number(T(s, texts::kGaMutation), mutation, 0.0, 1.0)
+      .Integer(T(s, texts::kGaSeed), seed, 0, INT_MAX);
   if (!host.Edit(form)) return false;
+  // A run can be repeated with its seed; 0 takes a new one from the clock at every run.
+  g.seed = static_cast<std::uint64_t>(std::max(seed, 0));
   s.inversion.lsmIterations = std::max(iterations, 1);
   g.population = std::clamp(population, 1, kMaxGaPopulation);
   g.binaryDigits = std::clamp(digits, 1, 30);
@@ -260,6 +266,8 @@ int GaVsHCommand(Session& s, Host& host) {
     host.Progress(50, -50 - 50 * gen.generation,
                   Printf(generationFormat.c_str(), gen.generation, best[0], best[4], best[1], best[5], best[2],
                          best[6], best[3], gen.rms[gen.Best()], gen.meanRms, 0, 0));
+    // The selection step's file, as in "Genetic Algorithm".
+    if (gen.generation < iterations - 1) WriteDiagnosticFile(s, host, "pop.txt", "");
   };
 
   GaRandom random(GaSeed(g));

@@ -1,7 +1,10 @@
 #include "waveform/genetic_algorithm.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <climits>
+#include <string_view>
 #include <cmath>
 #include <numeric>
 
@@ -81,9 +84,29 @@ void SelectRoulette(GaPopulation& pop, std::span<const double> rms, std::span<co
   }
 }
 
+int GaEventCount(int population, double probability) {
+  if (population < 1 || !(probability > 0.0)) return 0;
+  // The probability as the decimal the dialog shows (0.7, not the float's 0.69999999): D / 10^k.
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<float>(probability),
+                                       std::chars_format::fixed);
+  const std::string_view digits(text, ec == std::errc() ? static_cast<std::size_t>(end - text) : 0);
+  const std::size_t point = digits.find('.');
+  const std::size_t decimals = point == std::string_view::npos ? 0 : digits.size() - point - 1;
+  if (digits.empty() || decimals > 18) return static_cast<int>(population * probability);
+  unsigned __int128 d = 0, scale = 1;
+  for (char c : digits) {
+    if (c == '.') continue;
+    d = d * 10 + static_cast<unsigned>(c - '0');
+  }
+  for (std::size_t i = 0; i < decimals; ++i) scale *= 10;
+  const unsigned __int128 events = d * static_cast<unsigned>(population) / scale;
+  return events > static_cast<unsigned __int128>(INT_MAX) ? INT_MAX : static_cast<int>(events);
+}
+
 void CrossOver(GaPopulation& pop, double probability, int elite, GaRandom& random) {
   const int n = pop.population, total = pop.TotalBits();
-  const int events = static_cast<int>(n * probability);
+  const int events = GaEventCount(n, probability);
   if (events <= 0 || total <= 0) return;
   const SMatrix before = CopyOf(pop);
   for (int e = 0; e < events; ++e) {
@@ -97,7 +120,7 @@ void CrossOver(GaPopulation& pop, double probability, int elite, GaRandom& rando
 
 void Mutate(GaPopulation& pop, double probability, int elite, GaRandom& random) {
   const int n = pop.population, total = pop.TotalBits();
-  const int events = static_cast<int>(n * probability);
+  const int events = GaEventCount(n, probability);
   if (events <= 0 || total <= 0) return;
   const SMatrix before = CopyOf(pop);
   for (int e = 0; e < events; ++e) {

@@ -94,6 +94,10 @@ void DecodeIndividual(const GaSearch& search, const GaPopulation& pop, int indiv
 int RunGeneticSearch(const GaSearch& search, GaRandom& random, GaPopulation& pop, std::vector<double>& rms,
                      std::vector<int>& ranking);
 
+// Events per generation of an operator: the integer part of population x probability, the
+// probability taken as the shortest decimal of its single-precision value (100 x 0.7 is 70).
+int GaEventCount(int population, double probability);
+
 // The three operators, each leaving the elite individual unchanged.
 void SelectRoulette(GaPopulation& pop, std::span<const double> rms, std::span<const int> ranking, int elite,
                     GaRandom& random);

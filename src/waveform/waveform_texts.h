@@ -36,6 +36,8 @@ inline constexpr Text kFdBadModel{"The velocity model cannot be put on the grid 
 // The time step is 0.0002 dx, so Vp dt / dx = 0.0002 Vp whatever the grid size.
 inline constexpr Text kFdUnstable{"The time step is unstable for Vp = %.1f m/s (Vp dt/dx = %.3f, at most %.3f)",
                                   "Vp = %.1f m/s では時間刻みが不安定です (Vp dt/dx = %.3f, 上限 %.3f)"};
+inline constexpr Text kFdUnstableSh{"The time step is unstable for Vs = %.1f m/s (Vs dt/dx = %.3f, at most %.3f)",
+                                    "Vs = %.1f m/s では時間刻みが不安定です (Vs dt/dx = %.3f, 上限 %.3f)"};
 inline constexpr Text kFdTooLong{"Time is too long: at most %d time steps", "時間が長すぎます: 最大 %d ステップ"};
 
 // Genetic algorithm.
@@ -45,6 +47,7 @@ inline constexpr Text kGaPopulation{"Population", ""};
 inline constexpr Text kGaBinaryDigits{"Binary digits", ""};
 inline constexpr Text kGaCrossover{"Crossover probability", ""};
 inline constexpr Text kGaMutation{"Mutation probability", ""};
+inline constexpr Text kGaSeed{"Random seed (0: from the clock)", ""};
 inline constexpr Text kGaModelDialog{"Velocity model inversion", ""};
 inline constexpr Text kGaReverse{"Allowed velocity reverse", ""};
 inline constexpr Text kGaArea{"Search area", ""};

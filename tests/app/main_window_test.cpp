@@ -334,7 +334,8 @@ TEST(MainWindow, AxisSettingsEnteredInTheDialogComeBackAtTheNextStart) {
   CMainFrame again(*next, store, shutdown, false);
   EXPECT_FLOAT_EQ(next->axes.DXI, 2.0f);
   EXPECT_FLOAT_EQ(next->axes.XI, 0.15f);
-  EXPECT_EQ(next->axes.DNX, 17);  // counts are stored as they are
+  // The interval comes back whole; the grid still spans the 0-40 Hz frame (0, 2, ... 40).
+  EXPECT_EQ(next->axes.DNX, 21);
 }
 
 }  // namespace

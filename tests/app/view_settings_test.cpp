@@ -184,3 +184,73 @@ TEST(ViewSettings, GeneticAlgorithmKeysAreReadAtStartAndWrittenAfterARun) {
 
 }  // namespace
 }  // namespace tavrin
+
+#include <QDialog>
+
+#include "app_fixture.h"
+
+namespace tavrin {
+namespace {
+
+TEST(ViewSettings, AFractionalFrequencyIntervalKeepsTheGridToTheFramesEnd) {
+  // The axis dialog's 0 to 40 Hz every 2.5 Hz: 17 lines. Stored whole, the interval is 2 at
+  // the next start; the grid must still reach 40 Hz (21 lines), not stop at 32.
+  MemorySettingsStore store;
+  ViewSettings v;
+  v.DXS = 0.0f, v.DXE = 40.0f, v.DXI = 2.5f, v.DNX = 17;
+  v.DYS = 100.0f, v.DYE = 400.0f, v.DYI = 37.5f, v.DNY = 9;
+  WriteViewSettings(store, v);
+  EXPECT_EQ(*store.Read("general", "DXI"), "2");  // the stored form stays the defined one
+  EXPECT_EQ(*store.Read("general", "DYI"), "37");
+  ViewSettings back;
+  ReadViewSettings(store, back);
+  EXPECT_FLOAT_EQ(back.DXI, 2.0f);
+  EXPECT_EQ(back.DNX, 21);
+  EXPECT_FLOAT_EQ(back.DXS + (back.DNX - 1) * back.DXI, 40.0f);
+  EXPECT_EQ(back.DNY, 9);  // 300 / 37 = 8.1: the last line at 396 m/s, the frame's end 400
+  // A fresh store gives the default frames with their default counts.
+  MemorySettingsStore empty;
+  ViewSettings fresh;
+  ReadViewSettings(empty, fresh);
+  EXPECT_EQ(fresh.DNX, 9);
+  EXPECT_EQ(fresh.DNY, 9);
+}
+
+TEST(ViewSettings, TheViewsViewerLinkReadsAndWritesItsPath) {
+  MemorySettingsStore store;
+  store.Write("General", "OmbrascopeString", "/opt/ombrascope/bin/ombrascope");
+  auto s = MakeSession();
+  ReadViewerLinkSetting(store, *s);
+  EXPECT_EQ(s->viewers.view.path, "/opt/ombrascope/bin/ombrascope");
+
+  // Unchanged, the link leaves what the view wrote (a program located for the N-value
+  // comparison).
+  store.Write("General", "OmbrascopeString", "/usr/bin/ombrascope");
+  WriteViewerLinkSetting(store, *s);
+  EXPECT_EQ(*store.Read("general", "OmbrascopeString"), "/usr/bin/ombrascope");
+  // Located again through the link, its path is kept.
+  s->viewers.view.path = "/home/me/ombrascope";
+  WriteViewerLinkSetting(store, *s);
+  EXPECT_EQ(*store.Read("general", "OmbrascopeString"), "/home/me/ombrascope");
+}
+
+TEST(ViewSettings, StoredGeneticAlgorithmKeysWaitForTheirCommand) {
+  test::TempDir folder;
+  auto s = MakeSession();
+  s->workingFolder = folder.path();
+  MemorySettingsStore store;
+  store.Write("General", "N_ITER", "3");
+  store.Write("General", "NPOP", "40");
+  test::RecordingShutdown shutdown;
+  CMainFrame frame(*s, store, shutdown, false);
+  EXPECT_EQ(s->inversion.lsmIterations, 10);  // the least-squares count of a fresh start
+  EXPECT_EQ(s->waveform.ga.population, 100);
+
+  test::OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  frame.view().RunCommandId(cmd::kGeneticAlgorithm);
+  EXPECT_EQ(s->inversion.lsmIterations, 3);  // the command opened with the stored values
+  EXPECT_EQ(s->waveform.ga.population, 40);
+}
+
+}  // namespace
+}  // namespace tavrin

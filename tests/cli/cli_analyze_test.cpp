@@ -243,6 +243,34 @@ TEST_F(CliAnalyze, PlotWritesTheViewOfEveryFileKind) {
   }
 }
 
+// The amplification of the result's model as the data viewer would get it, without the viewer:
+// 201 frequencies from 0 (taken as 0.0001 Hz) to 20 Hz, where a layered ground over a half-space
+// doubles a slow incident wave at the free surface; the time response has 1024 samples at 10 ms.
+TEST_F(CliAnalyze, AmplificationWritesTablesAndPictures) {
+  ASSERT_EQ(Analyze().exitCode, 0);
+  const std::string rst = (dir / "out" / "synthetic_4layer.rst").string();
+  const CliRun r = RunCli(dir, {"amplification", rst, "--out", (dir / "amp").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto table = Lines(TempDir::Read(dir / "amp" / "synthetic_4layer_amplification.csv"));
+  ASSERT_EQ(table.size(), 202u);
+  EXPECT_EQ(table[0], "frequency_hz,amplification");
+  double f = 0, a = 0;
+  ASSERT_EQ(std::sscanf(table[1].c_str(), "%lf,%lf", &f, &a), 2);
+  EXPECT_DOUBLE_EQ(f, 0.0001);
+  EXPECT_NEAR(a, 2.0, 1e-3);
+  ASSERT_EQ(std::sscanf(table[201].c_str(), "%lf,%lf", &f, &a), 2);
+  EXPECT_DOUBLE_EQ(f, 20.0);
+  const auto series = Lines(TempDir::Read(dir / "amp" / "synthetic_4layer_time_response.csv"));
+  ASSERT_EQ(series.size(), 1025u);
+  EXPECT_EQ(series[0], "time_ms,amplitude");
+  EXPECT_EQ(series[1024].substr(0, 6), "10230,");
+  for (const char* name : {"synthetic_4layer_amplification.svg", "synthetic_4layer_time_response.svg"}) {
+    const std::string svg = TempDir::Read(dir / "amp" / name);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos) << name;
+  }
+  EXPECT_NE(TempDir::Read(dir / "amp" / "synthetic_4layer_amplification.svg").find(">Frequency (Hz)<"), std::string::npos);
+}
+
 // N-values are drawn as circles of radius 6 over the model, one per pair.
 TEST_F(CliAnalyze, PlotDrawsTheBoreholeOverlaysOverTheModel) {
   ASSERT_EQ(Analyze().exitCode, 0);

@@ -118,6 +118,19 @@ TEST(CliAnalyze2D, JointInversionLowersEveryCurvesRmseAndSavesTheSection) {
   ASSERT_EQ(std::sscanf(s.out.c_str() + at, "boundary columns = %d, layer nodes = %d", &columns, &nodes), 2);
   EXPECT_GE(columns, 3);
   EXPECT_EQ(nodes, 5);
+
+  // The colour section beside it, and the same section drawn again by "plot" as PNG and PDF.
+  const fs::path picture = dir / "out" / "line_2d_section.svg";
+  ASSERT_TRUE(fs::is_regular_file(picture)) << r.out << r.err;
+  const std::string svg = TempDir::Read(picture);
+  for (const char* text : {">Distance (m)<", ">Elevation (m)<", ">Vs (m/s)<", "Line ID=line"})
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
+  for (const char* name : {"again.png", "again.pdf"}) {
+    const CliRun p = RunCli(dir, {"plot", saved.string(), "--mode", "section", "--out", (dir / name).string()});
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const std::string bytes = TempDir::Read(dir / name);
+    EXPECT_EQ(bytes.substr(0, 4), std::string(name).ends_with("png") ? "\x89PNG" : "%PDF") << name;
+  }
 }
 
 // Curves that reach 300 m down (900 m/s at 1 Hz) over the default section: the run says which

@@ -198,24 +198,38 @@ TEST(SectionPlotFile, AProfileCountBeyondTheProfilesHeldIsNotTrusted) {
 }
 
 struct AxisCase {
-  float first, last, storedLength;
+  float first, last, spread, storedLength;
   float xStart, xEnd, yStart, yEnd, interval;
   int xTicks, yTicks;
 };
 
 TEST(SectionPlotFile, ATwoDimensionalProcedureSetsTheAxisRangesOfTheLine) {
+  // Three curves at first, halfway and last, their columns at the spreads' midpoints; the
+  // plot repeats the node columns one spacing past the last midpoint, and the range holds it.
   const AxisCase cases[] = {
-      {0, 46, 0, 0, 48, -24, 2, 2, 25, 14},      // L from the curve positions, 2 m steps
-      {3, 8, 0, 3, 9, -3, 1, 1, 7, 5},           // short line: 1 m steps
-      {10, 130, 0, 10, 135, -65, 5, 5, 26, 15},  // long line: 5 m steps
-      {0, 46, 120, 0, 50, -65, 5, 5, 11, 15},    // the handed-over length decides the step
-      {0, 46, 1, 0, 48, -24, 2, 2, 25, 14},      // a length of 1 m is not taken
+      // L from the curve positions, 2 m steps; nodes 0, 23, 46 and 69: the range ends at 70
+      {0, 46, 0, 0, 0, 70, -24, 2, 2, 36, 14},
+      // short line, 1 m steps; nodes 3, 5.5, 8, 10.5
+      {3, 8, 0, 0, 3, 11, -3, 1, 1, 9, 5},
+      // long line, 5 m steps; nodes 10, 70, 130, 190
+      {10, 130, 0, 0, 10, 195, -65, 5, 5, 38, 15},
+      // the handed-over length decides the step
+      {0, 46, 0, 120, 0, 70, -65, 5, 5, 15, 15},
+      // a length of 1 m is not taken
+      {0, 46, 0, 1, 0, 70, -24, 2, 2, 36, 14},
+      // 52 m spreads from 0, 10, 20 m: midpoints 26, 36, 46 and the repeat at 56; the
+      // positions alone would end the range at 22 m
+      {0, 20, 52, 0, 0, 58, -12, 2, 2, 30, 8},
   };
   for (const AxisCase& c : cases) {
     auto s = MakeSession();
     test::FillSection(*s, 3, 4);
-    s->section.curvePosition[0] = c.first;
-    s->section.curvePosition[2] = c.last;
+    const float positions[3] = {c.first, 0.5f * (c.first + c.last), c.last};
+    for (int k = 0; k < 3; ++k) {
+      s->section.curvePosition[k] = positions[k];
+      s->section.curveSpread[k] = c.spread;
+      for (int l = 0; l < 4; ++l) s->section.boundaryX[k][l] = positions[k] + 0.5f * c.spread;
+    }
     s->procedure.active = 1;
     s->procedure.kind = 3;
     s->procedure.sectionLength = c.storedLength;

@@ -75,11 +75,12 @@ TEST_F(SectionPlotterLaunch, AFailedStartTriesTheOtherPathThenAsksWhereThePlotte
   EXPECT_FALSE(plotter.ReceivedArguments().empty());
 }
 
-TEST_F(SectionPlotterLaunch, CancellingTheLocationDialogEndsTheCommandWithTheOtherPathKept) {
+TEST_F(SectionPlotterLaunch, CancellingTheLocationDialogKeepsTheUsersPath) {
+  // The other path is only tried: a start that fails too must not replace the user's setting.
   s->data.sectionPlotterPath = (dir / "no-such-plotter").string();
   host.CancelOpen();
   EXPECT_EQ(LaunchSectionPlotter(*s, host), 0);
-  EXPECT_EQ(s->data.sectionPlotterPath, kAlternativeSectionPlotterPath);
+  EXPECT_EQ(s->data.sectionPlotterPath, (dir / "no-such-plotter").string());
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_FALSE(plotter.Ran());
 }

@@ -79,6 +79,50 @@ TEST_F(XmlResult, BytesOfOtherEncodingsAreKept) {
             "<resultfile>sxaa_analysis_result.pvs</resultfile></survey>\n");
 }
 
+// A Shift_JIS file as the field program writes it: character references, an internal entity,
+// comments, attributes in single quotes and with spaces, an empty element written open and
+// closed, CDATA, a processing instruction after the root, CRLF line ends. Every byte but the new
+// element comes back as read ("測線" is 91 AA 90 FC, "サイトA" 83 54 83 43 83 67 41, "記録"
+// 8B 4C 98 5E).
+TEST_F(XmlResult, AShiftJisFileWithReferencesAndEntitiesComesBackByteForByte) {
+  const std::string head =
+      "<?xml version='1.0' encoding='Shift_JIS' ?>\r\n"
+      "<!DOCTYPE survey [\r\n"
+      "  <!ENTITY site \"\x83\x54\x83\x43\x83\x67\x41\">\r\n"
+      "]>\r\n"
+      "<!-- \x91\xAA\x90\xFC\x82\xCC\x8B\x4C\x98\x5E -->\r\n"
+      "<survey  name = '&#x6E2C;&#x7DDA;'\tunit=\"m\" >\r\n"
+      "  <line id=\"aa\">&site; &#x6E2C;&#28364; &amp; &lt;&gt; &quot;</line>\r\n"
+      "  <empty></empty>\r\n"
+      "  <!-- \x8B\x4C\x98\x5E -->\r\n"
+      "  <note><![CDATA[a < b & c]]></note>\r\n";
+  const std::string tail =
+      "</survey >\r\n"
+      "<!-- end -->\r\n"
+      "<?viewer mode=\"plain\"?>\r\n";
+  LineFile(head + tail);
+  ASSERT_EQ(WriteXmlResult(host, 0, dir.path(), "aa", kName), 1);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(LineFileNow(), head + "<resultfile>sxaa_analysis_result.pvs</resultfile>" + tail);
+  // A second save adds a second element after the first.
+  ASSERT_EQ(WriteXmlResult(host, 0, dir.path(), "aa", kName), 1);
+  EXPECT_EQ(LineFileNow(), head + "<resultfile>sxaa_analysis_result.pvs</resultfile>"
+                                  "<resultfile>sxaa_analysis_result.pvs</resultfile>" + tail);
+}
+
+// The name goes in escaped; characters beyond ASCII as references where the file is not UTF-8.
+TEST_F(XmlResult, ANameBeyondAsciiFitsTheFilesEncoding) {
+  const std::string name = "sx\xE6\xB8\xAC\xE7\xB7\x9A_analysis_result.pvs";  // "測線" in UTF-8
+  LineFile("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><survey/>");
+  ASSERT_EQ(AppendResultFileElement(dir / "sxaa.xml", name), 1);
+  EXPECT_EQ(LineFileNow(), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><survey>"
+                           "<resultfile>sx&#x6E2C;&#x7DDA;_analysis_result.pvs</resultfile></survey>");
+  LineFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?><survey a='1' />");
+  ASSERT_EQ(AppendResultFileElement(dir / "sxaa.xml", name), 1);
+  EXPECT_EQ(LineFileNow(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><survey a='1' >"
+                           "<resultfile>" + name + "</resultfile></survey>");
+}
+
 std::string Utf16Le(const std::string& ascii) {
   std::string out = "\xFF\xFE";
   for (char c : ascii) {

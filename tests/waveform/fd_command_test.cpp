@@ -179,6 +179,38 @@ TEST(FiniteDifference, RefusesRunsItCannotMake) {
   }
 }
 
+TEST(FiniteDifference, AnShRunIsLimitedByTheSWaveVelocityOnly) {
+  // dt / dx = 0.0002 s/m whatever the grid size; the limit of the staggered fourth-order grid
+  // is 1 / (sqrt(2) (9/8 + 1/24)) = 0.606.
+  struct Case {
+    float halfSpaceVs;  // km/s; the model gives Vp 3.6 km/s to a 2.0 km/s half-space
+    int waveType;
+    int result;
+    const char* message;  // of a refusal
+  } cases[] = {
+      {2.0f, 1, 1, nullptr},   // Vs dt/dx 0.400, Vp dt/dx 0.720: SH is stable, P-SV is not
+      {2.0f, 0, -1, "The time step is unstable for Vp = 3600.0 m/s"},
+      {3.2f, 1, -1, "The time step is unstable for Vs = 3200.0 m/s"},  // 0.640
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.waveType);
+    test::TempDir dir;
+    auto s = SyntheticModelIn(dir);
+    s->data.vs[9] = c.halfSpaceVs;
+    ProfileToSolver(s->data);
+    test::ScriptedHost host;
+    host.Form("Finite-difference gridding");
+    host.FormWith("Finite-difference calculation", [&](Form& f) {
+      SetFieldValue(*f.Find("Time"), 10.0);
+      SetFieldValue(*f.Find("Wave type"), c.waveType);
+    });
+    const int result = FiniteDifferenceCommand(*s, host);
+    EXPECT_EQ(result > 0 ? 1 : result, c.result) << (host.messages.empty() ? "" : host.messages.back());
+    if (c.message) EXPECT_TRUE(host.Said(c.message)) << host.messages.back();
+    EXPECT_EQ(std::filesystem::exists(dir / "waveform_data.8hd"), c.result > 0);
+  }
+}
+
 // A run longer than the longest wavelet: the source acts for its first 16384 steps and the
 // traces take every tenth step to the end.
 TEST(FiniteDifference, RunsBeyondTheLongestWavelet) {
