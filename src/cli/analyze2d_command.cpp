@@ -340,7 +340,7 @@ int RunAnalyze2D(const Args& a) {
 
 const Register reg({"analyze2d", kUsage,
                     {"increasing", "no-fill", "per-curve", "previous", "verbose"}, RunAnalyze2D,
-                    {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "out"}});
+                    {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "jacobian", "out"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -284,7 +284,7 @@ int RunAnalyze(const Args& a) {
 
 const Register reg({"analyze", kUsage,
                     {"old", "increasing", "robust", "quality", "verbose"}, RunAnalyze,
-                    {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "out"}});
+                    {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "jacobian", "out"}});
 
 }  // namespace
 }  // namespace tavrin::cli
