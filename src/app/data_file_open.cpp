@@ -134,7 +134,11 @@ int OpenAnyDataFile(Session& s, Host& host, const std::filesystem::path& path) {
   switch (DetectDataFile(path)) {
     case DataFileKind::Curve: return OpenObservedCurveCommand(s, preset);
     case DataFileKind::OldCurve: return OpenObservedCurveOldCommand(s, preset);
-    case DataFileKind::Section: return OpenSectionCommand(s, preset, CompareCurrentCurve);
+    case DataFileKind::Section: {
+      // The section reader gives 0 on success.
+      const int r = OpenSectionCommand(s, preset, CompareCurrentCurve);
+      return r == 0 && s.section.curveCount > 0 ? s.section.curveCount : (r == 0 ? -1 : r);
+    }
     case DataFileKind::Result: return OpenAnalysisResultCommand(s, preset);
     case DataFileKind::NValue: return OpenNValueFileCommand(s, preset);
     case DataFileKind::PsLog: return OpenPsResultFileCommand(s, preset);

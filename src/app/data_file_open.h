@@ -29,8 +29,8 @@ DataFileKind DetectDataFile(const std::filesystem::path& path);
 std::string LowerExtension(const std::filesystem::path& p);
 
 // Opens `path` with the menu command of its kind, as if the user had chosen it in that
-// command's file dialog. Returns what the command returns; -1 when the kind is not known (a
-// message says so).
+// command's file dialog. Returns a count above 0 when the file was read (the section: its
+// number of curves), 0 or less when not; -1 when the kind is not known (a message says so).
 int OpenAnyDataFile(Session& s, Host& host, const std::filesystem::path& path);
 
 // Answers the first file-open dialog of a command with a given file; everything else goes to

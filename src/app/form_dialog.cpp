@@ -29,7 +29,9 @@ QString Num(double v) { return QString::number(v, 'g', 15); }
 QString InitialText(const FormField& f) {
   double v = 0;
   if (!GetFieldValue(f, v)) return {};
-  if (std::holds_alternative<float*>(f.target)) return QString::number(v, 'g', 7);
+  // A value that came from single precision is shown as such: 0.2, not 0.200000002980232.
+  if (std::holds_alternative<float*>(f.target) || static_cast<double>(static_cast<float>(v)) == v)
+    return QString::number(v, 'g', 7);
   if (f.kind == FormField::Kind::Integer) return QString::number(static_cast<long long>(v));
   return QString::number(v, 'g', 15);
 }
@@ -178,7 +180,8 @@ std::optional<QString> FormDialog::Store() {
     switch (f.kind) {
       case FormField::Kind::Number:
       case FormField::Kind::Integer:
-        SetFieldValue(f, values[i]);
+        // A number left as it was shown keeps its exact value.
+        if (static_cast<QLineEdit*>(editors_[i])->text() != InitialText(f)) SetFieldValue(f, values[i]);
         break;
       case FormField::Kind::Text:
         SetFieldText(f, static_cast<QLineEdit*>(editors_[i])->text().toStdString());

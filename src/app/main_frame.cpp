@@ -257,8 +257,15 @@ void CMainFrame::OpenRecentFile(int index) {
 void CMainFrame::CommandDone(int id, int result) {
   watch_.AfterCommand(id, result, s_);
   KeepSentCurves(s_, sentCurves_);
-  if (OpensDataFile(id) && result > 0 && !view_->host().lastOpened.empty())
-    FileOpened(QString::fromStdString(view_->host().lastOpened.string()));
+  // A file was read when its dialog was answered and the command did not fail (the section
+  // reader gives 0 on success, the others a count).
+  const std::filesystem::path chosen = view_->host().lastOpened;
+  const bool answered = chosen != lastChosen_;
+  lastChosen_ = chosen;
+  if (OpensDataFile(id) && answered && (result > 0 || (id == 32844 && result == 0 && s_.section.curveCount > 0))) {
+    FileOpened(QString::fromStdString(chosen.string()));
+    if (id != 32858 && id != 32863) watch_.Accept(s_);  // borehole data leave the model as it was
+  }
   // What a sibling program could not show goes to the program's own windows.
   if (s_.showSectionWindow == 1) {
     s_.showSectionWindow = 0;
@@ -279,6 +286,8 @@ void CMainFrame::ShowSection() {
   if (!sectionWindow_) {
     sectionWindow_ = new PictureWindow(QStringLiteral("sectionWindow"), s_.japaneseMessages, this);
     sectionWindow_->setWindowTitle(Tr("2D velocity section - Tavrin", "二次元速度断面 - Tavrin"));
+    // The section has no data table of its own to export.
+    sectionWindow_->csvAction()->setVisible(false);
     sectionWindow_->toolBar()->addSeparator();
     depthAxis_ = sectionWindow_->toolBar()->addAction(Tr("Depth axis", "深度で表示"));
     depthAxis_->setCheckable(true);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <filesystem>
 #include <map>
 
 #include "app/builtin_views.h"
@@ -98,6 +99,7 @@ class CMainFrame : public QMainWindow, public Shell {
   QComboBox* plotChooser_ = nullptr;
   QAction* depthAxis_ = nullptr;
   SentCurves sentCurves_;
+  std::filesystem::path lastChosen_;  // the open dialogs' last answer, as last seen
   QPointer<HelpViewer> help_;
 };
 

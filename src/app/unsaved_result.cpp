@@ -23,22 +23,8 @@ struct Hash {
 // Initial models: they build the model from the data alone (0 or more on success).
 bool BuildsInitialModel(int id) { return id == cmd::kInitialModel || id == 32845 || id == 32879; }
 
-// Commands after which the state counts as saved: they write the result or replace the data
-// (a count above 0 on success).
-bool SavesOrOpens(int id) {
-  switch (id) {
-    case 32853:  // Save analysis result
-    case 32846:  // Save phase velocity curves as a Kelvotar file
-    case cmd::kOpenCurve:
-    case 32837:  // Open phase velocity curve file(old)
-    case 32893:  // Open analysis result
-    case 32852:  // Open analysis result(old)
-    case 32844:  // Open phase velocity curves as a Kelvotar file
-      return true;
-    default:
-      return false;
-  }
-}
+// Commands that write the result (1 on success).
+bool Saves(int id) { return id == 32853 || id == 32846; }
 
 }  // namespace
 
@@ -61,7 +47,7 @@ std::uint64_t ResultWatch::Fingerprint(const Session& s) {
 
 void ResultWatch::AfterCommand(int id, int result, const Session& s) {
   // A save, an open or a model that failed or was cancelled leaves things as they were.
-  if ((SavesOrOpens(id) && result > 0) || (BuildsInitialModel(id) && result >= 0)) Accept(s);
+  if ((Saves(id) && result > 0) || (BuildsInitialModel(id) && result >= 0)) Accept(s);
 }
 
 bool ResultWatch::Unsaved(const Session& s) const {

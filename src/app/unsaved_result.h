@@ -13,8 +13,8 @@ class ResultWatch {
  public:
   // The state as it is now counts as saved.
   void Accept(const Session& s) { baseline_ = Fingerprint(s); }
-  // After a menu command ran: saves, opens and initial models that succeeded move the baseline.
-  // (File > Open and the recent files call Accept themselves.)
+  // After a menu command ran: saves and initial models that succeeded move the baseline. (The
+  // frame calls Accept when a file was opened.)
   void AfterCommand(int id, int result, const Session& s);
   bool Unsaved(const Session& s) const;
 

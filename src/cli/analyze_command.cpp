@@ -9,13 +9,18 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/json_writer.h"
 #include "core/session.h"
 #include "display/svg_export.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
+#include "interpretation/site_numbers.h"
+#include "inversion/ensemble.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
 #include "io/borehole_files.h"
+#include "io/curve_table.h"
+#include "io/text_scanner.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "platform/c_locale.h"
@@ -29,7 +34,7 @@ constexpr const char* kUsage =
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--iterations N] [--alpha A]\n"
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
     "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--jacobian difference|analytic]\n"
-    "          [--out DIR] [--verbose]\n"
+    "          [--out DIR] [--verbose] [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst";
 
 // Shows the iteration lines of the inversion; every other progress text only with --verbose.
@@ -163,10 +168,17 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
   return true;
 }
 
-void PrintModel(const Session& s, const std::vector<TrueLayer>& truth) {
+// The 5-95 % band of an ensemble, m/s per layer; empty without one.
+struct Band {
+  std::vector<double> p05, p95;
+  bool empty() const { return p05.empty(); }
+};
+
+void PrintModel(const Session& s, const std::vector<TrueLayer>& truth, const Band& band) {
   const AnalysisData& d = s.data;
   std::printf("# recovered model (%d layers)%s\n", d.layerCount, truth.empty() ? "" : " beside the true one");
-  std::printf("# top_m  bottom_m     Vs_m/s   Vp_m/s  density%s\n", truth.empty() ? "" : "   true_Vs_m/s");
+  std::printf("# top_m  bottom_m     Vs_m/s   Vp_m/s  density%s%s\n", band.empty() ? "" : "  Vs_p05_m/s  Vs_p95_m/s",
+              truth.empty() ? "" : "   true_Vs_m/s");
   for (int i = 0; i < d.layerCount; ++i) {
     const bool half = i == d.layerCount - 1;
     const double top = d.depth[i] * 1000.0, bottom = d.depth[i + 1] * 1000.0;
@@ -175,6 +187,7 @@ void PrintModel(const Session& s, const std::vector<TrueLayer>& truth) {
     else std::snprintf(bottomText, sizeof bottomText, "%8.2f", bottom);
     std::printf("%7.2f  %s  %9.1f %8.1f  %7.3f", top, bottomText, d.vs[i] * 1000.0, d.solverVp[i] * 1000.0,
                 d.solverDensity[i]);
+    if (!band.empty()) std::printf("  %10.1f  %10.1f", band.p05[i], band.p95[i]);
     if (!truth.empty()) {
       // The true velocity at the middle of the layer (at its top for the half-space).
       std::printf("   %11.1f", TrueVsAt(truth, half ? top : 0.5 * (top + bottom)));
@@ -188,6 +201,79 @@ void PrintModel(const Session& s, const std::vector<TrueLayer>& truth) {
       else std::printf("%7.2f  %8.2f  %9.1f\n", l.top, l.bottom, l.vs);
     }
   }
+}
+
+// The standard deviation (km/s) of each point of the curve as held: from the file's deviation
+// column where it has one (equal frequencies merged take their mean), else `fallback`.
+std::vector<double> PointDeviations(const std::filesystem::path& file, const AnalysisData& d, double fallback) {
+  std::vector<double> out(static_cast<std::size_t>(d.pointCount), fallback);
+  std::string text;
+  if (!ReadTextFile(file, text)) return out;
+  const auto table = ConvertCurveTable(text);
+  if (!table || !table->usable() || !table->hasStd) return out;
+  // The converted text holds one line per line of the file, the header's among them.
+  std::vector<std::pair<float, double>> byFrequency;
+  LineSplitter lines(table->curveText);
+  std::string_view line;
+  std::size_t row = 0;
+  int headerLines = 0;
+  for (std::string_view l = table->curveText; !l.empty() && l.substr(0, 2) == "#\n"; l.remove_prefix(2)) ++headerLines;
+  while (lines.Next(line)) {
+    if (lines.lineNumber() <= headerLines) continue;
+    const std::size_t at = row++;
+    if (at >= table->stdMps.size() || !std::isfinite(table->stdMps[at])) continue;
+    TextScanner in(line);
+    float f = 0;
+    if (in.Float(f)) byFrequency.emplace_back(f, table->stdMps[at] * 0.001);
+  }
+  for (int i = 0; i < d.pointCount; ++i) {
+    double sum = 0;
+    int count = 0;
+    for (const auto& [f, sd] : byFrequency)
+      if (f == d.frequency[i]) {
+        sum += sd;
+        ++count;
+      }
+    if (count > 0) out[i] = sum / count;
+  }
+  return out;
+}
+
+// The layers of d's model with the given velocities (m/s), for the site numbers.
+std::vector<SiteLayer> SiteLayersOf(const AnalysisData& d, const std::vector<float>& vsKmS) {
+  std::vector<SiteLayer> layers;
+  for (int i = 0; i < d.layerCount; ++i)
+    layers.push_back({i + 1 < d.layerCount ? (d.depth[i + 1] - d.depth[i]) * 1000.0 : 0.0, vsKmS[i] * 1000.0});
+  return layers;
+}
+
+void WriteModelJson(JsonWriter& j, const AnalysisData& d, const Band& band) {
+  j.Key("layers").BeginArray();
+  for (int i = 0; i < d.layerCount; ++i) {
+    const bool half = i == d.layerCount - 1;
+    j.BeginObject().Key("top_m").Float(d.depth[i] * 1000.0f).Key("bottom_m");
+    if (half) j.Null();
+    else j.Float(d.depth[i + 1] * 1000.0f);
+    j.Key("vs_mps").Float(d.vs[i] * 1000.0f).Key("vp_mps").Float(d.solverVp[i] * 1000.0);
+    j.Key("density").Float(d.solverDensity[i]);
+    if (!band.empty()) j.Key("vs_p05_mps").Float(band.p05[i]).Key("vs_p95_mps").Float(band.p95[i]);
+    j.EndObject();
+  }
+  j.EndArray();
+}
+
+std::string ModelCsv(const AnalysisData& d, const Band& band) {
+  std::string out = band.empty() ? "top_m,bottom_m,vs_mps,vp_mps,density\n"
+                                 : "top_m,bottom_m,vs_mps,vp_mps,density,vs_p05_mps,vs_p95_mps\n";
+  for (int i = 0; i < d.layerCount; ++i) {
+    const bool half = i == d.layerCount - 1;
+    AppendPrintf(out, "%.3f,", d.depth[i] * 1000.0);
+    if (!half) AppendPrintf(out, "%.3f", d.depth[i + 1] * 1000.0);
+    AppendPrintf(out, ",%.2f,%.2f,%.4f", d.vs[i] * 1000.0, d.solverVp[i] * 1000.0, d.solverDensity[i]);
+    if (!band.empty()) AppendPrintf(out, ",%.2f,%.2f", band.p05[i], band.p95[i]);
+    out += '\n';
+  }
+  return out;
 }
 
 // The longest wavelength of the observed curve against the depth of the model's half-space.
@@ -209,6 +295,17 @@ int RunAnalyze(const Args& a) {
   AnalyzeHost host;
   host.verbose = a.Has("verbose");
   if (!SetAnswers(a, host)) return 2;
+  int ensembleRuns = 0, seed = 1;
+  if (!a.GetInt("ensemble", ensembleRuns) || !a.GetInt("seed", seed)) return 2;
+  if (ensembleRuns < 0 || ensembleRuns > 10000) {
+    std::cerr << "error: --ensemble must lie between 0 and 10000\n";
+    return 2;
+  }
+  for (const char* file : {"json", "csv"})
+    if (a.Has(file) && a.Get(file)->empty()) {
+      std::cerr << "error: --" << file << " needs a file name\n";
+      return 2;
+    }
   const auto folder = OutputFolder(a, curve);
   if (!folder) return 1;
   const std::filesystem::path out = *folder;
@@ -246,6 +343,7 @@ int RunAnalyze(const Args& a) {
   }
   InitialModelCommand(*s, host);
   if (!a.Has("depth")) SuggestDepthFor(s->data);
+  const auto start = std::make_unique<AnalysisData>(s->data);  // the ensemble starts where the run did
   const int result = InversionCommand(*s, host);
   if (result < 0) {
     std::cerr << "error: the inversion failed (error=" << result
@@ -256,14 +354,49 @@ int RunAnalyze(const Args& a) {
   Compare(*s, host);
   const double finalRms = CurveRmse(s->data);
 
+  // The ensemble: the same inversion from noisy curves and perturbed starting models.
+  Band band;
+  std::vector<double> vs30Runs;
+  EnsembleResult ensemble;
+  if (ensembleRuns > 0) {
+    EnsembleSettings settings;
+    settings.runs = ensembleRuns;
+    settings.seed = static_cast<std::uint64_t>(seed);
+    const std::vector<double> sigma = PointDeviations(curve, *start, finalRms);
+    ensemble = RunEnsemble(*start, InversionRunFrom(s->inversion, s->data), s->inversion.options, sigma, settings);
+    if (ensemble.vs.empty()) {
+      std::cerr << "error: every run of the ensemble failed\n";
+      return 1;
+    }
+    for (int i = 0; i < s->data.layerCount; ++i) {
+      band.p05.push_back(ensemble.p05[i] * 1000.0);
+      band.p95.push_back(ensemble.p95[i] * 1000.0);
+    }
+    for (const auto& model : ensemble.vs)
+      if (auto site = ComputeSiteNumbers(SiteLayersOf(s->data, model))) vs30Runs.push_back(site->vs30);
+  }
+
   host.savePath = out / (curve.stem().string() + ".rst");
   const bool saved = SaveAnalysisResultCommand(*s, host) > 0;
 
   const auto truthPath = curve.parent_path() / (curve.stem().string() + "_model.txt");
-  PrintModel(*s, std::filesystem::is_regular_file(truthPath) ? ReadTrueModel(truthPath) : std::vector<TrueLayer>{});
+  PrintModel(*s, std::filesystem::is_regular_file(truthPath) ? ReadTrueModel(truthPath) : std::vector<TrueLayer>{},
+             band);
   std::printf("# RMSE history (m/s), one value per evaluated model\n");
   for (size_t h = 0; h < history.size(); ++h) std::printf("%3zu %10.3f\n", h, history[h] * 1000.0);
   std::printf("# final RMSE %.3f m/s\n", finalRms * 1000.0);
+  std::vector<float> centralVs;
+  for (int i = 0; i < s->data.layerCount; ++i) centralVs.push_back(static_cast<float>(s->data.solverLayers[i].vs));
+  const auto site = ComputeSiteNumbers(SiteLayersOf(s->data, centralVs));
+  if (site) {
+    if (vs30Runs.empty()) std::printf("# Vs30 %.1f m/s\n", site->vs30);
+    else
+      std::printf("# Vs30 %.1f m/s (5-95 %%: %.1f - %.1f m/s)\n", site->vs30, Percentile(vs30Runs, 5),
+                  Percentile(vs30Runs, 95));
+  }
+  if (ensembleRuns > 0)
+    std::printf("# ensemble of %d runs (seed %d)%s\n", ensembleRuns, seed,
+                ensemble.failed ? Printf(", %d failed and left out", ensemble.failed).c_str() : "");
   if (saved) std::printf("# saved %s\n", host.savePath->string().c_str());
   std::string pictureError;
   for (const auto& picture : WriteAnalysisPictures(*s, out, curve.stem().string(), &pictureError))
@@ -278,13 +411,45 @@ int RunAnalyze(const Args& a) {
   }
   if (history.size() == static_cast<size_t>(result) + 1)
     std::printf("# stopped at iteration %d: the RMSE increased\n", result);
+  if (auto json = a.Get("json")) {
+    const AnalysisData& d = s->data;
+    JsonWriter j;
+    j.BeginObject().Key("file").String(curve.string()).Key("points").Integer(d.pointCount);
+    WriteModelJson(j, d, band);
+    j.Key("rmse_history_mps").BeginArray();
+    for (float h : history) j.Float(h * 1000.0f);
+    j.EndArray().Key("final_rmse_mps").Float(finalRms * 1000.0);
+    j.Key("vs30_mps");
+    if (site) j.Float(site->vs30);
+    else j.Null();
+    if (!vs30Runs.empty())
+      j.Key("vs30_p05_mps").Float(Percentile(vs30Runs, 5)).Key("vs30_p95_mps").Float(Percentile(vs30Runs, 95));
+    const InversionSettings& set = s->inversion;
+    j.Key("settings").BeginObject();
+    j.Key("layers").Integer(d.layerCount).Key("depth_m").Float(d.initialModelDepth);
+    j.Key("iterations").Integer(set.lsmIterations).Key("alpha").Float(set.lsmAlpha);
+    j.Key("beta").Float(set.lsmBeta).Key("epsilon").Float(set.lsmEpsilon);
+    j.Key("regularization").Float(set.lsmRegularization);
+    j.Key("robust").Bool(set.options.robust != 0).Key("quality").Bool(set.options.weightByQuality != 0);
+    if (ensembleRuns > 0) j.Key("ensemble").Integer(ensembleRuns).Key("seed").Integer(seed);
+    j.EndObject().EndObject();
+    if (!WriteJsonFile(*json, j.Text())) return 1;
+  }
+  if (auto csv = a.Get("csv")) {
+    std::string error;
+    if (!SaveFileAtomically(*csv, ModelCsv(s->data, band), &error)) {
+      std::cerr << "error: cannot write " << *csv << ": " << error << "\n";
+      return 1;
+    }
+  }
   if (!saved) return 1;
   return 0;
 }
 
 const Register reg({"analyze", kUsage,
                     {"old", "increasing", "robust", "quality", "verbose"}, RunAnalyze,
-                    {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "jacobian", "out"}});
+                    {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "jacobian", "out",
+                     "ensemble", "seed", "json", "csv"}});
 
 }  // namespace
 }  // namespace tavrin::cli

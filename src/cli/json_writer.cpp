@@ -85,6 +85,19 @@ JsonWriter& JsonWriter::Number(double v) {
   return *this;
 }
 
+JsonWriter& JsonWriter::Float(double v) {
+  BeforeValue();
+  const float f = static_cast<float>(v);
+  if (!std::isfinite(f)) {
+    text_ += "null";
+    return *this;
+  }
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, f);
+  text_.append(buf, r.ptr);
+  return *this;
+}
+
 JsonWriter& JsonWriter::Integer(long long v) {
   BeforeValue();
   text_ += std::to_string(v);

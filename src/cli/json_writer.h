@@ -17,6 +17,8 @@ class JsonWriter {
   JsonWriter& Key(std::string_view name);  // inside an object, before each value
   JsonWriter& String(std::string_view text);
   JsonWriter& Number(double value);
+  // A value held in single precision: its shortest form as a float (1500 m/s, not 1500.0000001).
+  JsonWriter& Float(double value);
   JsonWriter& Integer(long long value);
   JsonWriter& Bool(bool value);
   JsonWriter& Null();

@@ -272,6 +272,7 @@ int WritePlotterBlock(Session& s, std::string* error) {
   if (!c.plotterBlock) {
     std::unique_ptr<SharedMemory> block = SharedMemory::OpenOrCreate(c.plotterBlockName, kPlotterBlockSize, error);
     if (!block) return -1;
+    block->RemoveNameOnCloseIfCreated();  // at the end of the run
     c.plotterBlock = std::move(block);
   }
   unsigned char* folder = c.plotterBlock->data() + kPlotterFolderOffset;

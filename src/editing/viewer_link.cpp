@@ -20,7 +20,8 @@ namespace vb = viewer_block;
 namespace {
 
 // The links of this process that name the same block share one mapping; the name is removed
-// when the last of them goes (a viewer that has the block mapped keeps its mapping).
+// when the last of them goes, if this process made it (a viewer that has the block mapped
+// keeps its mapping).
 std::mutex blocksMutex;
 std::map<std::string, std::weak_ptr<SharedMemory>> openBlocks;
 
@@ -32,14 +33,13 @@ std::shared_ptr<SharedMemory> SharedBlock(const std::string& name, std::string* 
     openBlocks.erase(name);
     return nullptr;
   }
+  // A block a viewer made before is the viewer's; one made here goes with its last link.
+  b->RemoveNameOnCloseIfCreated();
   std::shared_ptr<SharedMemory> block(b.release(), [name](SharedMemory* m) {
     delete m;
     std::lock_guard<std::mutex> lock(blocksMutex);
     auto it = openBlocks.find(name);
-    if (it != openBlocks.end() && it->second.expired()) {
-      openBlocks.erase(it);
-      SharedMemory::Unlink(name);
-    }
+    if (it != openBlocks.end() && it->second.expired()) openBlocks.erase(it);
   });
   openBlocks[name] = block;
   return block;

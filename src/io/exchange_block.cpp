@@ -27,6 +27,7 @@ int MapExchangeBlock(SectionGrid& g, std::string* error, const std::string& name
   if (g.exchangeMapped == 1 && g.exchangeBase) return 0;
   std::shared_ptr<SharedMemory> block = SharedMemory::OpenOrCreate(name, exchange::kSize, error);
   if (!block) return -1;
+  block->RemoveNameOnCloseIfCreated();
   g.exchangeBase = block->data();
   g.exchangeBlock = std::move(block);
   g.exchangeMapped = 1;

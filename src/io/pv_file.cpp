@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/point_table.h"
+#include "core/new_data.h"
 #include "io/append_dialog.h"
 #include "io/curve_table.h"
 #include "io/io_texts.h"
@@ -75,6 +76,7 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
   }
 
   ReadNotes notes;
+  int stored = 0;
   if (!cancelled) {
     const bool twoColumnFile = withWeights && twoNumbersOnly;
     notes.readAsTwoColumns = twoColumnFile;
@@ -109,6 +111,7 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
       d.pointCount = i + 1;
       if (collect) appended.push_back(PointRecord{0.0f, d.observedVelocity[i], fr, w, d.groupNo[i]});
       ++i;
+      ++stored;
     }
     if (!appended.empty()) {
       int cut = 0;
@@ -118,6 +121,12 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
   }
   TellReadNotes(host, notes, name, s.japaneseMessages);
 
+  if (stored > 0) {
+    if (start == 0)
+      ForgetDerivedFromPoints(d, s.view);
+    else
+      ForgetTheory(d, s.view);
+  }
   SortPoints(d);
   MergeEqualFrequencies(d);
   d.dataLoaded = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/new_data.h"
 #include "core/point_table.h"
 #include "io/field_reader.h"
 #include "io/file_choice.h"
@@ -437,6 +438,8 @@ int SectionStatistics(const SectionGrid& m, SectionStats& out) {
 
 void TakeOverSection(Session& s, Host& host, const CompareStep& compare) {
   SectionModel& m = s.section;
+  // Another line: nothing worked out for the previous one is shown over it.
+  ForgetPreviousLine(s.data, s.view, s.psLog);
   if (m.nProfileCount > 0) s.view.showNValue = 1;
   if (m.curveCount > 1) {
     s.data.dataKind = 2;

@@ -25,14 +25,27 @@ std::unique_ptr<SharedMemory> SharedMemory::OpenOrCreate(const std::string& name
     errno = EINVAL;
     return fail("invalid shared memory name");
   }
-  const int fd = ::shm_open(PosixName(name).c_str(), O_RDWR | O_CREAT, 0600);
+  // Made here or found: only a block this program made is its own to remove.
+  bool created = true;
+  int fd = ::shm_open(PosixName(name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    created = false;
+    fd = ::shm_open(PosixName(name).c_str(), O_RDWR, 0600);
+  }
   if (fd < 0) return fail("cannot open shared memory");
+  // A block made here that cannot be used is not left behind.
+  auto failMade = [&](const char* what) {
+    const int e = errno;
+    if (created) ::shm_unlink(PosixName(name).c_str());
+    errno = e;
+    return fail(what);
+  };
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
     errno = e;
-    return fail("cannot inspect shared memory");
+    return failMade("cannot inspect shared memory");
   }
   // A block smaller than its layout (new, or made by another program) is grown, so every
   // offset of the layout lies inside the mapping.
@@ -40,20 +53,21 @@ std::unique_ptr<SharedMemory> SharedMemory::OpenOrCreate(const std::string& name
     const int e = errno;
     ::close(fd);
     errno = e;
-    return fail("cannot size shared memory");
+    return failMade("cannot size shared memory");
   }
   void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   const int e = errno;
   ::close(fd);
   errno = e;
-  if (p == MAP_FAILED) return fail("cannot map shared memory");
-  return std::unique_ptr<SharedMemory>(new SharedMemory(static_cast<unsigned char*>(p), size));
+  if (p == MAP_FAILED) return failMade("cannot map shared memory");
+  return std::unique_ptr<SharedMemory>(new SharedMemory(static_cast<unsigned char*>(p), size, name, created));
 }
 
 void SharedMemory::Unlink(const std::string& name) { ::shm_unlink(PosixName(name).c_str()); }
 
 SharedMemory::~SharedMemory() {
   if (data_) ::munmap(data_, size_);
+  if (removeOnClose_) Unlink(name_);
 }
 
 }  // namespace tavrin

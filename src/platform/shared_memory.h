@@ -23,11 +23,20 @@ class SharedMemory {
 
   unsigned char* data() const { return data_; }
   std::size_t size() const { return size_; }
+  // True when this object made the block (no program had it before).
+  bool created() const { return created_; }
+  // The name goes when this object is destroyed, if this object made the block: a block a
+  // sibling program made stays for it.
+  void RemoveNameOnCloseIfCreated() { removeOnClose_ = created_; }
 
  private:
-  SharedMemory(unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+  SharedMemory(unsigned char* data, std::size_t size, std::string name, bool created)
+      : data_(data), size_(size), name_(std::move(name)), created_(created) {}
   unsigned char* data_;
   std::size_t size_;
+  std::string name_;
+  bool created_ = false;
+  bool removeOnClose_ = false;
 };
 
 }  // namespace tavrin

@@ -45,6 +45,14 @@ void AppendPrintf(std::string& out, const char* fmt, ...) {
   va_end(ap);
 }
 
+int (*saveFileSync)(int fd) = nullptr;
+
+namespace {
+
+int Sync(int fd) { return saveFileSync ? saveFileSync(fd) : ::fsync(fd); }
+
+}  // namespace
+
 bool SaveFileAtomically(const std::filesystem::path& requested, const std::string& content,
                         std::string* error) {
   // Saving through a symbolic link replaces the file it points to, not the link.
@@ -78,8 +86,11 @@ bool SaveFileAtomically(const std::filesystem::path& requested, const std::strin
     }
     done += static_cast<size_t>(w);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const std::string why = std::strerror(errno);
+  // The descriptor is closed whichever of the two fails.
+  const int synced = Sync(fd) == 0 ? 0 : errno;
+  const int closed = ::close(fd) == 0 ? 0 : errno;
+  if (synced != 0 || closed != 0) {
+    const std::string why = std::strerror(synced != 0 ? synced : closed);
     ::unlink(tmpl.c_str());
     return fail("Cannot write " + target.string() + ": " + why);
   }
@@ -97,6 +108,14 @@ bool SaveFileAtomically(const std::filesystem::path& requested, const std::strin
     const std::string why = std::strerror(errno);
     ::unlink(tmpl.c_str());
     return fail("Cannot replace " + target.string() + ": " + why);
+  }
+  // The rename is in the folder's entries: without their sync a crash can bring the old file
+  // back (or none). The new content is in place either way, so a failure here is not one of
+  // the save.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    Sync(dir);
+    ::close(dir);
   }
   return true;
 }

@@ -16,4 +16,8 @@ void AppendPrintf(std::string& out, const char* fmt, ...) __attribute__((format(
 bool SaveFileAtomically(const std::filesystem::path& target, const std::string& content,
                         std::string* error = nullptr);
 
+// The fsync SaveFileAtomically calls (the file's, then its folder's after the rename); tests
+// replace it to see a failing disk. nullptr: the system's.
+extern int (*saveFileSync)(int fd);
+
 }  // namespace tavrin

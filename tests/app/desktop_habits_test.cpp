@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -226,6 +227,29 @@ TEST(JapaneseDialogs, TheDialogsOfTheMenusAreJapanese) {
     EXPECT_TRUE(japaneseTitle) << s.title.toStdString();
     EXPECT_TRUE(s.untranslated.isEmpty()) << s.title.toStdString() << ": " << s.untranslated.join('|').toStdString();
   }
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// A double that came from single precision reads as the user typed it once, and OK without an
+// edit keeps it to the bit.
+TEST(FormDialogNumbers, SinglePrecisionValuesAreShownShortAndKeptWhenUntouched) {
+  double alpha = static_cast<double>(0.2f), epsilon = static_cast<double>(0.01f), beta = 1.0e-5;
+  Form form("Least Square Method");
+  form.Number("Alpha = ", alpha).Number("ε = ", epsilon).Number("Beta = ", beta);
+  FormDialog dialog(form, false);
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("Alpha = ")->text(), "0.2");
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("ε = ")->text(), "0.01");
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("Beta = ")->text(), "1e-05");
+  dialog.findChild<QLineEdit*>("Beta = ")->setText("2e-05");
+  ASSERT_FALSE(dialog.Store().has_value());
+  EXPECT_EQ(alpha, static_cast<double>(0.2f));
+  EXPECT_EQ(epsilon, static_cast<double>(0.01f));
+  EXPECT_EQ(beta, 2.0e-5);
 }
 
 }  // namespace

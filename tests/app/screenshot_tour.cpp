@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/picture_window.h"
 #include "app/start_up.h"
 #include "io/command_line.h"
 #include "procedure/procedure.h"
@@ -41,7 +42,7 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   const std::string example = file.isEmpty()
                                   ? std::string(TAVRIN_SOURCE_DIR) + "/examples/synthetic_4layer.pv"
                                   : file.toStdString();
-  ASSERT_GE(OpenDataFileOnStart(w.s(), w.view().host(), example), 0);
+  ASSERT_GE(w.frame->OpenDataFile(QString::fromStdString(example)), 0);
   auto shot = [&](const QString& name) {
     QApplication::processEvents();
     w.frame->grab().save(out + "/" + lang + "_" + name + ".png");
@@ -60,6 +61,16 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
     w.frame->UpdateCommandUi();
     w.frame->Action(32866)->trigger();
     shot("2d_all_curves");
+    // The section in the program's own window.
+    w.frame->UpdateCommandUi();
+    w.frame->Action(cmd::kShowSection)->trigger();
+    if (PictureWindow* section = w.frame->sectionWindow()) {
+      section->resize(1100, 700);
+      QApplication::processEvents();
+      section->grab().save(out + "/" + lang + "_2d_section_window.png");
+      section->SavePdf(out + "/" + lang + "_2d_section.pdf");
+      section->SaveSvg(out + "/" + lang + "_2d_section.svg");
+    }
     for (const QString& s : accepter.seen) std::printf("asked: %s\n", s.toUtf8().constData());
     return;
   }
@@ -81,6 +92,30 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   QApplication::processEvents();
   masw->grab().save(out + "/" + lang + "_6_menu_masw1d.png");
   masw->hide();
+  // The plots for the data viewer, in the program's own window.
+  w.s().viewers.SetBuiltIn(2);
+  w.frame->UpdateCommandUi();
+  w.frame->Action(cmd::kAmplification)->trigger();
+  if (PictureWindow* plot = w.frame->plotWindow()) {
+    plot->resize(1000, 700);
+    QApplication::processEvents();
+    plot->grab().save(out + "/" + lang + "_10_plot_amplification.png");
+    w.frame->Action(32884)->trigger();
+    QApplication::processEvents();
+    plot->grab().save(out + "/" + lang + "_11_plot_time_response.png");
+    plot->SaveSvg(out + "/" + lang + "_11_plot_time_response.svg");
+    plot->close();
+  }
+  QMenu* fileMenu = w.frame->menuBar()->actions()[0]->menu();
+  fileMenu->popup(w.frame->mapToGlobal(QPoint(10, 40)));
+  QApplication::processEvents();
+  fileMenu->grab().save(out + "/" + lang + "_12_menu_file.png");
+  fileMenu->hide();
+  QMenu* view = w.frame->menuBar()->actions()[1]->menu();
+  view->popup(w.frame->mapToGlobal(QPoint(60, 40)));
+  QApplication::processEvents();
+  view->grab().save(out + "/" + lang + "_13_menu_view.png");
+  view->hide();
   for (const QString& s : accepter.seen) std::printf("asked: %s\n", s.toUtf8().constData());
   EXPECT_EQ(w.s().view.displayMode, 4);
   EXPECT_GT(w.s().data.layerCount, 0);

@@ -52,3 +52,51 @@ TEST(SharedMemory, BadNamesAreRefusedWithAReason) {
 
 }  // namespace
 }  // namespace tavrin
+
+#include <fcntl.h>
+#include <sys/mman.h>
+
+#include "display/section_output.h"
+#include "editing/viewer_link.h"
+#include "procedure/procedure_controller.h"
+
+namespace tavrin {
+namespace {
+
+bool BlockExists(const std::string& name) {
+  const int fd = ::shm_open(("/" + name).c_str(), O_RDONLY, 0);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// The blocks the program maps: the exchange block, the plotter's block and the viewer's. Each
+// is removed when the program is done with it only if the program made it.
+TEST(SharedMemory, ABlockMadeHereIsRemovedAtTheEndAndASiblingsStays) {
+  for (const bool siblingMadeIt : {false, true}) {
+    SCOPED_TRACE(siblingMadeIt ? "made by a sibling" : "made here");
+    const std::string names[] = {UniqueName("exchange"), UniqueName("plotter"), UniqueName("viewer")};
+    std::unique_ptr<SharedMemory> sibling[3];
+    for (int i = 0; i < 3; ++i) {
+      SharedMemory::Unlink(names[i]);
+      if (siblingMadeIt) {
+        sibling[i] = SharedMemory::OpenOrCreate(names[i], 1024);
+        ASSERT_TRUE(sibling[i] && sibling[i]->created());
+      }
+    }
+    {
+      auto s = MakeSession();
+      ASSERT_EQ(MapExchangeBlock(s->section, nullptr, names[0]), 1);
+      s->procedure.plotterBlockName = names[1];
+      ASSERT_EQ(WritePlotterBlock(*s), 0);
+      s->viewers.view.blockName = names[2];
+      ASSERT_TRUE(s->viewers.view.EnsureBlock());
+      for (const auto& n : names) EXPECT_TRUE(BlockExists(n)) << n;
+    }  // the program ends
+    for (const auto& n : names) EXPECT_EQ(BlockExists(n), siblingMadeIt) << n;
+    for (const auto& n : names) SharedMemory::Unlink(n);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin

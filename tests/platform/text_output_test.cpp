@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "platform/text_output.h"
 #include "support/temp_dir.h"
@@ -40,6 +42,50 @@ TEST(SaveFileAtomically, AFailedSaveSaysWhyAndLeavesNothing) {
   std::string error;
   EXPECT_FALSE(SaveFileAtomically(dir / "missing" / "a.txt", "x", &error));
   EXPECT_NE(error.find("Cannot create a file in"), std::string::npos) << error;
+}
+
+// What the save asked of the disk: each descriptor synced, and whether it was a folder.
+struct SyncLog {
+  static inline std::vector<bool> folders;
+  static inline bool failFiles = false;
+  static int Sync(int fd) {
+    struct stat st;
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    folders.push_back(folder);
+    if (failFiles && !folder) {
+      errno = EIO;
+      return -1;
+    }
+    return 0;
+  }
+};
+
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+TEST(SaveFileAtomically, SyncsTheFileThenItsFolderAndClosesOnAFailedSync) {
+  TempDir dir;
+  const auto target = dir.Write("result.rst", "old");
+  saveFileSync = &SyncLog::Sync;
+  SyncLog::folders.clear();
+  SyncLog::failFiles = false;
+  std::string error;
+  EXPECT_TRUE(SaveFileAtomically(target, "new", &error)) << error;
+  EXPECT_EQ(SyncLog::folders, (std::vector<bool>{false, true}));  // the rename is made durable
+
+  SyncLog::failFiles = true;
+  const int before = OpenDescriptors();
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(SaveFileAtomically(target, "newer", &error));
+  EXPECT_EQ(OpenDescriptors(), before);  // no descriptor left open by the failures
+  EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+  EXPECT_EQ(TempDir::Read(target), "new");
+  saveFileSync = nullptr;
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
 }
 
 TEST(Printf, FormatsLikeTheCLocaleWhateverTheUserLocale) {
