@@ -398,6 +398,22 @@ int RunAnalyze(const Args& a) {
     std::printf("# ensemble of %d runs (seed %d)%s\n", ensembleRuns, seed,
                 ensemble.failed ? Printf(", %d failed and left out", ensemble.failed).c_str() : "");
   if (saved) std::printf("# saved %s\n", host.savePath->string().c_str());
+  if (!ensemble.vs.empty()) {
+    // Every run's model beside the result, for `site` and for other programs: one row per run.
+    const auto path = out / (curve.stem().string() + "_ensemble.csv");
+    std::string text = "# Vs (m/s) of each layer of the ensemble's runs; the layer tops (m):\n#";
+    for (int i = 0; i < s->data.layerCount; ++i) AppendPrintf(text, " %.3f", s->data.depth[i] * 1000.0);
+    text += "\n";
+    for (int i = 0; i < s->data.layerCount; ++i) AppendPrintf(text, "%svs%d_mps", i ? "," : "", i + 1);
+    text += "\n";
+    for (const auto& model : ensemble.vs) {
+      for (std::size_t i = 0; i < model.size(); ++i) AppendPrintf(text, "%s%.2f", i ? "," : "", model[i] * 1000.0);
+      text += "\n";
+    }
+    std::string error;
+    if (SaveFileAtomically(path, text, &error)) std::printf("# ensemble %s\n", path.string().c_str());
+    else std::cerr << "warning: cannot write " << path.string() << ": " << error << "\n";
+  }
   std::string pictureError;
   for (const auto& picture : WriteAnalysisPictures(*s, out, curve.stem().string(), &pictureError))
     std::printf("# picture %s\n", picture.string().c_str());

@@ -1,5 +1,11 @@
 // tavrin-cli site RESULT.rst [--json FILE]: the site numbers of an analysis result's profile.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -7,6 +13,7 @@
 #include "core/conversions.h"
 #include "core/session.h"
 #include "interpretation/site_numbers.h"
+#include "inversion/ensemble.h"
 #include "io/result_file.h"
 
 namespace tavrin::cli {
@@ -26,6 +33,27 @@ void WriteSiteJson(JsonWriter& j, const SiteNumbers& s) {
   else j.Null();
   j.Key("ground_period_s").Number(s.ground.period).Key("ground_type").Integer(s.ground.type);
   j.Key("ground_period_is_lower_bound").Bool(!s.ground.bedrockFound);
+}
+
+// Vs30 of every run in "<result>_ensemble.csv" beside the result (written by analyze
+// --ensemble), with the result's layer thicknesses; empty when there is no such file or its
+// rows do not fit the model.
+std::vector<double> EnsembleVs30(const std::filesystem::path& result, const AnalysisData& d) {
+  std::vector<double> out;
+  std::ifstream in(result.parent_path() / (result.stem().string() + "_ensemble.csv"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line[0] == 'v') continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    std::vector<SiteLayer> layers;
+    double v = 0;
+    for (int i = 0; fields >> v; ++i)
+      layers.push_back({i + 1 < d.layerCount ? (d.depth[i + 1] - d.depth[i]) * 1000.0 : 0.0, v});
+    if (static_cast<int>(layers.size()) != d.layerCount) return {};
+    if (auto s = ComputeSiteNumbers(layers)) out.push_back(s->vs30);
+  }
+  return out;
 }
 
 int RunSite(const Args& a) {
@@ -53,6 +81,10 @@ int RunSite(const Args& a) {
   }
   std::printf("# %s: %d layers, half-space from %.2f m\n", path.string().c_str(), d.layerCount, s->profileDepthM);
   std::printf("Vs5 %.1f m/s\nVs10 %.1f m/s\nVs20 %.1f m/s\nVs30 %.1f m/s\n", s->vs5, s->vs10, s->vs20, s->vs30);
+  const std::vector<double> runs = EnsembleVs30(path, d);
+  if (!runs.empty())
+    std::printf("Vs30 5-95 %% %.1f - %.1f m/s (%zu runs of the ensemble)\n", Percentile(runs, 5), Percentile(runs, 95),
+                runs.size());
   std::printf("NEHRP %c\nEC8 %c\n", s->nehrp, s->ec8);
   if (s->depthTo800M) std::printf("Depth to 800 m/s %.2f m\n", *s->depthTo800M);
   else std::printf("Depth to 800 m/s not reached\n");
@@ -65,6 +97,7 @@ int RunSite(const Args& a) {
     JsonWriter j;
     j.BeginObject().Key("file").String(path.string());
     WriteSiteJson(j, *s);
+    if (!runs.empty()) j.Key("vs30_p05_mps").Number(Percentile(runs, 5)).Key("vs30_p95_mps").Number(Percentile(runs, 95));
     j.EndObject();
     if (!WriteJsonFile(*json, j.Text())) return 1;
   }

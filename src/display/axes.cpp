@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/display_texts.h"
 #include "display/page_mapping.h"
 #include "platform/text_output.h"
 
@@ -64,6 +65,12 @@ void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, 
     c.LineTo({x, -(Y0 + H)});
   }
   if (!pRow && !nRow) c.TextOut({X0 + W / 2 - 150, 150 - Y0}, "Velocity (m/s)");
+  // With more than one row, each row says what it counts, right of the frame.
+  if (pRow || nRow) {
+    c.TextOut({X0 + W + 75, 60 - Y0}, display_texts::kRowVs);
+    if (pRow) c.TextOut({X0 + W + 75, 120 - Y0}, display_texts::kRowVp);
+    if (nRow) c.TextOut({X0 + W + 75, (pRow ? 180 : 120) - Y0}, display_texts::kRowN);
+  }
 }
 
 void DrawDispersionAxes(Painter& p, const AxisSettings& a, int originX, int originY, float vScale,

@@ -6,6 +6,7 @@
 
 #include "core/point_table.h"
 #include "display/axes.h"
+#include "display/clip_canvas.h"
 #include "display/display_texts.h"
 #include "display/page_mapping.h"
 #include "display/paint.h"
@@ -13,6 +14,8 @@
 
 namespace tavrin {
 namespace {
+
+void DrawWeightScale(Painter& p, const PlotScales& sc, const AxisSettings& ax);
 
 void LineIfAny(Painter& p, const std::vector<PagePoint>& pts, const Pen& pen) {
   if (pts.size() < 2) return;
@@ -63,7 +66,8 @@ void DrawAmplitudeLines(Session& s, Painter& p, float shift, const ColourTable& 
   }
 }
 
-void DrawTheory(Session& s, Painter& p, const PaintContext& ctx, float shift, double rmse) {
+// The theory and its modes through `p` (cut to the frame), the RMSE text through `page`.
+void DrawTheory(Session& s, Painter& p, Painter& page, const PaintContext& ctx, float shift, double rmse) {
   AnalysisData& d = s.data;
   const PlotScales& sc = s.scales;
   const AxisSettings& ax = s.axes;
@@ -94,7 +98,28 @@ void DrawTheory(Session& s, Painter& p, const PaintContext& ctx, float shift, do
       if (v > 0.0f) c.Circle({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, v * 1000.0f)}, 8);
     }
   }
-  if (!ctx.procedureActive) c.TextOut({10, -68}, Printf(display_texts::kRmse, rmse));
+  if (!ctx.procedureActive) page.canvas().TextOut({10, -68}, Printf(display_texts::kRmse, rmse));
+}
+
+// One legend entry right of a frame: a swatch in the entry's colour and its text.
+void LegendEntry(Painter& p, const PageRect& f, int row, Colour colour, std::string_view text) {
+  Canvas& c = p.canvas();
+  const int x = f.right + 160, y = f.top - 10 - 50 * row;
+  c.FillRect({x, y - 12}, {x + 60, y - 24}, colour);
+  c.TextOut({x + 75, y}, text);
+}
+
+// The weight scale along the frame's right edge: 0.0, 0.5 and 1.0 in the weight colour.
+void DrawWeightScale(Painter& p, const PlotScales& sc, const AxisSettings& ax) {
+  Canvas& c = p.canvas();
+  const PageRect f = DispersionFrame(sc, ax);
+  c.SetTextColour(kWeightColour);
+  for (int i = 0; i <= 2; ++i) {
+    const int y = f.bottom + (f.top - f.bottom) * i / 2;
+    c.TextOut({f.right + 45, y + 20}, Printf("%.1f", 0.5 * i));
+  }
+  c.TextOut({f.right + 45, f.top + 70}, display_texts::kWeightScale);
+  c.SetTextColour(kBlack);
 }
 
 }  // namespace
@@ -142,6 +167,9 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
 
   if (axes) DrawDispersionAxes(p, ax, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
 
+  // The data are drawn cut to the frame: points beyond the axes never cover the labels.
+  ClipCanvas clipped(c, DispersionFrame(sc, ax));
+  Painter dp(clipped, p);
   std::vector<PagePoint> observed, quality;
   if (d.syntheticModel != 1) {
     for (int i = 0; i < PointsOf(d); ++i) {
@@ -149,19 +177,36 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
       const PagePoint at{CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, d.observedVelocity[i] * 1000.0f)};
       const float w = d.weight[i];
       if (IsMarked(d, i)) {
-        ScopedBrush red(p, Brush{kRed, false});
-        c.Circle(at, 10);
+        ScopedBrush red(dp, Brush{kRed, false});
+        clipped.Circle(at, 10);
       } else {
-        c.Circle(at, Trunc(8.0f * w * w));
+        clipped.Circle(at, Trunc(8.0f * w * w));
       }
       observed.push_back(at);
       quality.push_back({at.x, -(sc.plotOriginY + Trunc((ax.DYE - ax.DYS) * sc.pvVScale * (1.0f - w)))});
     }
   }
-  if (view.curvePlotStyle == 2 || view.drawObservedLine == 1) LineIfAny(p, observed, SolidPen(colour, 3));
-  if (view.plotQuality == 1) LineIfAny(p, quality, SolidPen(kBlack, 3));
+  if (view.curvePlotStyle == 2 || view.drawObservedLine == 1) LineIfAny(dp, observed, SolidPen(colour, 3));
+  // The weights have a scale of their own (0 at the bottom edge, 1 at the top) and a colour of
+  // their own, so that their line does not read as a second velocity curve.
+  if (view.plotQuality == 1) {
+    LineIfAny(dp, quality, SolidPen(kWeightColour, 3));
+    if (axes) DrawWeightScale(p, sc, ax);
+  }
 
-  if (d.theoryValid == 1 && view.showTheory == 1) DrawTheory(s, p, ctx, shift, rmse);
+  const bool theory = d.theoryValid == 1 && view.showTheory == 1;
+  if (theory) DrawTheory(s, dp, p, ctx, shift, rmse);
+  // The legend of a single curve (the neighbour plot writes its own; all curves need none).
+  if (axes && (d.dataKind != 2 || view.curvePlotStyle == 0)) {
+    const PageRect f = DispersionFrame(sc, ax);
+    int row = 0;
+    if (d.syntheticModel != 1) LegendEntry(p, f, row++, colour, display_texts::kLegendObserved);
+    if (theory) {
+      LegendEntry(p, f, row++, kBlack,
+                  misfitShown ? Printf(display_texts::kLegendTheory, rmse * 1000.0) : std::string("Theoretical"));
+    }
+    if (view.plotQuality == 1 && d.syntheticModel != 1) LegendEntry(p, f, row++, kWeightColour, display_texts::kLegendWeight);
+  }
   return shift + view.curveShift;
 }
 
@@ -192,7 +237,13 @@ void DrawNeighbourCurves(Session& s, Painter& p, const PaintContext& ctx, const 
   if (!drawn) {
     const PlotScales& sc = s.scales;
     DrawDispersionAxes(p, s.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
+    return;
   }
+  const PageRect f = DispersionFrame(s.scales, s.axes);
+  int row = 0;
+  if (exists(k - 1)) LegendEntry(p, f, row++, colours.curveColour(1), display_texts::kLegendPrevious);
+  if (exists(k + 1)) LegendEntry(p, f, row++, colours.curveColour(2), display_texts::kLegendNext);
+  if (exists(k)) LegendEntry(p, f, row++, colours.curveColour(0), display_texts::kLegendCurrent);
 }
 
 void DrawAllCurves(Session& s, Painter& p, const PaintContext& ctx, const ColourTable& colours) {

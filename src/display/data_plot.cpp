@@ -18,7 +18,6 @@ constexpr Colour kGrid{200, 200, 200};
 constexpr Colour kDataColour{0, 90, 200};      // observed or measured values: blue
 constexpr Colour kRelationColour{0, 0, 0};     // relation and model curves: black
 constexpr Colour kModelColour{200, 40, 40};    // model profile: red
-constexpr Colour kPsColour{0, 140, 60};        // PS log: green
 
 double NiceStep(double span, double ticks) {
   if (!(span > 0.0) || !std::isfinite(span)) return 1.0;

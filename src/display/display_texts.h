@@ -7,6 +7,23 @@ namespace tavrin::display_texts {
 // Drawn on the plots (English only).
 inline constexpr const char* kCurveDistance = "curve=%d Distance=%fm";
 inline constexpr const char* kRmse = " RMSE = %f ";
+inline constexpr const char* kWeightScale = "Weight";
+// Legend entries.
+inline constexpr const char* kLegendObserved = "Observed";
+inline constexpr const char* kLegendTheory = "Theoretical (RMSE %.1f m/s)";
+inline constexpr const char* kLegendWeight = "Weight (right scale)";
+inline constexpr const char* kLegendPrevious = "Previous curve";
+inline constexpr const char* kLegendNext = "Next curve";
+inline constexpr const char* kLegendCurrent = "Current curve";
+inline constexpr const char* kLegendProfile = "S-wave velocity";
+inline constexpr const char* kLegendVp = "P-wave velocity (Vp row)";
+inline constexpr const char* kLegendPs = "PS logging Vs";
+inline constexpr const char* kLegendNValue = "N-value (N row)";
+inline constexpr const char* kLegendResolved = "Depth the data resolve: %.1f m (longest wavelength / 3)";
+// Titles of the velocity axis rows when more than one is shown.
+inline constexpr const char* kRowVs = "Vs (m/s)";
+inline constexpr const char* kRowVp = "Vp (m/s)";
+inline constexpr const char* kRowN = "N";
 
 inline constexpr Text kSetMinimumFrequency{
     "Set minimum frequency by arrow keys (return to end)",

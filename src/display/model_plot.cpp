@@ -9,12 +9,15 @@
 #include "display/axes.h"
 #include "display/curve_plot.h"
 #include "display/page_mapping.h"
+#include "display/clip_canvas.h"
+#include "display/display_texts.h"
 #include "display/paint.h"
+#include "platform/text_output.h"
 #include "io/borehole_files.h"
 
 namespace tavrin {
 void DrawLayerProfile(Painter& p, const PlotScales& sc, const AxisSettings& ax, const float* velocities,
-                      const float* bottoms, int count, float hScale, bool fill, bool lastToOwnDepth) {
+                      const float* bottoms, int count, float hScale, bool fill, bool lastToOwnDepth, Colour colour) {
   std::vector<PagePoint> line;
   const int frameBottom = ModelDown(sc, ax.YE);
   int y = sc.plotOriginY;
@@ -39,13 +42,14 @@ void DrawLayerProfile(Painter& p, const PlotScales& sc, const AxisSettings& ax, 
       if (line[i].y != line[i + 1].y) c.FillRect({sc.plotOriginX, line[i].y}, {line[i].x, line[i + 1].y}, kLightGrey);
   }
   if (line.size() >= 2) {
-    ScopedPen pen(p, SolidPen(kBlack, 2));
+    ScopedPen pen(p, SolidPen(colour, 2));
     c.Polyline(line);
   }
 }
 
 void DrawNValuePoints(Painter& p, const PlotScales& sc, const NValueProfile& profile) {
-  ScopedBrush black(p, Brush{kBlack, false});
+  ScopedBrush brush(p, Brush{kNValueColour, false});
+  ScopedPen pen(p, SolidPen(kNValueColour, 2));
   Canvas& c = p.canvas();
   const int n = std::clamp(profile.pointCount, 0, static_cast<int>(profile.points.size()));
   for (int i = 0; i < n; ++i) {
@@ -60,53 +64,91 @@ void DrawNValuePoints(Painter& p, const PlotScales& sc, const NValueProfile& pro
   }
 }
 
+double ResolvedDepthM(const AnalysisData& d) {
+  double longest = 0.0;
+  for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i)
+    if (d.frequency[i] > 0.0f && d.observedVelocity[i] > 0.0f)
+      longest = std::max(longest, 1000.0 * d.observedVelocity[i] / d.frequency[i]);
+  return std::isfinite(longest) ? longest / 3.0 : 0.0;
+}
+
+namespace {
+
+void LegendEntry(Painter& p, const PageRect& f, int row, Colour colour, std::string_view text) {
+  Canvas& c = p.canvas();
+  const int x = f.right + 250, y = f.top - 10 - 50 * row;
+  c.FillRect({x, y - 12}, {x + 60, y - 24}, colour);
+  c.TextOut({x + 75, y}, text);
+}
+
+}  // namespace
+
 void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   AnalysisData& d = s.data;
   const PlotScales& sc = s.scales;
   const AxisSettings& ax = s.axes;
   const int mode = s.view.displayMode;
   const bool section = d.dataKind == 2;
-  Canvas& c = p.canvas();
+  const PageRect frame = ModelFrame(sc, ax);
+  // The profiles and points are cut to the frame; the texts around it are not.
+  ClipCanvas clipped(p.canvas(), frame);
+  Painter dp(clipped, p);
   auto layers = [&] { return std::clamp(d.layerCount, 0, kMaxProfileLayers); };
   {
-    ScopedPen pen(p, SolidPen(kBlack, 3));
+    ScopedPen pen(dp, SolidPen(kBlack, 3));
     if (mode == 4) DepthsFromSolver(d);
     if (mode == 4 || mode == 6) {
       if (section) {
         const float distance = LoadCurve(d, s.section, d.currentCurve);
         DrawCurveDistance(p, ctx.procedureActive, d.currentCurve, distance);
       }
-      DrawLayerProfile(p, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, true, false);
+      DrawLayerProfile(dp, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, true, false);
     }
     if (mode == 5 && section) {
       const int curves = std::clamp(s.section.curveCount, 0, s.section.allocatedCurves());
       for (int i = 0; i < curves; ++i) {
         LoadCurve(d, s.section, i);
-        DrawLayerProfile(p, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, false, false);
+        DrawLayerProfile(dp, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, false, false);
       }
     }
     if (mode == 6 && d.initialModelState == 1) {
       for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i)
-        c.Circle({ModelX(sc, d.observedVelocity[i]), ModelY(sc, d.pseudoDepth[i])}, 4);
+        clipped.Circle({ModelX(sc, d.observedVelocity[i]), ModelY(sc, d.pseudoDepth[i])}, 4);
     }
   }
   DrawModelAxes(p, ax, sc.plotOriginX, sc.plotOriginY, sc.vScale, sc.hScale, s.view.showNValue,
                 s.view.showPVelocity, kVpAxisFactor);
+  int row = 0;
+  if (layers() > 0) LegendEntry(p, frame, row++, kBlack, display_texts::kLegendProfile);
   if (s.view.showPVelocity == 1 && layers() > 0) {
     ProfileVp(d);
-    DrawLayerProfile(p, sc, ax, d.vp.data(), d.depth.data() + 1, layers(), sc.hScale / kVpAxisFactor, false, false);
+    DrawLayerProfile(dp, sc, ax, d.vp.data(), d.depth.data() + 1, layers(), sc.hScale / kVpAxisFactor, false, false,
+                     kVpColour);
+    LegendEntry(p, frame, row++, kVpColour, display_texts::kLegendVp);
   }
   if (s.psLog.loaded == 1) {
-    DrawLayerProfile(p, sc, ax, s.psLog.velocity2.data(), s.psLog.depth.data(),
-                     std::clamp(s.psLog.rowCount, 0, kMaxPsRows), sc.hScale, false, true);
+    DrawLayerProfile(dp, sc, ax, s.psLog.velocity2.data(), s.psLog.depth.data(),
+                     std::clamp(s.psLog.rowCount, 0, kMaxPsRows), sc.hScale, false, true, kPsColour);
+    if (s.psLog.rowCount > 0) LegendEntry(p, frame, row++, kPsColour, display_texts::kLegendPs);
   }
   if (s.view.showNValue == 1) {
     NValueProfile& overlay = s.view.nValueOverlay;
+    bool drawn = false;
     if (!section) {
-      if (overlay.pointCount > 0) DrawNValuePoints(p, sc, overlay);
+      if (overlay.pointCount > 0) DrawNValuePoints(dp, sc, overlay), drawn = true;
     } else if (s.section.nProfileCount > 0) {
-      if (AssociateNValueProfile(s.section, d.currentCurve, overlay) == 1) DrawNValuePoints(p, sc, overlay);
+      if (AssociateNValueProfile(s.section, d.currentCurve, overlay) == 1) DrawNValuePoints(dp, sc, overlay), drawn = true;
     }
+    if (drawn) LegendEntry(p, frame, row++, kNValueColour, display_texts::kLegendNValue);
+  }
+  // How deep the observed curve sees: below this the model is not constrained by the data.
+  const double resolved = layers() > 0 ? ResolvedDepthM(d) : 0.0;
+  if (resolved > 0.0) {
+    const int y = ModelY(sc, static_cast<float>(resolved * 0.001));
+    ScopedPen pen(dp, Pen{kResolvedColour, 2, Pen::Style::Dash});
+    clipped.MoveTo({frame.left, y});
+    clipped.LineTo({frame.right, y});
+    LegendEntry(p, frame, row++, kResolvedColour, Printf(display_texts::kLegendResolved, resolved));
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/clip_canvas.h"
 #include "display/plot_settings.h"
 
 namespace tavrin {
@@ -35,5 +36,15 @@ inline int CurveDown(const PlotScales& p, const AxisSettings& a, float ms) {
   return p.plotOriginY + Trunc((a.DYE - ms) * p.pvVScale);
 }
 inline int CurveY(const PlotScales& p, const AxisSettings& a, float ms) { return -CurveDown(p, a, ms); }
+
+// Frames, corners inclusive: x from the origin over the axis span, y down from the origin.
+inline PageRect DispersionFrame(const PlotScales& p, const AxisSettings& a) {
+  return PageRect{p.plotOriginX, -p.plotOriginY, p.plotOriginX + Trunc((a.DXE - a.DXS) * p.pvHScale),
+                  -(p.plotOriginY + Trunc((a.DYE - a.DYS) * p.pvVScale))};
+}
+inline PageRect ModelFrame(const PlotScales& p, const AxisSettings& a) {
+  return PageRect{p.plotOriginX, -p.plotOriginY, p.plotOriginX + Trunc((a.XE - a.XS) * p.hScale),
+                  -(p.plotOriginY + Trunc((a.YE - a.YS) * p.vScale))};
+}
 
 }  // namespace tavrin

@@ -12,6 +12,12 @@ Painter::Painter(Canvas& c) : c_(c), pen_{kBlack, 1, Pen::Style::Solid}, brush_{
   c_.SetTextAlign(TextAlign::LeftTop);
 }
 
+Painter::Painter(Canvas& c, const Painter& like) : c_(c), pen_(like.pen_), brush_(like.brush_), font_(like.font_) {
+  c_.SetPen(pen_);
+  c_.SetBrush(brush_);
+  c_.SetFont(font_);
+}
+
 void Painter::SetPen(const Pen& p) {
   pen_ = p;
   c_.SetPen(p);

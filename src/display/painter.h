@@ -9,6 +9,9 @@ namespace tavrin {
 class Painter {
  public:
   explicit Painter(Canvas& c);
+  // A painter on `c` that starts with the tools of `like` (selected on `c`): a clipped view of
+  // the same device keeps drawing with what was selected.
+  Painter(Canvas& c, const Painter& like);
 
   Canvas& canvas() { return c_; }
   const Pen& pen() const { return pen_; }
@@ -53,5 +56,11 @@ inline constexpr Colour kBlue{0, 0, 255};
 inline constexpr Colour kLightGrey{192, 192, 192};
 
 inline Pen SolidPen(Colour c, int width) { return Pen{c, width, Pen::Style::Solid}; }
+
+// Colours of what the plots add to the defined drawing, each with its legend entry: the weights
+// of the observed points, PS logging and borehole N-values.
+inline constexpr Colour kWeightColour{230, 120, 0};  // orange
+inline constexpr Colour kPsColour{0, 140, 60};       // green
+inline constexpr Colour kNValueColour{0, 90, 200};   // blue
 
 }  // namespace tavrin

@@ -11,6 +11,7 @@
 #include "display/recording_canvas.h"
 #include "display/svg_canvas.h"
 #include "platform/text_output.h"
+#include "tavrin_version.h"
 
 namespace tavrin {
 namespace {
@@ -38,6 +39,7 @@ bool Render(const std::vector<RecordingCanvas::Op>& ops, PageRect extent, Pictur
   } else {
     scale = 72.0 / 254.0;  // points per 0.1 mm
     surface = cairo_pdf_surface_create_for_stream(Append, &bytes, wUnits * scale, hUnits * scale);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, (std::string("Tavrin ") + kVersion).c_str());
   }
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     if (error) *error = cairo_status_to_string(cairo_surface_status(surface));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/text_output.h"
+#include "tavrin_version.h"
 
 namespace tavrin {
 namespace {
@@ -159,6 +160,7 @@ std::string SvgCanvas::Document() const {
   const int x0 = e.left, y0 = -e.top;
   const int w = e.right - e.left, h = e.top - e.bottom;
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  AppendPrintf(out, "<!-- Tavrin %s -->\n", kVersion);
   AppendPrintf(out,
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.1fmm\" height=\"%.1fmm\" "
                "viewBox=\"%d %d %d %d\">\n",

@@ -26,11 +26,15 @@ class SolverMessageSink {
   virtual void Message(std::string_view text) = 0;
 };
 
-// How roots are searched for. kFast starts from the continuation's prediction and certifies the
-// bracket; it returns the same codes, skipped frequencies and mode numbering as kReferenceScan,
-// the plain upward scan from half the slowest S velocity, which stays available for checks, and
-// the same roots, group velocities and amplitudes within about 1e-6, 1e-5 and 1e-5 (refined
-// from a closer start, mostly closer to the exact root than the scan's).
+// How roots are searched for. kFast finds every sign change of the secular function from half
+// the slowest S velocity up to the bound of the scan, root pairs closer than its step included,
+// and numbers the modes by them: sampled at a third of the spacing of the modes the layers can
+// guide, with the slopes between samples, looking closer wherever they hint at a change, and
+// following the fundamental of a model whose S velocity never decreases with depth from its
+// prediction. kReferenceScan is the plain upward scan of the definition from half the slowest S
+// velocity (steps of 0.001 km/s for the fundamental, 0.0002 for modes), kept selectable: it
+// gives the same codes, skipped frequencies, mode numbering and roots (within about 1e-6)
+// except where its steps pass over a root pair, which it then does not count.
 enum class RootSearch { kFast, kReferenceScan };
 
 // Work done by one computation (benchmarks and tests read it; nullptr costs nothing).

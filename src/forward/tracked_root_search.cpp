@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kFallBack = -2;  // an exact zero was met: only the reference scan counts it right
 constexpr int kNoChange = -3;  // no sign change up to the last step
+constexpr int kScan = -4;      // the prediction does not serve: scan
 constexpr double kWalkLimit = 0.01;    // km/s a root may lie from its prediction
 constexpr double kSecantLimit = 0.05;  // km/s secant or Newton steps may correct a prediction
 constexpr double kCoarseStride = 0.008;  // km/s between samples of the coarse scan
@@ -27,8 +28,29 @@ constexpr double kFinalStep = 1.0e-7;
 constexpr double kBracketMargin = 4.0;
 constexpr double kBracketFloor = 2.0e-6;
 constexpr double kBracketReach = 5.0e-5;
+// The scan: the relative offset of the paired evaluation that gives a sample's slope; the width
+// (in scan steps) below which an interval is not halved further; the golden-section passes that
+// look for a dip below zero (they narrow it to 1e-5 of its width).
+constexpr double kSlopeStep = 1.0e-6;
+constexpr double kNarrowCells = 1.0;
+constexpr int kDipPasses = 24;
+// Point-by-point stretches: points at the guided modes' third spacing, between kFinestStep and 1
+// scan steps apart, kPointRun of them at a time.
+constexpr double kFinestStep = 0.02;
+constexpr double kPointRun = 32.0;
+// Refinement tolerance of the roots the scan finds (the results must agree with the exact
+// roots within 1e-6).
+constexpr double kTightEps = 1.0e-8;
 
 inline int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+
+// A smooth companion of the scanned value with its sign: d5 / |X|, bounded by 1 (the rescalings
+// and evanescent factors scale X as a whole), where d5 / |d3| jumps as d3 passes zero.
+inline double Companion(const SecularState& st) {
+  double xx = 0.0;
+  for (int k = 0; k < 5; ++k) xx += st.x[k] * st.x[k];
+  return st.x[4] / std::sqrt(xx);
+}
 
 // The scan counts a sign change where the product of neighbours is not positive: an exact zero
 // counts twice and a NaN never. Only the reference scan follows those through.
@@ -116,11 +138,6 @@ struct TrackedRootSearch::Grid {
     n = companion[j & 63];
     dn = (companion[j2 & 63] - n) / (C(j2) - C(j));
     return value[j & 63];
-  }
-  static double Companion(const SecularState& st) {
-    double xx = 0.0;
-    for (int k = 0; k < 5; ++k) xx += st.x[k] * st.x[k];
-    return st.x[4] / std::sqrt(xx);
   }
 };
 
@@ -255,12 +272,27 @@ void TrackedRootSearch::Remember(int i, double f, double logF, int mode, const R
   h.lastIndex = i;
 }
 
-// The coarse scan's stride at velocity c (km/s): a third of the smallest spacing between the
-// modes a layer can guide there. A layer whose S (or P) velocity v is below c guides modes at
-// vertical wavenumbers m pi / h, that is at c_m = v sqrt(1 + (m pi / (k h))^2), spaced by
-// about (v^2 / c) pi sqrt(c^2/v^2 - 1) / (k h), and by v pi^2 / (k h)^2 near c = v. Layers
-// whose velocities lie beyond c + span guide none within the stride; at most span.
+// The scan's stride at velocity c (km/s): a third of the smallest spacing between the modes
+// the layers can guide there, at most span.
 double TrackedRootSearch::Stride(double omega, double c, double span) const {
+  // A stack of thin layers guides modes as one thick layer does: they lie about where the
+  // vertical phase through all layers, sum of k h sqrt(c^2/v^2 - 1), grows by pi. The step over
+  // which it grows by a third of that.
+  const double third = 3.14159265358979323846 / 3.0, phase = Phase(omega, c);
+  double d = span;
+  double grow = Phase(omega, c + d) - phase;
+  if (grow > third) {
+    d *= third / grow;
+    for (int k = 0; k < 30 && Phase(omega, c + d) - phase > third; ++k) d *= 0.5;
+  }
+  return std::min(LayerStride(omega, c, span), d);
+}
+
+// The same for each layer on its own. A layer whose S (or P) velocity v is below c guides modes
+// at vertical wavenumbers m pi / h, that is at c_m = v sqrt(1 + (m pi / (k h))^2), spaced by
+// about (v^2 / c) pi sqrt(c^2/v^2 - 1) / (k h), and by v pi^2 / (k h)^2 near c = v. Layers
+// whose velocities lie beyond c + span guide none within the stride.
+double TrackedRootSearch::LayerStride(double omega, double c, double span) const {
   const double reach = c + span;
   const double k = omega / c;
   const double pi = 3.14159265358979323846;
@@ -277,14 +309,18 @@ double TrackedRootSearch::Stride(double omega, double c, double span) const {
   return spacing / 3.0;
 }
 
-namespace {
+double TrackedRootSearch::Phase(double omega, double c) const {
+  double sum = 0.0;
+  for (int i = 1; i < model_.n; ++i) {
+    for (const double inv : {model_.invBeta[i], model_.invAlpha[i]}) {
+      const double q = c * inv;
+      if (q > 1.0) sum += model_.thickness[i] * std::sqrt((q - 1.0) * (q + 1.0));
+    }
+  }
+  return omega / c * sum;
+}
 
-// A coarse-scan sample: step j, the companion n and its derivative.
-struct Sample {
-  int j;
-  double n;
-  double dn;
-};
+namespace {
 
 // The cubic with values ga, gb and slopes sa, sb (per unit t) at t = 0 and 1, at t.
 inline double Hermite(double t, double ga, double sa, double gb, double sb) {
@@ -293,27 +329,28 @@ inline double Hermite(double t, double ga, double sa, double gb, double sb) {
          (t3 - t2) * sb;
 }
 
-// Where (km/s) the Hermite interpolant of the companion between samples a at ca and b at cb
-// first reaches zero, a of sign sf; cb when it stays clear.
-double HermiteZero(const Sample& a, const Sample& b, double ca, double cb, int sf) {
-  const double dc = cb - ca;
+// Where (km/s) the Hermite interpolant of the companion between a and b first reaches zero,
+// a of sign sf; b.c when it stays clear.
+double HermiteZero(const TrackedRootSearch::Point& a, const TrackedRootSearch::Point& b, int sf) {
+  const double dc = b.c - a.c;
   const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
   double tPrev = 0.0, pPrev = ga;
   for (int k = 1; k <= 16; ++k) {
     const double t = k / 16.0, p = Hermite(t, ga, sa, gb, sb);
-    if (p <= 0.0) return ca + dc * (tPrev + (t - tPrev) * pPrev / (pPrev - p));
+    if (p <= 0.0) return a.c + dc * (tPrev + (t - tPrev) * pPrev / (pPrev - p));
     tPrev = t;
     pPrev = p;
   }
-  return cb;
+  return b.c;
 }
 
-// Whether the interval between samples a and b (both of sign sf, or b of the other sign) may
+// Whether the interval between a and b (a of sign sf; b of sign sf, or of the other sign) may
 // hold more sign changes than its ends show: the companion turns back towards zero (a minimum
 // of |n|), its Hermite interpolant comes close to zero, or a linear step from either end
-// reaches zero within `reach` of the interval (0: not looked at).
-bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, double reach,
-                bool& turnsBack) {
+// reaches zero within `reach` of the interval.
+bool Suspicious(const TrackedRootSearch::Point& a, const TrackedRootSearch::Point& b, int sf,
+                double reach, bool& turnsBack) {
+  const double dc = b.c - a.c;
   const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
   turnsBack = sa < 0.0 && sb > 0.0;
   if (!std::isfinite(ga + gb + sa + sb)) return true;
@@ -328,111 +365,197 @@ bool Suspicious(const Sample& a, const Sample& b, double dc, int sf, double reac
 
 }  // namespace
 
-int TrackedRootSearch::CoarseScan(Grid& g, int floorStep) {
-  Sample a{floorStep, 0.0, 0.0};
-  const double va = g.VS(a.j, a.n, a.dn);
-  if (Unusable(va)) return kFallBack;
-  const int sf = Sign(va);
-  if (a.j == 0) c0Sign_ = sf;
-  auto pointScan = [&](int from, int to) {
-    for (int j = from + 1; j <= to; ++j) {
-      if (j + 3 <= to) g.Prefetch4(j);
-      else if (j < to) g.Prefetch(j, j + 1);
-      const double v = g.V(j);
-      if (Unusable(v)) return kFallBack;
-      if (Sign(v) != sf) return j;
-    }
-    return kNoChange;
-  };
-  bool sampled = true;  // a.n and a.dn hold the companion at a
-  while (a.j < g.last) {
-    const double coarse = regular_ ? kRegularStride : kCoarseStride;
-    const double stride = std::min(coarse, Stride(g.omega, g.C(a.j), coarse));
-    Sample b{std::min(a.j + std::max(1, static_cast<int>(stride / g.h)), g.last), 0.0, 0.0};
-    if (!regular_ && Shielded(g.C(a.j), g.C(b.j))) {
-      // Looked at point by point whatever the samples show: no companion needed.
-      const int r = pointScan(a.j, b.j);
-      if (r != kNoChange) return r;
-      a = b;
-      sampled = false;
-      continue;
-    }
-    if (!sampled && Unusable(g.VS(a.j, a.n, a.dn))) return kFallBack;
-    sampled = true;
-    const double vb = g.VS(b.j, b.n, b.dn);
-    if (Unusable(vb)) return kFallBack;
-    if (!regular_) {
-      bool turnsBack;
-      const bool change = Sign(vb) != sf;
-      if (change || Suspicious(a, b, g.C(b.j) - g.C(a.j), sf, 1.0, turnsBack)) {
-        const int r = pointScan(a.j, b.j);
-        if (r != kNoChange) return r;
+TrackedRootSearch::Point TrackedRootSearch::At(double omega, double c) const {
+  SecularState st;
+  Point p{c, std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, false};
+  if (SecularFunction(model_, omega, c, 0, st) == 0) {
+    p.v = ScannedValue(st);
+    p.n = Companion(st);
+  }
+  return p;
+}
+
+TrackedRootSearch::Point TrackedRootSearch::WithSlope(double omega, double c) const {
+  SecularState s1, s2;
+  const double d = kSlopeStep * c;
+  Point p{c, std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, true};
+  if (SecularValues(model_, omega, c, c + d, s1, s2) == 0) {
+    p.v = ScannedValue(s1);
+    p.n = Companion(s1);
+    p.dn = (Companion(s2) - p.n) / d;
+  }
+  return p;
+}
+
+// Whether s F dips below zero between a and b (both of sign s): the smallest value of the
+// companion there by golden-section search. On a dip, the two brackets either side of it.
+int TrackedRootSearch::Dip(double omega, const Point& a, const Point& b, int s, Bracket* found) {
+  const double r = 0.6180339887498949;
+  double lo = a.c, hi = b.c;
+  double x1 = hi - r * (hi - lo), x2 = lo + r * (hi - lo);
+  Point p1 = At(omega, x1), p2 = At(omega, x2);
+  for (int it = 0; it < kDipPasses; ++it) {
+    if (Unusable(p1.v) || Unusable(p2.v)) return kFallBack;
+    for (const Point* p : {&p1, &p2})
+      if (Sign(p->v) != s) {
+        found[0] = {true, a.c, a.v, p->c, p->v};
+        found[1] = {true, p->c, p->v, b.c, b.v};
+        return 2;
       }
-      a = b;
+    if (s * p1.n < s * p2.n) {
+      hi = x2;
+      x2 = x1;
+      p2 = p1;
+      x1 = hi - r * (hi - lo);
+      p1 = At(omega, x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      p1 = p2;
+      x2 = lo + r * (hi - lo);
+      p2 = At(omega, x2);
+    }
+  }
+  return 0;
+}
+
+// The first sign changes above `from` (sign s) up to cEnd, with nothing missed in between:
+// samples with value and slope at most a third of the spacing of the modes a layer can guide
+// apart; an interval whose ends, slopes or Hermite interpolant hint at a change is halved until
+// clear or narrow, a narrow one where the companion turns back towards zero is searched for a
+// dip below zero (a root pair inside it), and a crossing is narrowed around the Hermite zero
+// until both sides are clear. Velocity ranges where a buried slow layer can trap a mode weakly
+// coupled to the surface are looked at point by point (step h), every local minimum of |F|
+// searched for a dip. Returns the number of brackets (1, or 2 for a pair), kNoChange or
+// kFallBack.
+int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, Bracket* found) {
+  if (Unusable(from.v)) return kFallBack;
+  const int s = Sign(from.v);
+  if (!from.slope) from = WithSlope(omega, from.c);
+  if (Unusable(from.v) || Sign(from.v) != s) return kFallBack;
+  const double coarse = regular_ ? kRegularStride : kCoarseStride;
+  const double reach = regular_ ? 0.5 : 1.0;
+  Point a = from;
+  // The last two points of a point-by-point stretch, for its minima of |F|.
+  bool pointRun = false;
+  Point q1{}, q2{};
+  while (a.c < cEnd) {
+    double h = step;
+    const double guided = Stride(omega, a.c, coarse);
+    // Thick layers guide modes closer than the scan step at high frequency.
+    const double finest = std::clamp(guided, kFinestStep * step, step);
+    const double narrow = finest * kNarrowCells;
+    const double stride = std::max(finest, std::min(coarse, guided));
+    double bc = std::min(a.c + stride, cEnd);
+    if (!regular_ && Shielded(a.c, bc)) {
+      // Point by point, closer than the scan step where the slow layer's modes crowd closer:
+      // their sign changes are steep, with |F| flat in between, so no minimum shows them.
+      const double hp = finest;
+      // Runs short enough that the spacing is looked at again before a slow layer's velocity.
+      bc = std::min({a.c + kPointRun * hp, a.c + 0.5 * coarse, cEnd});
+      h = hp;
+      if (!pointRun) {
+        q1 = a;
+        pointRun = true;
+        q2.c = -1.0;
+      }
+      const int steps = std::max(1, static_cast<int>(std::ceil((bc - a.c) / h - 1e-9)));
+      Point last = a;
+      for (int j = 1; j <= steps; j += 4) {
+        std::array<double, 4> cs;
+        std::array<SecularState, 4> st;
+        for (int l = 0; l < 4; ++l) cs[l] = std::min(a.c + (j + l) * h, bc);
+        SecularValues4(model_, omega, cs, st);
+        for (int l = 0; l < 4 && j + l <= steps; ++l) {
+          const Point p{cs[l], ScannedValue(st[l]), Companion(st[l]), 0.0, false};
+          if (Unusable(p.v)) return kFallBack;
+          if (Sign(p.v) != s) {
+            found[0] = {true, q1.c, q1.v, p.c, p.v};
+            return 1;
+          }
+          // q1 (the previous point) is the least of |F| between q2 and p: a pair may hide there.
+          if (q2.c >= 0.0 && s * q1.n < s * q2.n && s * q1.n <= s * p.n) {
+            const int r = Dip(omega, q2, p, s, found);
+            if (r != 0) return r;
+          }
+          q2 = q1;
+          q1 = p;
+          last = p;
+          if (p.c >= bc) break;
+        }
+      }
+      a = last;
+      a.slope = false;
       continue;
     }
-    // Without buried slow layers: halve suspicious intervals (left half first) until they are
-    // clear or a few steps wide, and bisect one that holds a single change.
-    Sample left[64], right[64];
+    if (pointRun) {
+      pointRun = false;
+      a = WithSlope(omega, a.c);
+      if (Unusable(a.v)) return kFallBack;
+    }
+    const Point b = WithSlope(omega, bc);
+    if (Unusable(b.v)) return kFallBack;
+    // Intervals still to look at, the lowest on top.
+    Point left[64], right[64];
     int top = 0;
     left[top] = a;
     right[top] = b;
     ++top;
     while (top > 0) {
       --top;
-      const Sample l = left[top], r = right[top];
-      const bool change = Sign(g.V(r.j)) != sf;
+      const Point l = left[top], r = right[top];
+      const bool change = Sign(r.v) != s;
       bool turnsBack = false;
-      // Where no slow layer is buried, a companion heading for zero within the first half of an
-      // interval whose far end turns away hides a root pair (a thin slow top layer taking
-      // the fundamental over); one that gets there only later is its root's approach.
-      const bool suspect = Suspicious(l, r, g.C(r.j) - g.C(l.j), sf, 0.5, turnsBack);
+      const bool suspect = Suspicious(l, r, s, reach, turnsBack);
       if (!change && !suspect) continue;
-      if (r.j - l.j <= 4) {
-        const int k = pointScan(l.j, r.j);
-        if (k != kNoChange) return k;
+      const double width = r.c - l.c;
+      if (width <= narrow) {
+        if (change) {
+          found[0] = {true, l.c, l.v, r.c, r.v};
+          return 1;
+        }
+        if (turnsBack) {
+          const int d = Dip(omega, l, r, s, found);
+          if (d != 0) return d;
+        }
         continue;
       }
-      if (change && turnsBack) {
-        // The companion crosses zero and turns back before the upper end: try the cell of the
-        // Hermite zero first. Its lower end becomes a sample (slope from the same paired
-        // evaluation); when the interval below that sample is clear, the cell holds the first
-        // change, whatever lies above it.
-        const int m = g.CellAt(HermiteZero(l, r, g.C(l.j), g.C(r.j), sf));
-        if (m - 1 > l.j && m <= r.j) {
-          Sample s{m - 1, 0.0, 0.0};
-          const double vs = g.VS(s.j, s.n, s.dn);
-          const double vm = g.V(m);
-          if (Unusable(vs) || Unusable(vm)) return kFallBack;
-          bool back = false;
-          if (Sign(vs) == sf && Sign(vm) != sf &&
-              !Suspicious(l, s, g.C(s.j) - g.C(l.j), sf, 0.0, back))
-            return m;
-        }
-      }
       if (change && !turnsBack) {
-        // One sign change: its cell is looked for where the Hermite interpolant of the
-        // companion crosses zero, then by secant steps through the scanned values of each
-        // missed cell, every cell checked with one paired evaluation; a step that leaves the
-        // bracket halves it instead.
-        int lo = l.j, hi = r.j;
-        int guess = g.CellAt(HermiteZero(l, r, g.C(l.j), g.C(r.j), sf));
-        while (hi - lo > 1) {
-          const int m = guess > lo && guess <= hi ? guess : (lo + hi + 1) / 2;
-          g.Prefetch(m - 1, m);
-          const double vl = g.V(m - 1), vh = g.V(m);
-          if (Unusable(vl) || Unusable(vh)) return kFallBack;
-          if (Sign(vl) == sf && Sign(vh) != sf) return m;
-          if (Sign(vl) == sf)
-            lo = m;
-          else
-            hi = m - 1;
-          guess = g.CellAt(g.C(m) - vh * g.h / (vh - vl));
+        // One crossing: two close values around the Hermite zero, their difference the slope
+        // there; when both sides of them are clear, they bracket the root.
+        const double g = HermiteZero(l, r, s);
+        const double w = std::max(kSlopeStep * g, 1e-3 * width);
+        if (g - w > l.c && g + w < r.c) {
+          SecularState s1, s2;
+          if (SecularValues(model_, omega, g - w, g + w, s1, s2) != 0) return kFallBack;
+          const double n1 = Companion(s1), n2 = Companion(s2), dn = (n2 - n1) / (2.0 * w);
+          const Point m1{g - w, ScannedValue(s1), n1, dn, true};
+          const Point m2{g + w, ScannedValue(s2), n2, dn, true};
+          if (Unusable(m1.v) || Unusable(m2.v)) return kFallBack;
+          if (Sign(m1.v) == s && Sign(m2.v) != s) {
+            bool b1 = false, b2 = false;
+            const bool below = Suspicious(l, m1, s, reach, b1);
+            const bool above = Suspicious(m2, r, -s, reach, b2);
+            if (!below && !above) {
+              found[0] = {true, m1.c, m1.v, m2.c, m2.v};
+              return 1;
+            }
+            if (top + 3 > 64) return kFallBack;
+            left[top] = m2;
+            right[top] = r;
+            ++top;
+            left[top] = m1;
+            right[top] = m2;
+            ++top;
+            left[top] = l;
+            right[top] = m1;
+            ++top;
+            continue;
+          }
         }
-        return hi;
       }
-      Sample m{(l.j + r.j) / 2, 0.0, 0.0};
-      if (Unusable(g.VS(m.j, m.n, m.dn))) return kFallBack;
+      const Point m = WithSlope(omega, 0.5 * (l.c + r.c));
+      if (Unusable(m.v)) return kFallBack;
       if (top + 2 > 64) return kFallBack;
       left[top] = m;
       right[top] = r;
@@ -482,11 +605,11 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   if (g.last <= floorStep) return kNoChange;
   // Where a thick layer guides modes closer together than a few scan steps, which root the scan
   // meets first is a matter of the grid, not of continuity: scan.
-  if (!std::isfinite(cPred) || Stride(g.omega, cPred, kRegularStride) < 10.0 * g.h)
-    return CoarseScan(g, floorStep);
+  if (!std::isfinite(cPred) || LayerStride(g.omega, cPred, kRegularStride) < 10.0 * g.h)
+    return kScan;
   // A prediction outside the scanned range (a mode running into the half-space S velocity, or
   // below the mode under it) tells nothing of where the change lies.
-  if (!(cPred > g.C(floorStep) && cPred < g.C(g.last))) return CoarseScan(g, floorStep);
+  if (!(cPred > g.C(floorStep) && cPred < g.C(g.last))) return kScan;
   const int narrow = NarrowBracket(g, floorStep, sf, cPred);
   if (narrow > 0) {
     predicted = true;
@@ -577,55 +700,19 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
       }
     }
   }
-  return CoarseScan(g, floorStep);
-}
-
-// The root in the cell (j - 1, j). The reference refinement evaluates X and D at the cell's
-// secant, then X, D and W at the Newton step from there. Here a plain value at the secant and
-// inverse quadratic interpolation through it and the cell's ends start the refinement so close
-// to the root that the evaluation there, with group velocity and amplitude, is the final one
-// (see FinalNear); otherwise the reference refinement runs.
-int TrackedRootSearch::Refine(Grid& g, int j, double eps, RootResult& out) {
-  const double ca = g.C(j - 1), cb = g.C(j), oa = g.V(j - 1), ob = g.V(j);
-  if (oa != 0.0 && ob != 0.0 && eps > 0.0) {
-    const double cs = (ca * ob - cb * oa) / (ob - oa);
-    SecularState st;
-    if (ca < cs && cs < cb && SecularFunction(model_, g.omega, cs, 0, st) == 0) {
-      const double os = ScannedValue(st);
-      // c as a quadratic in the scanned value, at value 0.
-      const double c2 = ca * os * ob / ((oa - os) * (oa - ob)) +
-                        cs * oa * ob / ((os - oa) * (os - ob)) +
-                        cb * oa * os / ((ob - oa) * (ob - os));
-      const double lo = os * oa > 0.0 ? cs : ca, hi = os * oa > 0.0 ? cb : cs;
-      if (std::isfinite(os) && os != 0.0 && lo < c2 && c2 < hi &&
-          FinalNear(g, c2, lo, hi, eps, out))
-        return 0;
-    }
-  }
-  return RefineRoot(model_, g.omega, ca, oa, cb, ob, eps, out);
-}
-
-// The root between two close velocities of a narrow bracket inside cell j: their secant is the
-// start. Where that does not serve (d3 passing zero next to the root bends the scanned value, and
-// group velocity and amplitude become that sensitive to c), the cell's own refinement runs, which
-// ends as the reference's does from the same cell.
-int TrackedRootSearch::RefineInside(Grid& g, const Bracket& b, int j, double eps,
-                                    RootResult& out) {
-  const double cs = (b.lo * b.vhi - b.hi * b.vlo) / (b.vhi - b.vlo);
-  if (eps > 0.0 && b.lo < cs && cs < b.hi && FinalNear(g, cs, b.lo, b.hi, eps, out)) return 0;
-  return Refine(g, j, eps, out);
+  return kScan;
 }
 
 // The evaluation with group velocity and amplitude at c, close to the root in (lo, hi), serves
 // as the final one when its Newton step is negligible; when the step is not that small, one more
 // such evaluation follows at the Newton step. False when that one's is not either, or a step
 // leaves the bracket: the reference refinement runs then.
-bool TrackedRootSearch::FinalNear(Grid& g, double c, double lo, double hi, double eps,
+bool TrackedRootSearch::FinalNear(double omega, double c, double lo, double hi, double eps,
                                   RootResult& out) {
   const double betaN = model_.beta[model_.n];
   SecularState st;
   for (int pass = 0; pass < 2; ++pass) {
-    if (SecularFunction(model_, g.omega, c, 2, st) != 0 ||
+    if (SecularFunction(model_, omega, c, 2, st) != 0 ||
         !(std::fabs(st.d[4]) > std::fabs(st.x[4])))
       return false;
     const double p = -st.x[4] / st.d[4];
@@ -634,7 +721,7 @@ bool TrackedRootSearch::FinalNear(Grid& g, double c, double lo, double hi, doubl
     // Group velocity and amplitude change with c on the scale of the layers' depth in
     // wavelengths, of the distance to the half-space S velocity and of the change of d3
     // (the amplitude's numerator; D holds c dX/dc).
-    const double scale = 1.0 + g.omega / c * depth_ + c / std::fabs(betaN - c) +
+    const double scale = 1.0 + omega / c * depth_ + c / std::fabs(betaN - c) +
                          std::fabs(st.d[2] / st.x[2]);
     if (std::fabs(p) * scale <= kFinalStep) {
       FinalRoot(model_, st, root, 0, out);
@@ -645,83 +732,139 @@ bool TrackedRootSearch::FinalNear(Grid& g, double c, double lo, double hi, doubl
   return false;
 }
 
+// The root in the bracket b (lo of the sign below, hi of the other). A plain value at the
+// secant and inverse quadratic interpolation through it and the bracket's ends start the
+// refinement so close to the root that the evaluation there, with group velocity and
+// amplitude, is the final one (see FinalNear); otherwise Newton and secant steps converge the
+// root well inside the root tolerance of the results.
+int TrackedRootSearch::RefineBracket(double omega, Bracket b, double eps, RootResult& out) {
+  double ca = b.lo, cb = b.hi, oa = b.vlo, ob = b.vhi;
+  if (oa != 0.0 && ob != 0.0 && eps > 0.0) {
+    const double cs = (ca * ob - cb * oa) / (ob - oa);
+    SecularState st;
+    if (ca < cs && cs < cb && SecularFunction(model_, omega, cs, 0, st) == 0) {
+      const double os = ScannedValue(st);
+      const double c2 = ca * os * ob / ((oa - os) * (oa - ob)) +
+                        cs * oa * ob / ((os - oa) * (os - ob)) +
+                        cb * oa * os / ((ob - oa) * (ob - os));
+      if (std::isfinite(os) && os != 0.0) {
+        if (os * oa > 0.0) {
+          ca = cs;
+          oa = os;
+        } else {
+          cb = cs;
+          ob = os;
+        }
+        if (ca < c2 && c2 < cb && FinalNear(omega, c2, ca, cb, eps, out)) return 0;
+      }
+    }
+  }
+  return RefineRoot(model_, omega, ca, oa, cb, ob, std::min(eps, kTightEps), out);
+}
+
 int TrackedRootSearch::Search(int i, double omega, double step, int steps, int mode, double eps,
                               RootResult& out) {
   const double c0 = 0.5 * model_.minBeta;
   const int last = LastStep(c0, step, steps, model_.beta[model_.n]);
-  Grid g(model_, omega, c0, step, last);
+  const double cEnd = c0 + last * step;
   const double f = omega / (2.0 * 3.14159265358979323846);
-
-  int floorStep = 0;
-  double floorValue;
-  if (mode == 1) {
-    if (c0Sign_ != 0) {
-      floorValue = c0Sign_;  // only its sign is used; the value is evaluated where needed
-    } else {
-      g.Prefetch(0, 1);  // the coarse scan starts with both
-      floorValue = g.V(0);
-      c0Sign_ = Sign(floorValue);
-    }
-  } else {
-    if (modeOf_[i] != mode - 1) return kFallBack;
-    if (changeStep_[i] < 0) {
-      // The mode below was not found up to step noChangeUpTo_: a scan that ends there or
-      // earlier finds no more; one that reaches further must count from the start.
-      if (last > noChangeUpTo_[i]) return kFallBack;
-      modeOf_[i] = mode;
-      return kNoChange;
-    }
-    floorStep = changeStep_[i];
-    if (floorStep >= last) {
-      modeOf_[i] = mode;
-      changeStep_[i] = -1;
-      noChangeUpTo_[i] = last;
-      return kNoChange;
-    }
-    // A narrow bracket left the value at the cell's end unevaluated.
-    floorValue = std::isnan(changeValue_[i]) ? g.V(floorStep) : changeValue_[i];
-    g.Put(floorStep, floorValue);
-  }
-
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const bool follows = history_.mode == mode && history_.count > 0;
   const double logF = std::log(f);
-  const double cPred = follows ? Predict(f, logF) : nan;
-  prediction_ = cPred;
-  predictionQ_ = follows ? PredictFromThree(logF) : nan;
-  bool predicted = false;
-  int j = FirstChange(g, floorStep, floorValue, cPred, predicted);
-  if (j == kFallBack) return kFallBack;
-  modeOf_[i] = mode;
-  if (j == kNoChange) {
-    changeStep_[i] = -1;
-    noChangeUpTo_[i] = last;
-    history_.mode = mode;
-    history_.trusted = false;
-    history_.count = 0;
+  FrequencyState& fs = state_[i];
+  if (mode == 1 || fs.mode != mode - 1) fs = FrequencyState{};
+  fs.mode = mode;
+  if (last < 1) {
+    fs.count = mode;  // nothing lies in the range; no later mode either
+    fs.exhausted = true;
+    fs.exhaustedC = cEnd;
     return kNoChange;
   }
-  int r = bracket_.valid ? RefineInside(g, bracket_, j, eps, out) : Refine(g, j, eps, out);
-  if (r == 0 && predicted && !ContinuesTheCurve(f, out)) {
-    // The root near the prediction does not continue the curve smoothly: the prediction may
-    // have landed on another mode. Scan from the start instead.
-    predicted = false;
-    const int k = CoarseScan(g, floorStep);
-    if (k == kFallBack) return kFallBack;
-    if (k == kNoChange) {
-      changeStep_[i] = -1;
-      noChangeUpTo_[i] = last;
-      history_.trusted = false;
-      history_.count = 0;
+
+  bool predicted = false;
+  Bracket root{};
+  if (mode == 1 && regular_ && c0Sign_ != 0) {
+    // Following the fundamental of a regular model: where it was predicted.
+    const bool follows = history_.mode == 1 && history_.count > 0;
+    const double cPred = follows ? Predict(f, logF) : std::numeric_limits<double>::quiet_NaN();
+    prediction_ = cPred;
+    predictionQ_ = follows ? PredictFromThree(logF) : std::numeric_limits<double>::quiet_NaN();
+    if (std::isfinite(cPred)) {
+      Grid g(model_, omega, c0, step, last);
+      const int j = FirstChange(g, 0, c0Sign_, cPred, predicted);
+      if (j == kFallBack) return kFallBack;
+      if (j == kNoChange) predicted = false;
+      if (j > 0) {
+        root = bracket_.valid ? bracket_ : Bracket{true, g.C(j - 1), g.V(j - 1), g.C(j), g.V(j)};
+        if (!bracket_.valid && j - 1 == 0) root.vlo = g.V(0);
+      }
+    }
+  }
+  if (root.valid) {
+    int r = 1;
+    const double cs = (root.lo * root.vhi - root.hi * root.vlo) / (root.vhi - root.vlo);
+    if (bracket_.valid && eps > 0.0 && root.lo < cs && cs < root.hi &&
+        FinalNear(omega, cs, root.lo, root.hi, eps, out))
+      r = 0;
+    else
+      r = RefineBracket(omega, root, eps, out);
+    if (r == 0 && predicted && ContinuesTheCurve(f, out)) {
+      fs.count = 1;
+      fs.floorC = root.hi;
+      fs.floorV = root.vhi;
+      Remember(i, f, logF, mode, out, true);
+      return 0;
+    }
+    // The root near the prediction does not continue the curve smoothly (it may be another
+    // mode's): scan from the start.
+    root.valid = false;
+  }
+
+  // Certified scan: every sign change from the start (or the bracket of the mode below) up.
+  Bracket found[2];
+  while (fs.count < mode) {
+    if (fs.pending.valid) {
+      root = fs.pending;
+      fs.pending.valid = false;
+    } else {
+      Point from{};
+      if (fs.count == 0 && !fs.exhausted) {
+        from = WithSlope(omega, c0);
+        if (Unusable(from.v)) return kFallBack;
+        c0Sign_ = Sign(from.v);
+      } else if (fs.exhausted) {
+        if (cEnd <= fs.exhaustedC) return kNoChange;
+        // A longer range than the scan that found nothing more: on from its end.
+        from = Point{fs.exhaustedC, fs.exhaustedV, 0.0, 0.0, false};
+        fs.exhausted = false;
+      } else {
+        from = Point{fs.floorC, fs.floorV, 0.0, 0.0, false};
+      }
+      if (from.c >= cEnd) return kNoChange;
+      const int r = Scan(omega, step, from, cEnd, found);
+      if (r == kFallBack) return kFallBack;
+      if (r == kNoChange) {
+        fs.exhausted = true;
+        fs.exhaustedC = cEnd;
+        fs.exhaustedV = At(omega, cEnd).v;
+        if (history_.mode == mode) {
+          history_.trusted = false;
+          history_.count = 0;
+        }
+        return kNoChange;
+      }
+      root = found[0];
+      if (r == 2) fs.pending = found[1];
+    }
+    if (root.hi > cEnd) {
+      // Found when the range reached further: beyond this one.
+      fs.pending = root;
       return kNoChange;
     }
-    if (k != j) r = Refine(g, k, eps, out);
-    predicted = k == j;  // the prediction was right after all: keep following the curve
-    j = k;
+    ++fs.count;
+    fs.floorC = root.hi;
+    fs.floorV = root.vhi;
   }
-  changeStep_[i] = j;
-  changeValue_[i] = g.Known(j) ? g.V(j) : std::numeric_limits<double>::quiet_NaN();
-  if (r == 0) Remember(i, f, logF, mode, out, predicted);
+  const int r = RefineBracket(omega, root, eps, out);
+  if (r == 0) Remember(i, f, logF, mode, out, false);
   return r;
 }
 
@@ -737,7 +880,7 @@ int TrackedRootSearch::Fundamental(int i, double omega, double start, double cap
     return FindRoot(model_, omega, start, cap, increment, eps, out);
   const int r = Search(i, omega, kRootScanStep, steps, 1, eps, out);
   if (r == kFallBack) {
-    modeOf_[i] = -1;
+    state_[i] = FrequencyState{};
     return FindRoot(model_, omega, start, cap, increment, eps, out);
   }
   if (r == kNoChange) {
@@ -759,7 +902,7 @@ int TrackedRootSearch::Mode(int i, double omega, double increment, double eps, i
   if (steps < 1) return FindModeRoot(model_, omega, increment, eps, mode, out, messages_);
   const int r = Search(i, omega, kModeScanStep, steps, mode, eps, out);
   if (r == kFallBack) {
-    modeOf_[i] = -1;
+    state_[i] = FrequencyState{};
     return FindModeRoot(model_, omega, increment, eps, mode, out, messages_);
   }
   if (r == kNoChange) {

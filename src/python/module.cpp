@@ -17,6 +17,7 @@
 #include "forward/dispersion.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
+#include "inversion/ensemble.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
 #include "interpretation/site_numbers.h"
@@ -486,7 +487,9 @@ std::string Number(double v) { return Printf("%.9g", v); }
 py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, const std::string& thickness,
                   const std::string& model, bool increasing, py::object iterations, py::object alpha,
                   py::object beta, py::object epsilon, py::object regularization, bool robust, bool quality,
-                  py::object minVelocity, py::object maxVelocity, const py::object& out) {
+                  py::object minVelocity, py::object maxVelocity, const py::object& out, int ensembleRuns,
+                  std::uint64_t seed) {
+  if (ensembleRuns < 0 || ensembleRuns > 10000) throw py::value_error("ensemble must lie between 0 and 10000");
   // The dialogs' answers, by their labels, as the command line gives them.
   std::vector<std::pair<std::string, std::string>> answers;
   auto positive = [](const py::object& o, const char* name, bool zeroAllowed) {
@@ -547,15 +550,43 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
   host.answers = answers;
   const int n = LoadCurve(*s, host, curve);
   if (n < 2) throw py::value_error(Printf("the curve holds %d point%s; an inversion needs at least 2", n, n == 1 ? "" : "s"));
+  // A deviation per point for the ensemble: the dict's std_mps, else the final RMSE.
+  std::vector<double> sigma;
+  if (py::isinstance<py::dict>(curve) && py::reinterpret_borrow<py::dict>(curve).contains("std_mps")) {
+    const py::dict cd = py::reinterpret_borrow<py::dict>(curve);
+    const auto f = ToVector(cd["frequency_hz"], "frequency_hz"), sd = ToVector(cd["std_mps"], "std_mps");
+    if (sd.size() != f.size()) throw py::value_error("std_mps must have one value per point");
+    for (int i = 0; i < s->data.pointCount; ++i) {
+      double sum = 0;
+      int count = 0;
+      for (std::size_t k = 0; k < f.size(); ++k)
+        if (static_cast<float>(f[k]) == s->data.frequency[i] && std::isfinite(sd[k])) {
+          sum += sd[k] * 0.001;
+          ++count;
+        }
+      sigma.push_back(count ? sum / count : NAN);
+    }
+  }
   int result = 0;
   double finalRms = 0;
+  EnsembleResult ensemble;
   {
     py::gil_scoped_release release;
     InitialModelCommand(*s, host);
+    const auto start = std::make_unique<AnalysisData>(s->data);
     result = InversionCommand(*s, host);
     if (result >= 0) {
       Compare(*s, host);
       finalRms = CurveRmse(s->data);
+      if (ensembleRuns > 0) {
+        if (sigma.empty()) sigma.push_back(finalRms);
+        for (double& x : sigma)
+          if (!std::isfinite(x)) x = finalRms;
+        EnsembleSettings settings;
+        settings.runs = ensembleRuns;
+        settings.seed = seed;
+        ensemble = RunEnsemble(*start, InversionRunFrom(s->inversion, s->data), s->inversion.options, sigma, settings);
+      }
     }
   }
   if (result < 0)
@@ -596,6 +627,28 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
   r["final_rmse_mps"] = finalRms * 1000.0;
   r["iterations"] = result;
   r["messages"] = host.messages;
+  if (ensembleRuns > 0) {
+    if (ensemble.vs.empty()) throw py::value_error("every run of the ensemble failed");
+    std::vector<double> p05, p95, vs30;
+    for (int i = 0; i < d.layerCount; ++i) {
+      p05.push_back(ensemble.p05[i] * 1000.0);
+      p95.push_back(ensemble.p95[i] * 1000.0);
+    }
+    for (const auto& model : ensemble.vs) {
+      std::vector<SiteLayer> layers;
+      for (int i = 0; i < d.layerCount; ++i) layers.push_back({h[i], model[i] * 1000.0});
+      if (auto site = ComputeSiteNumbers(layers)) vs30.push_back(site->vs30);
+    }
+    py::array_t<double> runs({static_cast<py::ssize_t>(ensemble.vs.size()), static_cast<py::ssize_t>(d.layerCount)});
+    for (std::size_t k = 0; k < ensemble.vs.size(); ++k)
+      for (int i = 0; i < d.layerCount; ++i) runs.mutable_at(k, i) = ensemble.vs[k][i] * 1000.0;
+    r["vs_p05_mps"] = ToArray(p05);
+    r["vs_p95_mps"] = ToArray(p95);
+    r["ensemble_vs_mps"] = runs;
+    r["vs30_p05_mps"] = Percentile(vs30, 5);
+    r["vs30_p95_mps"] = Percentile(vs30, 95);
+    r["ensemble_failed"] = ensemble.failed;
+  }
   return r;
 }
 
@@ -640,7 +693,8 @@ up to the first one faster than 300 m/s; ground_period_is_lower_bound when none 
         py::arg("increasing") = false, py::arg("iterations") = py::none(), py::arg("alpha") = py::none(),
         py::arg("beta") = py::none(), py::arg("epsilon") = py::none(), py::arg("regularization") = py::none(),
         py::arg("robust") = false, py::arg("quality") = false, py::arg("min_velocity") = py::none(),
-        py::arg("max_velocity") = py::none(), py::arg("out") = py::none(),
+        py::arg("max_velocity") = py::none(), py::arg("out") = py::none(), py::arg("ensemble") = 0,
+        py::arg("seed") = 1,
         R"(The 1D analysis of tavrin-cli analyze: initial model, damped least-squares inversion of the
 S-wave velocities, comparison. Options left at None take the dialogs' defaults.
 
@@ -658,10 +712,16 @@ alpha, beta, epsilon, regularization  the "Least Square Method" values (step fac
 robust         robust estimation; quality: weight the points by their weight
 min_velocity, max_velocity  velocity range of the initial model and the inversion, m/s
 out            folder for the diagnostic files (default: a temporary one, removed)
+ensemble       number of further inversions for the uncertainty band (default 0: none), each
+               from the curve with Gaussian noise of each point's deviation (the dict's std_mps
+               in m/s, else the final RMSE) and from a starting model perturbed by up to 10 %
+seed           seed of the ensemble (the same seed gives the same band on any number of threads)
 
 Returns a dict: top_m, thickness_m (0 for the half-space), vs_mps, vp_mps, density (the model);
 frequency_hz, observed_mps, calculated_mps, weight (the points and the final model's curve);
-rmse_history_mps (one value per evaluated model), final_rmse_mps, iterations, messages.
+rmse_history_mps (one value per evaluated model), final_rmse_mps, iterations, messages; with an
+ensemble also vs_p05_mps and vs_p95_mps (per layer), ensemble_vs_mps (runs x layers),
+vs30_p05_mps, vs30_p95_mps and ensemble_failed (runs left out).
 Raises ValueError for bad options or when the inversion fails.)");
   m.def("read_curve", &ReadCurve, py::arg("path"), py::arg("weights") = true,
         R"(Reads an observed curve (.pv): frequency (Hz), phase velocity (m/s) and, with

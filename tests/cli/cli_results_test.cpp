@@ -75,6 +75,12 @@ TEST(CliResults, AnEnsembleGivesABandThatItsSeedRepeats) {
     EXPECT_GT(v[5], 0.0) << line;
   }
   EXPECT_EQ(RunCli(dir, {"analyze", curve.string(), "--ensemble", "-2"}).exitCode, 2);
+  // The runs stay beside the result, and site gives the Vs30 range from them.
+  ASSERT_TRUE(std::filesystem::exists(dir / "c_ensemble.csv"));
+  const CliRun site = RunCli(dir, {"site", (dir / "c.rst").string()});
+  ASSERT_EQ(site.exitCode, 0) << site.err;
+  EXPECT_NE(site.out.find("Vs30 5-95 % "), std::string::npos) << site.out;
+  EXPECT_NE(site.out.find("(6 runs of the ensemble)"), std::string::npos) << site.out;
 }
 
 }  // namespace

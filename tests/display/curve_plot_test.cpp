@@ -55,8 +55,13 @@ TEST_F(CurvePlot, ObservedLineInTheCurveColourAndQualityLineFromTheWeights) {
   ASSERT_EQ(observed->points.size(), 3u);
   EXPECT_EQ(observed->points[2].x, 400 + 1050);
   EXPECT_EQ(observed->points[2].y, -(200 + 600));
-  const Op* quality = PolylineOf(rc, Colour{0, 0, 0}, 3);
+  // The weights in their own colour, on a scale of their own (labelled at the right edge).
+  const Op* quality = PolylineOf(rc, kWeightColour, 3);
   ASSERT_NE(quality, nullptr);
+  EXPECT_EQ(PolylineOf(rc, Colour{0, 0, 0}, 3), nullptr);
+  EXPECT_TRUE(rc.HasText("Weight"));
+  EXPECT_TRUE(rc.HasText("Weight (right scale)"));
+  EXPECT_TRUE(rc.HasText("Observed"));
   // Weight 1 on the top edge, 0.5 half-way, 0 on the bottom edge of the 800-unit frame.
   EXPECT_EQ(quality->points[0].y, -200);
   EXPECT_EQ(quality->points[1].y, -600);
@@ -86,8 +91,10 @@ TEST_F(CurvePlot, TheoryAndRmseOnlyWhenComputedAndShown) {
   ASSERT_NE(rmse, nullptr);
   EXPECT_EQ(rmse->points[0].x, 10);
   EXPECT_EQ(rmse->points[0].y, -68);
-  // The theoretical curve: black, width 3, through the calculated velocities.
-  const Op* theory = PolylineOf(rc, Colour{0, 0, 0}, 3, 1);
+  // The theoretical curve: black, width 3, through the calculated velocities, with its RMSE
+  // in m/s in the legend.
+  EXPECT_TRUE(rc.HasText("Theoretical (RMSE 3.5 m/s)"));
+  const Op* theory = PolylineOf(rc, Colour{0, 0, 0}, 3);
   ASSERT_NE(theory, nullptr);
   EXPECT_EQ(theory->points[0].y, -(200 + 394));
 

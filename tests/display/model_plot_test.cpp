@@ -57,7 +57,9 @@ TEST_F(ModelPlot, SteppedProfileWithGreyFillEndsAtTheFrameBottom) {
     EXPECT_EQ(lines[0]->points[i].y, expected[i].y) << i;
   }
   EXPECT_EQ(lines[0]->pen.colour, (Colour{0, 0, 0}));
-  auto fills = rc.OfKind(Kind::FillRect);
+  std::vector<const Op*> fills;  // the grey layer fills (the legend has swatches of its own)
+  for (const Op* op : rc.OfKind(Kind::FillRect))
+    if (op->fill == Colour{192, 192, 192}) fills.push_back(op);
   ASSERT_EQ(fills.size(), 3u);
   EXPECT_EQ(fills[1]->fill, (Colour{192, 192, 192}));
   EXPECT_EQ(fills[1]->points[0].x, 400);
@@ -96,7 +98,7 @@ TEST_F(ModelPlot, PsLoggingRowsEndAtTheirOwnDepth) {
   s->psLog.rowCount = 2;
   s->psLog.loaded = 1;
   s->psLog.depth[0] = 0.008f;
-  s->psLog.depth[1] = 0.030f;  // below the frame, yet drawn to its own depth
+  s->psLog.depth[1] = 0.030f;  // below the frame: drawn towards its own depth, cut at the frame
   s->psLog.velocity2[0] = 0.095f;
   s->psLog.velocity2[1] = 0.15f;
   RecordingCanvas rc = Draw(4);
@@ -104,13 +106,16 @@ TEST_F(ModelPlot, PsLoggingRowsEndAtTheirOwnDepth) {
   ASSERT_EQ(lines.size(), 1u);
   ASSERT_EQ(lines[0]->points.size(), 4u);
   EXPECT_EQ(lines[0]->points[1].y, -(200 + 464));
-  EXPECT_EQ(lines[0]->points[3].y, -(200 + 1740));
+  EXPECT_EQ(lines[0]->points[3].y, -(200 + 1160));  // the frame's bottom, not YE's 30 m
+  EXPECT_EQ(lines[0]->points[3].x, 400 + 390);
+  EXPECT_EQ(lines[0]->pen.colour, kPsColour);
+  EXPECT_TRUE(rc.HasText("PS logging Vs"));
   s->psLog.loaded = -1;
   RecordingCanvas hidden = Draw(4);
   EXPECT_TRUE(ProfileLines(hidden).empty());
 }
 
-TEST_F(ModelPlot, NValuesAsBlackDotsOnTheTenthVelocityScale) {
+TEST_F(ModelPlot, NValuesAsDotsOfTheirOwnColourOnTheTenthVelocityScale) {
   NValueProfile& n = s->view.nValueOverlay;
   n.pointCount = 2;
   n.points[0] = {1.3f, 10.0f};
@@ -120,7 +125,7 @@ TEST_F(ModelPlot, NValuesAsBlackDotsOnTheTenthVelocityScale) {
   auto circles = rc.Circles();
   ASSERT_EQ(circles.size(), 2u);
   EXPECT_EQ(circles[0]->Radius(), 6);
-  EXPECT_EQ(circles[0]->brush.colour, (Colour{0, 0, 0}));
+  EXPECT_EQ(circles[0]->brush.colour, kNValueColour);
   EXPECT_EQ(circles[1]->Centre().x, 400 + 520);  // N 20 on the 200 m/s tick, labelled "20"
   EXPECT_EQ(circles[1]->Centre().y, -(200 + 133));
   EXPECT_TRUE(rc.HasText("20"));
@@ -150,7 +155,7 @@ TEST_F(ModelPlot, AllModelsOfASectionWithoutFill) {
   s->data.currentCurve = 1;
   RecordingCanvas rc = Draw(5);
   EXPECT_EQ(ProfileLines(rc).size(), 3u);
-  EXPECT_TRUE(rc.OfKind(Kind::FillRect).empty());
+  for (const Op* op : rc.OfKind(Kind::FillRect)) EXPECT_NE(op->fill, (Colour{192, 192, 192}));
   EXPECT_FALSE(rc.HasText("curve=1 Distance=12.000000m"));
   RecordingCanvas current = Draw(4);
   EXPECT_EQ(ProfileLines(current).size(), 1u);
@@ -191,18 +196,61 @@ TEST(HostileValues, FarOffPageAndNonNumbersStayDefinedPageUnits) {
   s->view.displayMode = 4;
   RecordingCanvas rc;
   Paint(*s, rc);
+  // The layer at 1e30 km/s maps to 400 + 1e9 units and the NaN layer to 400: what is left of
+  // the profile inside the frame (x 400 .. 1700, y -200 .. -1360) is the NaN layer's line at
+  // the frame's left edge.
   auto lines = ProfileLines(rc);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0]->points[0].x, 400 + 1000000000);
-  EXPECT_EQ(lines[0]->points[2].x, 400);
+  ASSERT_EQ(lines[0]->points.size(), 2u);
+  EXPECT_EQ(lines[0]->points[0].x, 400);
+  EXPECT_EQ(lines[0]->points[0].y, -200);
+  EXPECT_EQ(lines[0]->points[1].x, 400);
+  EXPECT_EQ(lines[0]->points[1].y, -1360);
 
+  // A point at an infinite frequency lies outside every frame: it is not drawn at all.
   test::SetCurve(*s, {{std::numeric_limits<float>::infinity(), 1.0e38f, 1.0e20f}});
   s->data.dataKind = 1;
   s->view.displayMode = 3;
   RecordingCanvas curves;
   Paint(*s, curves);
-  ASSERT_EQ(curves.Circles().size(), 1u);
-  EXPECT_EQ(curves.Circles()[0]->Radius(), 1000000000);
+  EXPECT_TRUE(curves.Circles().empty());
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The observed curve sees down to a third of its longest wavelength: 200 m/s at 10 Hz is 20 m,
+// so 6.667 m, 386 units below the top at the default 58000 units per km.
+TEST(ModelPlotOverlays, ResolvedDepthLineAndRowTitles) {
+  auto s = MakeSession();
+  test::SetCurve(*s, {{10, 200}, {20, 150}});
+  s->data.dataKind = 1;
+  s->data.layerCount = 2;
+  s->data.vs[0] = 0.15f;
+  s->data.vs[1] = 0.25f;
+  s->data.solverLayers[0].thickness = 0.005f;
+  s->data.solverLayers[1].thickness = 99.0f;
+  s->view.displayMode = 4;
+  s->view.showPVelocity = 1;
+  s->view.showNValue = 1;
+  RecordingCanvas rc;
+  Paint(*s, rc);
+  const RecordingCanvas::Op* dashed = nullptr;
+  for (const auto* op : rc.OfKind(RecordingCanvas::Kind::Line))
+    if (op->pen.style == Pen::Style::Dash) dashed = op;
+  ASSERT_NE(dashed, nullptr);
+  EXPECT_EQ(dashed->points[0].y, -(200 + 386));
+  EXPECT_EQ(dashed->points[0].x, 400);
+  EXPECT_EQ(dashed->points[1].x, 400 + 1300);
+  EXPECT_TRUE(rc.HasText("Depth the data resolve: 6.7 m (longest wavelength / 3)"));
+  // Three velocity rows, each with its title; the P-wave profile in its own colour.
+  for (const char* t : {"Vs (m/s)", "Vp (m/s)", "N", "P-wave velocity (Vp row)"}) EXPECT_TRUE(rc.HasText(t)) << t;
+  bool vp = false;
+  for (const auto* op : rc.OfKind(RecordingCanvas::Kind::Polyline)) vp = vp || op->pen.colour == kVpColour;
+  EXPECT_TRUE(vp);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "display/axis_fit.h"
 #include "display/paint.h"
 #include "display/recording_canvas.h"
 #include "io/section_file.h"
@@ -21,16 +22,28 @@ TEST(RealDataPlot, GarnerValleyLineAllCurves) {
   TakeOverSection(*s, host, {});
   s->view.curvePlotStyle = 2;
   s->view.curveShift = 0.5f;
+  // 101 curves of 2.5 to 16.5 Hz shifted by 0.5 Hz each reach 66.5 Hz, beyond the default
+  // 40 Hz: fitted, the axis ends at 70 Hz (steps of 10), 20 units per Hz.
+  ASSERT_TRUE(DataOutsideAxes(*s, 3));
+  FitAxesToData(*s, 3);
+  EXPECT_FLOAT_EQ(s->axes.DXE, 70.0f);
   RecordingCanvas rc;
   Paint(*s, rc);
   std::vector<const RecordingCanvas::Op*> curves;
   for (const auto* op : rc.OfKind(RecordingCanvas::Kind::Polyline))
-    if (op->pen.colour != (Colour{0, 0, 0})) curves.push_back(op);
+    if (op->pen.colour != (Colour{0, 0, 0}) && op->pen.colour != kWeightColour) curves.push_back(op);
   ASSERT_EQ(curves.size(), 101u);
   EXPECT_EQ(curves.back()->pen.colour, (Colour{0, 0, 255}));
   EXPECT_EQ(curves.front()->points.size(), 29u);
-  // Curve 0 starts at 2.5 Hz, curve 100 is shifted by 50 Hz.
-  EXPECT_EQ(curves.front()->points[0].x, 400 + 87);
+  // Curve 0 starts at 2.5 Hz, curve 100 is shifted by 50 Hz; every curve lies in the frame.
+  EXPECT_EQ(curves.front()->points[0].x, 400 + 50);
+  for (const auto* c : curves)
+    for (const auto& p : c->points) {
+      EXPECT_GE(p.x, 400);
+      EXPECT_LE(p.x, 400 + 1400);
+      EXPECT_LE(p.y, -200);
+      EXPECT_GE(p.y, -(200 + 800));
+    }
   EXPECT_EQ(rc.FindText("Frequency (Hz)") != nullptr, true);
   EXPECT_EQ(s->data.currentCurve, 0);
 }

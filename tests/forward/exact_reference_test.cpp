@@ -27,7 +27,7 @@ double MinBeta(const test::LayeredModel& m) {
 }
 
 std::vector<double> Roots(const test::LayeredModel& m, double f, int count) {
-  return test::ExactRoots(m, f, 0.5 * MinBeta(m), m.layers.back().vs, 5e-5, count);
+  return test::ExactRoots(m, f, 0.5 * MinBeta(m), m.layers.back().vs, 2e-4, count);
 }
 
 // A homogeneous half-space, whether cut into layers or not, has one root at every frequency:
@@ -106,7 +106,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, SolverAgainstExact,
 // The frequencies of "--freq 29.09786:31.27115:4" with 4 modes: at 29.82 Hz the four modes;
 // 29.09 Hz has two, so the pair must not be lost by following modes across frequencies.
 TEST_P(SolverAgainstExact, PairOfModesUnderAThinSlowTop) {
-  if (GetParam() == RootSearch::kFast) GTEST_SKIP() << "the fast search loses the pair";
   const test::LayeredModel m = SlowTopOverStiffLayer();
   std::vector<float> f;
   for (int i = 0; i < 4; ++i) f.push_back(29.09786f + (31.27115f - 29.09786f) * i / 3.0f);

@@ -39,6 +39,10 @@ for c in $commands; do
       fail "option $o of $c is not described under '.SS $c' in $source_page"
   done
 done
+# The page's own subsections: each a command the program has, described once.
+for c in $(sed -n 's/^\.SS \([a-z0-9-]*\)$/\1/p' <<<"$text" | sort | uniq -d); do
+  fail "$source_page describes '$c' more than once"
+done
 # The page's own subsections: each a command the program has.
 for c in $(sed -n 's/^\.SS \([a-z0-9-]*\)$/\1/p' <<<"$text"); do
   grep -qx "$c" <<<"$commands" || fail "$source_page describes '$c', which tavrin-cli --help does not list"

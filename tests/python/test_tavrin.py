@@ -197,10 +197,22 @@ class Invert1D(unittest.TestCase):
         # The file holds the velocities to 1e-6 m/s: the models agree to far better than a fit's meaning.
         np.testing.assert_allclose(a['vs_mps'], b['vs_mps'], rtol=1e-3)
 
+    def test_ensemble_band(self):
+        c = self.curve()
+        c['std_mps'] = np.full(len(c['frequency_hz']), 3.0)
+        a = tavrin.invert1d(c, layers=6, depth=15.0, iterations=6, ensemble=8, seed=11)
+        b = tavrin.invert1d(c, layers=6, depth=15.0, iterations=6, ensemble=8, seed=11)
+        self.assertEqual(a['ensemble_vs_mps'].shape, (8, 6))
+        np.testing.assert_array_equal(a['ensemble_vs_mps'], b['ensemble_vs_mps'])
+        self.assertTrue(np.all(a['vs_p05_mps'] <= a['vs_p95_mps']))
+        self.assertLessEqual(a['vs30_p05_mps'], a['vs30_p95_mps'])
+        self.assertNotIn('vs_p05_mps', tavrin.invert1d(c, iterations=2))
+
     def test_bad_options_raise_value_error(self):
         c = self.curve()
         for options in (dict(layers=1), dict(depth=-3.0), dict(thickness='thick'), dict(model='magic'),
-                        dict(iterations=-1), dict(min_velocity=300.0, max_velocity=200.0), dict(alpha=0.0)):
+                        dict(iterations=-1), dict(min_velocity=300.0, max_velocity=200.0), dict(alpha=0.0),
+                        dict(ensemble=-1)):
             with self.subTest(options=options), self.assertRaises(ValueError):
                 tavrin.invert1d(c, **options)
         with self.assertRaises(ValueError):

@@ -8,7 +8,6 @@ namespace tavrin::test {
 namespace {
 
 using Real = long double;
-using Matrix = Real[4][4];
 
 // g(t) = cosh sqrt t, s(t) = sinh sqrt t / sqrt t and their divided differences between ta and
 // tb, by their power series (|t| <= 4: the terms fall below rounding within 30).
@@ -22,7 +21,7 @@ Series SeriesAt(Real ta, Real tb) {
   Real odd = 1;   // 1/(2n+1)!
   Real tbn = 1;   // tb^n
   Real e = 0;     // sum_{j<n} ta^j tb^(n-1-j)
-  for (int n = 1; n <= 30; ++n) {
+  for (int n = 1; n <= 40 && (n < 4 || std::fabs(e * even) > 1e-22L * std::fabs(r.dg) || std::fabs(tbn * even) > 1e-22L); ++n) {
     even /= (2.0L * n - 1) * (2.0L * n);
     odd /= (2.0L * n) * (2.0L * n + 1);
     e = ta * e + tbn;
@@ -83,11 +82,14 @@ long double ExactSecular(const LayeredModel& m, long double omega, long double c
     const Real h = m.layers[layer].thickness;
     const Real mu = rho * beta * beta, m2 = rho * alpha * alpha, lambda = m2 - 2 * mu;
     const Real rc2 = rho * c * c;
-    // y' = k B y, B dimensionless.
-    const Matrix b = {{0, -1, muRef / mu, 0},
-                      {lambda / m2, 0, 0, muRef / m2},
-                      {(4 * mu * (lambda + mu) / m2 - rc2) / muRef, 0, 0, -lambda / m2},
-                      {0, -rc2 / muRef, 1, 0}};
+    // y' = k B y with the dimensionless B
+    //   | 0            -1          muRef/mu   0          |
+    //   | lambda/m2     0          0          muRef/m2   |
+    //   | b20           0          0          -lambda/m2 |
+    //   | 0            -rc2/muRef  1          0          |,  b20 = (4 mu (lambda + mu)/m2 - rc2)/muRef.
+    const Real b02 = muRef / mu, b10 = lambda / m2, b13 = muRef / m2;
+    const Real b20 = (4 * mu * (lambda + mu) / m2 - rc2) / muRef, b23 = -lambda / m2;
+    const Real b31 = -rc2 / muRef;
     const Real ra2 = (1 - c / alpha) * (1 + c / alpha);
     const Real rb2 = (1 - c / beta) * (1 + c / beta);
     const Real kh = k * h;
@@ -97,38 +99,26 @@ long double ExactSecular(const LayeredModel& m, long double omega, long double c
     const Real kappa = kh / parts;
     const Real ta = kappa * kappa * ra2, tb = kappa * kappa * rb2;
     const Series sr = SeriesAt(ta, tb);
-    // Z = kappa B, N = Z^2; exp(-Z) = g(tb) I + g[ta,tb] (N - tb I) - Z (s(tb) I + s[ta,tb] (N - tb I)).
-    Matrix z, nz, p;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) z[i][j] = kappa * b[i][j];
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) {
-        Real v = 0;
-        for (int l = 0; l < 4; ++l) v += z[i][l] * z[l][j];
-        nz[i][j] = v - (i == j ? tb : 0);
+    // Z = kappa B, Z^2 has the eigenvalues ta, tb:
+    // exp(-Z) y = (g - dg tb) y + dg Z^2 y - Z ((s - ds tb) y + ds Z^2 y).
+    auto applyZ = [&](const Real (&in)[4][2], Real (&out)[4][2]) {
+      for (int j = 0; j < 2; ++j) {
+        out[0][j] = kappa * (-in[1][j] + b02 * in[2][j]);
+        out[1][j] = kappa * (b10 * in[0][j] + b13 * in[3][j]);
+        out[2][j] = kappa * (b20 * in[0][j] + b23 * in[3][j]);
+        out[3][j] = kappa * (b31 * in[1][j] + in[2][j]);
       }
-    Matrix gm, sm;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) {
-        gm[i][j] = (i == j ? sr.g : 0) + sr.dg * nz[i][j];
-        sm[i][j] = (i == j ? sr.s : 0) + sr.ds * nz[i][j];
-      }
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) {
-        Real v = 0;
-        for (int l = 0; l < 4; ++l) v += z[i][l] * sm[l][j];
-        p[i][j] = gm[i][j] - v;
-      }
+    };
+    const Real g0 = sr.g - sr.dg * tb, s0 = sr.s - sr.ds * tb;
     for (long long part = 0; part < parts; ++part) {
-      Real next[4][2];
+      Real zy[4][2], zzy[4][2], w[4][2], zw[4][2];
+      applyZ(y, zy);
+      applyZ(zy, zzy);
       for (int i = 0; i < 4; ++i)
-        for (int s = 0; s < 2; ++s) {
-          Real v = 0;
-          for (int l = 0; l < 4; ++l) v += p[i][l] * y[l][s];
-          next[i][s] = v;
-        }
+        for (int j = 0; j < 2; ++j) w[i][j] = s0 * y[i][j] + sr.ds * zzy[i][j];
+      applyZ(w, zw);
       for (int i = 0; i < 4; ++i)
-        for (int s = 0; s < 2; ++s) y[i][s] = next[i][s];
+        for (int j = 0; j < 2; ++j) y[i][j] = g0 * y[i][j] + sr.dg * zzy[i][j] - zw[i][j];
       orthonormalise();
     }
   }
@@ -178,17 +168,50 @@ std::vector<double> ExactRoots(const LayeredModel& m, double f, double cLow, dou
     return std::min(f1, f2);
   };
 
-  // Samples c_j = cLow + j step up to cHigh (cHigh itself the last), computed as the walk
-  // needs them.
-  const long long count = static_cast<long long>(std::floor((cHigh - cLow) / step));
-  const bool extra = cLow + count * static_cast<Real>(step) < cHigh;
-  const long long last = count + (extra ? 1 : 0);
-  auto C = [&](long long j) { return j > count ? static_cast<Real>(cHigh) : cLow + j * static_cast<Real>(step); };
-  std::vector<Real> fs;
+  // Samples from cLow up to cHigh (cHigh itself the last), `step` apart or closer where a
+  // layer guides modes closer: a layer of velocity v (S or P) below c guides them at vertical
+  // wavenumbers m pi / h, spaced by about (v^2/c) pi sqrt(c^2/v^2 - 1) / (k h), and by
+  // v pi^2 / (k h)^2 near c = v; a quarter of that, at least step / 50.
+  auto spacing = [&](Real c) {
+    const Real k = omega / c, pi = 3.14159265358979323846264338327950288L;
+    Real d = step;
+    for (size_t i = 0; i + 1 < m.layers.size(); ++i) {
+      const Real kh = k * m.layers[i].thickness;
+      for (const Real v : {static_cast<Real>(m.layers[i].vs), static_cast<Real>(m.vp[i])}) {
+        if (v > c + step || !(kh > 0)) continue;
+        const Real q = c * c / (v * v) - 1;
+        const Real s1 = std::max(v * pi * pi / (kh * kh), v * v / c * pi * std::sqrt(std::max(q, Real(0))) / kh);
+        d = std::min(d, s1 / 4);
+      }
+    }
+    return std::max(d, static_cast<Real>(step) / 50);
+  };
+  // The points c_j = cLow + j step (those of an upward scan with that step), each cell cut into
+  // equal parts no wider than the spacing there.
+  std::vector<Real> cs{static_cast<Real>(cLow)}, fs;
+  long long cell = 0;
+  auto C = [&](long long j) {
+    while (static_cast<long long>(cs.size()) <= j) {
+      if (cs.back() >= cHigh) {
+        cs.push_back(cs.back());
+        continue;
+      }
+      const Real a = cLow + cell * static_cast<Real>(step);
+      const long long parts = static_cast<long long>(std::ceil(step / spacing(a) - 1e-9));
+      ++cell;
+      for (long long p = 1; p <= parts; ++p) {
+        const Real c = p == parts ? cLow + cell * static_cast<Real>(step) : a + p * (step / parts);
+        cs.push_back(std::min<Real>(c, cHigh));
+        if (c >= cHigh) break;
+      }
+    }
+    return cs[j];
+  };
   auto V = [&](long long j) {
     while (static_cast<long long>(fs.size()) <= j) fs.push_back(F(C(static_cast<long long>(fs.size()))));
     return fs[j];
   };
+  auto isLast = [&](long long j) { return C(j) >= cHigh; };
   auto full = [&] { return static_cast<int>(roots.size()) >= maxRoots; };
   // A pair of roots inside [a, b] (samples of sign s) where |F| dips: both, or none.
   auto pair = [&](Real a, Real b, int s) {
@@ -198,23 +221,22 @@ std::vector<double> ExactRoots(const LayeredModel& m, double f, double cLow, dou
       roots.push_back(bisect(at, F(at), b));
     }
   };
-  if (last < 1 || std::isnan(V(0))) return roots;
-  for (long long j = 1; j <= last && !full(); ++j) {
+  if (!(cHigh > cLow) || std::isnan(V(0))) return roots;
+  for (long long j = 1; !full(); ++j) {
     const Real fp = V(j - 1), fj = V(j);
     if (std::isnan(fj)) break;
     const int s = sign(fp);
+    const bool last = isLast(j);
     if (sign(fj) != s) {
       roots.push_back(bisect(C(j - 1), fp, C(j)));
-      continue;
+    } else {
+      if (j == 1 && std::fabs(fp) < std::fabs(fj)) pair(C(0), C(1), s);
+      const bool lowest = std::fabs(fj) <= std::fabs(fp);
+      if (!full() && last && lowest) pair(C(j - 1), C(j), s);
+      else if (!full() && !last && lowest && sign(V(j + 1)) == s && std::fabs(fj) <= std::fabs(V(j + 1)))
+        pair(C(j - 1), C(j + 1), s);
     }
-    if (j == 1 && std::fabs(fp) < std::fabs(fj)) pair(C(0), C(1), s);
-    if (full()) break;
-    const bool lowest = std::fabs(fj) <= std::fabs(fp);
-    if (j == last) {
-      if (lowest) pair(C(j - 1), C(j), s);
-    } else if (lowest && sign(V(j + 1)) == s && std::fabs(fj) <= std::fabs(V(j + 1))) {
-      pair(C(j - 1), C(j + 1), s);
-    }
+    if (last) break;
   }
   std::sort(roots.begin(), roots.end());
   if (static_cast<int>(roots.size()) > maxRoots) roots.resize(maxRoots);

@@ -26,9 +26,10 @@ namespace tavrin::test {
 long double ExactSecular(const LayeredModel& m, long double omega, long double c);
 
 // Every sign change of ExactSecular in (cLow, cHigh] at frequency f (Hz), ascending, at most
-// maxRoots of them: samples every `step` km/s; between samples of one sign a local minimum of
-// |F| is searched for a dip below zero (a root pair inside one step); each root is bisected to
-// ~1e-13 relative.
+// maxRoots of them. Samples at cLow + j step (the points of an upward scan with that step) and,
+// where a layer guides modes closer than that, at a quarter of their spacing; between samples
+// of one sign every local minimum of |F| is searched for a dip below zero (a root pair inside
+// one step); each root is bisected to ~1e-14 relative.
 std::vector<double> ExactRoots(const LayeredModel& m, double f, double cLow, double cHigh,
                                double step, int maxRoots);
 
