@@ -95,12 +95,12 @@ TEST(PhaseVelocityJacobian, EqualsCentralDifferencesOnRandomModels) {
     };
     for (int j = 0; j < n; ++j) {
       std::vector<double> wide, narrow;
-      central(j, 2e-3, wide);
-      central(j, 1e-3, narrow);
+      central(j, 1e-3, wide);
+      central(j, 5e-4, narrow);
       for (size_t i = 0; i < f.size(); ++i) {
         ++points;
         if (!std::isfinite(wide[i]) || !std::isfinite(narrow[i])) continue;
-        if (std::fabs(wide[i] - narrow[i]) > 0.2 * std::fabs(narrow[i]) + 0.01) continue;
+        if (std::fabs(wide[i] - narrow[i]) > 0.05 * std::fabs(narrow[i]) + 0.005) continue;
         const double extrapolated = (4.0 * narrow[i] - wide[i]) / 3.0;
         EXPECT_NEAR(d[j * f.size() + i], extrapolated, 3e-4 + 3e-3 * std::fabs(extrapolated))
             << "trial " << trial << " layer " << j << " f " << f[i];
