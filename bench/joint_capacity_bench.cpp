@@ -73,14 +73,12 @@ void BM_JointIterationFullLine(benchmark::State& state) {
   omp_set_num_threads(2);
 #endif
   bench::SilentHost host;
-  const auto start = FullLine();
   int points = 0;
-  for (int k = 0; k < kCurves; ++k) points += start->section.curvePointCount[k];
   for (auto _ : state) {
     state.PauseTiming();
-    auto s = MakeSession();
-    s->section = start->section;
-    s->data.dataKind = 2;
+    auto s = FullLine();
+    points = 0;
+    for (int k = 0; k < kCurves; ++k) points += s->section.curvePointCount[k];
     InversionOptions o;
     o.optionIterations = 1;
     o.jacobian = state.range(0) == 1 ? JacobianKind::kAnalytic : JacobianKind::kDifference;
