@@ -24,20 +24,36 @@ tour() {  # tour LANGUAGE FOLDER [TOUR_FILE]
     { cat "$dir.log" >&2; exit 1; }
 }
 
+all=$work/all
+mkdir -p "$all"
 for lang in en ja; do
   tour "$lang" "$work/$lang"
-  cp "$work/$lang"/*.png "$out"/
+  cp "$work/$lang"/*.png "$all"/
   if [ -f "$line" ]; then
     tour "$lang" "$work/${lang}_line" "$line"
     for f in "$work/${lang}_line"/*.png; do
       name=$(basename "$f")
-      cp "$f" "$out/${lang}_line_${name#"${lang}"_}"
+      cp "$f" "$all/${lang}_line_${name#"${lang}"_}"
     done
   fi
 done
 # The colour section of the inverted line, as the batch program draws it.
 if [ -f "$line" ]; then
   build/tavrin-cli analyze2d "$line" --out "$work/line" > "$work/line.log" 2>&1 || { cat "$work/line.log" >&2; exit 1; }
-  build/tavrin-cli plot "$work/line/$(basename "${line%.pvs}")_2d.pvs" --mode section --out "$out/line_section.png"
+  build/tavrin-cli plot "$work/line/$(basename "${line%.pvs}")_2d.pvs" --mode section --out "$all/line_section.png"
 fi
+
+# Only the pictures the guides show are kept.
+missing=0
+for p in $(grep -ho '](pictures/[^)]*)' docs/guide.md docs/guide_ja.md | sed 's/^](pictures\///; s/)$//' | sort -u); do
+  if [ -f "$all/$p" ]; then
+    cp "$all/$p" "$out/$p"
+  elif [ -f "$out/$p" ]; then
+    echo "kept the old $p (the tour did not take it this time)" >&2
+  else
+    echo "the guides show $p, which the tour does not take" >&2
+    missing=1
+  fi
+done
 ls -1 "$out"
+exit $missing

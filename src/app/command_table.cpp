@@ -19,6 +19,7 @@
 #include "forward/theoretical_curve_command.h"
 #include "interpretation/amplification.h"
 #include "interpretation/ground_class.h"
+#include "interpretation/site_numbers_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
@@ -126,7 +127,7 @@ std::vector<CommandEntry> BuildTable() {
       {32903, Run<ShowAllModelsCommand>, S, [](const Session& s) { return s.view.displayMode == 5; }},
       {32865, Run<VpRelationCommand>},
       {32877, Run<NvRelationCommand>},
-      {32898, Run<GroundClassCommand>, L},
+      {32898, Run<GroundClassWithSiteNumbersCommand>, L},
       {32902, Run<TravelTimeCommand>, L},
       {cmd::kAmplification, Run<AmplificationCommand>, L},
       {32884, Run<AmplificationWaveformCommand>, L},

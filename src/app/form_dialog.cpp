@@ -1,5 +1,8 @@
 #include "app/form_dialog.h"
 
+#include <charconv>
+#include <cmath>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -18,6 +21,17 @@
 
 namespace tavrin {
 
+QString ShortestFloatText(float v) {
+  char text[64];
+  const float a = std::fabs(v);
+  // Plain digits where they stay short (2600000, 0.0001), the exponent form beyond.
+  const bool plain = v == 0.0f || (a >= 1.0e-5f && a < 1.0e16f);
+  const auto r = plain ? std::to_chars(text, text + sizeof text, v, std::chars_format::fixed)
+                       : std::to_chars(text, text + sizeof text, v);
+  if (r.ec != std::errc()) return QString::number(v, 'g', 9);
+  return QString::fromLatin1(text, static_cast<qsizetype>(r.ptr - text));
+}
+
 namespace {
 
 // A range this wide means "any number": no range message.
@@ -31,7 +45,7 @@ QString InitialText(const FormField& f) {
   if (!GetFieldValue(f, v)) return {};
   // A value that came from single precision is shown as such: 0.2, not 0.200000002980232.
   if (std::holds_alternative<float*>(f.target) || static_cast<double>(static_cast<float>(v)) == v)
-    return QString::number(v, 'g', 7);
+    return ShortestFloatText(static_cast<float>(v));
   if (f.kind == FormField::Kind::Integer) return QString::number(static_cast<long long>(v));
   return QString::number(v, 'g', 15);
 }

@@ -11,6 +11,10 @@ class QWidget;
 
 namespace tavrin {
 
+// A single-precision value as a dialog shows it: the shortest decimal that reads back as the
+// same float (0.2, 1.0000001), in plain digits unless very large or small.
+QString ShortestFloatText(float v);
+
 // The standard message for a field whose text is not an accepted value (not a number, or
 // outside the field's range), or nothing when the text is accepted; `value` receives it.
 std::optional<QString> CheckFieldText(const FormField& field, const QString& text, double& value);

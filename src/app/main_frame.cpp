@@ -233,6 +233,7 @@ int CMainFrame::OpenDataFile(const QString& path) {
   const int r = OpenDataFileOnStart(s_, view_->host(), path.toStdString());
   if (r > 0) {
     view_->host().folder = QFileInfo(path).absolutePath().toStdString();
+    view_->host().dataFile = path.toStdString();
     FileOpened(path);
     watch_.Accept(s_);
   }
@@ -264,7 +265,10 @@ void CMainFrame::CommandDone(int id, int result) {
   lastChosen_ = chosen;
   if (OpensDataFile(id) && answered && (result > 0 || (id == 32844 && result == 0 && s_.section.curveCount > 0))) {
     FileOpened(QString::fromStdString(chosen.string()));
-    if (id != 32858 && id != 32863) watch_.Accept(s_);  // borehole data leave the model as it was
+    if (id != 32858 && id != 32863) {  // borehole data leave the model as it was
+      watch_.Accept(s_);
+      view_->host().dataFile = chosen;
+    }
   }
   // What a sibling program could not show goes to the program's own windows.
   if (s_.showSectionWindow == 1) {
@@ -340,7 +344,8 @@ void CMainFrame::ShowPlot(ViewerPlotKind kind) {
 }
 
 bool CMainFrame::MayDiscardResult() {
-  if (!watch_.Unsaved(s_)) return true;
+  // A guided procedure saves its own results and asks its own question before closing.
+  if (s_.procedure.active == 1 || !watch_.Unsaved(s_)) return true;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Tavrin"),
                   Tr("The analysis result has not been saved. Exit and discard it?",
                      "解析結果が保存されていません。保存せずに終了しますか？"),

@@ -144,13 +144,53 @@ int QtHost::AskTwoWay(const TwoWayQuestion& q) {
   return answer == 1 ? 1 : 2;
 }
 
+std::string SaveExtension(const FileChoice& c) {
+  const std::string pattern = !c.filterPattern.empty() ? c.filterPattern : c.initialName;
+  const std::size_t first = pattern.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::string token = pattern.substr(first, pattern.find(' ', first) - first);
+  if (token.size() < 3 || token[0] != '*' || token[1] != '.') return {};
+  const std::string ext = token.substr(1);
+  return ext.find_first_of("*?[", 1) == std::string::npos ? ext : std::string();
+}
+
+std::filesystem::path SuggestedSaveName(const FileChoice& c, const std::filesystem::path& lastOpened,
+                                        const std::filesystem::path& folder) {
+  const QString given = InitialFileName(c);
+  if (!given.isEmpty()) return folder / given.toStdString();
+  const std::string ext = SaveExtension(c);
+  if (lastOpened.empty() || ext.empty()) return folder;
+  return lastOpened.parent_path() / (lastOpened.stem().string() + ext);
+}
+
+std::filesystem::path WithSaveExtension(const std::filesystem::path& chosen, const FileChoice& c) {
+  const std::string ext = SaveExtension(c);
+  if (ext.empty() || chosen.has_extension() || chosen.filename().empty()) return chosen;
+  std::filesystem::path p = chosen;
+  p += ext;
+  return p;
+}
+
 std::optional<std::filesystem::path> QtHost::AskFile(const FileChoice& c, bool save) {
-  const QString dir = QString::fromStdString(folder.string());
-  const QString start = InitialFileName(c).isEmpty() ? dir : QDir(dir).filePath(InitialFileName(c));
-  const QString chosen = save ? QFileDialog::getSaveFileName(parent_, Q(c.title), start, FileFilter(c))
-                              : QFileDialog::getOpenFileName(parent_, Q(c.title), start, FileFilter(c));
+  QString chosen;
+  if (save) {
+    // The open file's name with this command's extension, which is also added to a name typed
+    // without one (so the file shows under the command's filter again).
+    QFileDialog dialog(parent_, Q(c.title), QString::fromStdString(SuggestedSaveName(c, dataFile, folder).string()),
+                       FileFilter(c));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const std::string ext = SaveExtension(c);
+    if (!ext.empty()) dialog.setDefaultSuffix(QString::fromStdString(ext.substr(1)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    chosen = dialog.selectedFiles().first();
+  } else {
+    const QString dir = QString::fromStdString(folder.string());
+    const QString start = InitialFileName(c).isEmpty() ? dir : QDir(dir).filePath(InitialFileName(c));
+    chosen = QFileDialog::getOpenFileName(parent_, Q(c.title), start, FileFilter(c));
+  }
   if (chosen.isEmpty()) return std::nullopt;
-  const std::filesystem::path p = chosen.toStdString();
+  std::filesystem::path p = chosen.toStdString();
+  if (save) p = WithSaveExtension(p, c);
   folder = p.parent_path();
   if (!save) lastOpened = p;
   return p;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/host.h"
 
@@ -50,6 +51,9 @@ class QtHost : public Host {
   std::filesystem::path folder;
   // The file last chosen in an open dialog (the title bar and the recent-file list name it).
   std::filesystem::path lastOpened;
+  // The analysis data file open now (a curve, a section, a result): save dialogs propose its
+  // name. The front end sets it once a file was read.
+  std::filesystem::path dataFile;
 
  private:
   std::optional<std::filesystem::path> AskFile(const FileChoice& c, bool save);
@@ -67,5 +71,13 @@ class QtHost : public Host {
 QString FileFilter(const FileChoice& c);
 // The name a file dialog proposes: the command's initial name unless it is only a pattern.
 QString InitialFileName(const FileChoice& c);
+// The extension of a save command's files (".rst" of "*.rst"); empty when its pattern has none.
+std::string SaveExtension(const FileChoice& c);
+// Where a save dialog opens: the command's own name, else the open file's name with the
+// command's extension, else the folder.
+std::filesystem::path SuggestedSaveName(const FileChoice& c, const std::filesystem::path& lastOpened,
+                                        const std::filesystem::path& folder);
+// A name chosen without an extension gets the command's.
+std::filesystem::path WithSaveExtension(const std::filesystem::path& chosen, const FileChoice& c);
 
 }  // namespace tavrin

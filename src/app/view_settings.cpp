@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "core/session.h"
-#include "display/plot_settings.h"
+#include "core/plot_settings.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
+#include "waveform/ga_settings.h"
 
 namespace tavrin {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display/plot_settings.h"
+#include "core/plot_settings.h"
 #include "platform/settings_store.h"
 
 namespace tavrin {

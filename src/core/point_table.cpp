@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace tavrin {
@@ -89,19 +90,13 @@ void StoreColumn(const AnalysisData& d, SectionModel& s, int k) {
 
 int SortRecords(PointRecord* recs, int count) {
   if (count <= 1) return count;
-  // Selection by repeated minimum: equal frequencies keep their input order, and the result is a
-  // permutation whatever the values (a NaN cannot break it the way it breaks a comparison sort).
-  std::vector<PointRecord> in(recs, recs + count);
-  std::vector<char> used(count, 0);
-  for (int out = 0; out < count; ++out) {
-    int best = -1;
-    for (int j = 0; j < count; ++j) {
-      if (used[j]) continue;
-      if (best < 0 || in[j].frequency < in[best].frequency) best = j;
-    }
-    used[best] = 1;
-    recs[out] = in[best];
-  }
+  // A stable sort: equal frequencies keep their input order. A NaN frequency counts as above
+  // every number (and equal to another NaN), so the order stays strict and weak and the result
+  // is a permutation whatever the values.
+  std::stable_sort(recs, recs + count, [](const PointRecord& a, const PointRecord& b) {
+    if (std::isnan(a.frequency)) return false;
+    return std::isnan(b.frequency) || a.frequency < b.frequency;
+  });
   return count;
 }
 

@@ -4,16 +4,16 @@
 #include <memory>
 
 #include "core/analysis_data.h"
+#include "core/band_editor_state.h"
 #include "core/command_line_curve.h"
+#include "core/inversion_settings.h"
+#include "core/plot_settings.h"
+#include "core/procedure_state.h"
 #include "core/ps_log.h"
 #include "core/section_model.h"
 #include "core/view_state.h"
-#include "display/plot_settings.h"
-#include "editing/band_editor_state.h"
-#include "editing/viewer_link.h"
-#include "inversion/inversion_settings.h"
-#include "procedure/procedure_controller.h"
-#include "waveform/waveform_state.h"
+#include "core/viewer_link_state.h"
+#include "core/waveform_state.h"
 
 namespace tavrin {
 

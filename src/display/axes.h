@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/plot_settings.h"
 #include "display/painter.h"
-#include "display/plot_settings.h"
 
 namespace tavrin {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/plot_settings.h"
+#include "core/plot_settings.h"
 
 namespace tavrin {
 namespace {

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/procedure_state.h"
 #include "display/section_output_texts.h"
 #include "platform/process_start.h"
+#include "platform/shared_memory.h"
 #include "platform/text_output.h"
-#include "procedure/procedure_controller.h"
 
 namespace tavrin {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "core/procedure_state.h"
 #include "display/painter.h"
 #include "display/section_output_texts.h"
 #include "display/section_picture_texts.h"
 #include "platform/text_output.h"
-#include "procedure/procedure_controller.h"
 
 namespace tavrin {
 namespace {

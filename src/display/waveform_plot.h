@@ -1,19 +1,10 @@
 #pragma once
 
+#include "core/plot_settings.h"
+#include "core/waveform_state.h"
 #include "display/painter.h"
-#include "display/plot_settings.h"
 
 namespace tavrin {
-
-// A set of traces in caller storage: sample j of trace k is samples[k * stride + j] (stride 0:
-// sampleCount).
-struct WaveformTraces {
-  const float* samples = nullptr;
-  int traceCount = 0;
-  int sampleCount = 0;
-  int stride = 0;
-  bool empty() const { return samples == nullptr || traceCount <= 0 || sampleCount <= 0; }
-};
 
 // The traces the waveform display shows: the first set at y -200, the second 50 units lower.
 struct WaveformDisplay {

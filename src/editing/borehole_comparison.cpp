@@ -6,6 +6,7 @@
 
 #include "core/conversions.h"
 #include "editing/borehole_texts.h"
+#include "editing/viewer_link.h"
 #include "editing/viewer_texts.h"
 #include "platform/text_output.h"
 
@@ -99,18 +100,18 @@ int NValueComparisonCommand(Session& s, Host& host) {
 
   ViewerLink& link = s.viewers.analysis;
   std::string why;
-  if (!link.EnsureBlock(&why)) {
+  if (!EnsureBlock(link, &why)) {
     host.Message(Printf(Pick(texts::kViewerBlockFailed, s.japaneseMessages).data(), why.c_str()));
     return static_cast<int>(points.size());
   }
   int sent = 0;
   for (const auto& q : points)
-    if (q.insideModel) link.SetPoint(sent++, q.n, q.vsMps);
-  link.SetCount(sent);
+    if (q.insideModel) SetPoint(link, sent++, q.n, q.vsMps);
+  SetCount(link, sent);
   if (sent > 1) {
-    link.SetLabels("X", "Y");
+    SetLabels(link, "X", "Y");
     link.path = d.viewerPath;
-    link.Launch(host, s.japaneseMessages);
+    Launch(link, host, s.japaneseMessages);
     d.viewerPath = link.path;  // a program located by the user is kept
   }
   return static_cast<int>(points.size());

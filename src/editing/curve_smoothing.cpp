@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/point_table.h"
+#include "core/section_access.h"
 #include "editing/diagnostic_file.h"
 #include "editing/editing_texts.h"
-#include "editing/section_access.h"
 #include "platform/text_output.h"
 
 namespace tavrin {

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "core/point_table.h"
+#include "core/section_access.h"
 #include "editing/editing_texts.h"
 #include "editing/point_compaction.h"
-#include "editing/section_access.h"
 #include "platform/text_output.h"
 
 namespace tavrin {

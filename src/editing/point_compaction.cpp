@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/point_table.h"
-#include "editing/section_access.h"
+#include "core/section_access.h"
 
 namespace tavrin {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/point_table.h"
+#include "core/section_access.h"
 #include "editing/point_compaction.h"
-#include "editing/section_access.h"
 
 namespace tavrin {
 

@@ -47,39 +47,39 @@ std::shared_ptr<SharedMemory> SharedBlock(const std::string& name, std::string* 
 
 }  // namespace
 
-bool ViewerLink::EnsureBlock(std::string* error) {
-  if (block_) return true;
-  block_ = SharedBlock(blockName, error);
-  if (!block_) return false;
-  created = 1;
+bool EnsureBlock(ViewerLink& link, std::string* error) {
+  if (link.block) return true;
+  link.block = SharedBlock(link.blockName, error);
+  if (!link.block) return false;
+  link.created = 1;
   return true;
 }
 
-void ViewerLink::SetPoint(int i, float x, float y) {
+void SetPoint(ViewerLink& link, int i, float x, float y) {
   if (i < 0 || i >= vb::kMaxPoints) return;
-  if (sentX.size() <= static_cast<std::size_t>(i)) {
-    sentX.resize(static_cast<std::size_t>(i) + 1, 0.0f);
-    sentY.resize(static_cast<std::size_t>(i) + 1, 0.0f);
+  if (link.sentX.size() <= static_cast<std::size_t>(i)) {
+    link.sentX.resize(static_cast<std::size_t>(i) + 1, 0.0f);
+    link.sentY.resize(static_cast<std::size_t>(i) + 1, 0.0f);
   }
-  sentX[static_cast<std::size_t>(i)] = x;
-  sentY[static_cast<std::size_t>(i)] = y;
-  if (!block_) return;
-  unsigned char* p = block_->data();
+  link.sentX[static_cast<std::size_t>(i)] = x;
+  link.sentY[static_cast<std::size_t>(i)] = y;
+  if (!link.block) return;
+  unsigned char* p = link.block->data();
   StoreF32LE(p + vb::kX + 4 * static_cast<std::size_t>(i), x);
   StoreF32LE(p + vb::kY + 4 * static_cast<std::size_t>(i), y);
   StoreI32LE(p + vb::kCode + 4 * static_cast<std::size_t>(i), 0);
 }
 
-void ViewerLink::SetCount(int n) {
+void SetCount(ViewerLink& link, int n) {
   const std::size_t kept = static_cast<std::size_t>(std::clamp(n, 0, vb::kMaxPoints));
-  sentX.resize(kept, 0.0f);
-  sentY.resize(kept, 0.0f);
-  if (!block_) return;
-  StoreI32LE(block_->data() + vb::kCount, std::clamp(n, 0, vb::kMaxPoints));
+  link.sentX.resize(kept, 0.0f);
+  link.sentY.resize(kept, 0.0f);
+  if (!link.block) return;
+  StoreI32LE(link.block->data() + vb::kCount, std::clamp(n, 0, vb::kMaxPoints));
 }
 
-void ViewerLink::SetPlotCode(int code) {
-  if (block_) StoreI32LE(block_->data() + vb::kPlotCode, code);
+void SetPlotCode(ViewerLink& link, int code) {
+  if (link.block) StoreI32LE(link.block->data() + vb::kPlotCode, code);
 }
 
 static void CopyLabel(unsigned char* field, std::string_view label) {
@@ -88,58 +88,58 @@ static void CopyLabel(unsigned char* field, std::string_view label) {
   std::memset(field + n, 0, vb::kLabelSize - n);
 }
 
-void ViewerLink::SetLabels(std::string_view xLabel, std::string_view yLabel) {
-  sentXLabel = std::string(xLabel);
-  sentYLabel = std::string(yLabel);
-  if (!block_) return;
-  CopyLabel(block_->data() + vb::kXLabel, xLabel);
-  CopyLabel(block_->data() + vb::kYLabel, yLabel);
+void SetLabels(ViewerLink& link, std::string_view xLabel, std::string_view yLabel) {
+  link.sentXLabel = std::string(xLabel);
+  link.sentYLabel = std::string(yLabel);
+  if (!link.block) return;
+  CopyLabel(link.block->data() + vb::kXLabel, xLabel);
+  CopyLabel(link.block->data() + vb::kYLabel, yLabel);
 }
 
-const unsigned char* ViewerLink::BlockBytes() const { return block_ ? block_->data() : nullptr; }
+const unsigned char* BlockBytes(const ViewerLink& link) { return link.block ? link.block->data() : nullptr; }
 
-int ViewerLink::SendPlot(Host& host, const std::filesystem::path& folder, int n, const float* x,
-                         const float* y, std::string_view xLabel, std::string_view yLabel,
-                         int plotCode, int japaneseMessages) {
+int SendPlot(ViewerLink& link, Host& host, const std::filesystem::path& folder, int n, const float* x,
+             const float* y, std::string_view xLabel, std::string_view yLabel, int plotCode,
+             int japaneseMessages) {
   if (n > vb::kMaxPoints - 1) n = vb::kMaxPoints;
   if (n < 0 || !x || !y) n = 0;
   std::string why;
-  if (!EnsureBlock(&why)) {
+  if (!EnsureBlock(link, &why)) {
     host.Message(Printf(Pick(texts::kViewerBlockFailed, japaneseMessages).data(), why.c_str()));
     return -1;
   }
   std::string lines;
-  sentX.clear();
-  sentY.clear();
+  link.sentX.clear();
+  link.sentY.clear();
   for (int i = 0; i < n; ++i) {
-    SetPoint(i, x[i], y[i]);
+    SetPoint(link, i, x[i], y[i]);
     AppendPrintf(lines, "%d %f %f \n", 0, x[i], y[i]);
   }
-  SetCount(n);
-  SetPlotCode(plotCode);
+  SetCount(link, n);
+  SetPlotCode(link, plotCode);
   const std::filesystem::path file = folder / "ombrascope.txt";
   if (!SaveFileAtomically(file, lines))
     host.Message(Printf(Pick(texts::kCannotWriteFile, japaneseMessages).data(), file.c_str()));
   if (n > 1) {
-    SetLabels(xLabel, yLabel);
-    Launch(host, japaneseMessages);
+    SetLabels(link, xLabel, yLabel);
+    Launch(link, host, japaneseMessages);
   }
   return n;
 }
 
-bool ViewerLink::Launch(Host& host, int japaneseMessages) {
-  if (builtIn == 2) {
-    showBuiltIn = 1;
+bool Launch(ViewerLink& link, Host& host, int japaneseMessages) {
+  if (link.builtIn == 2) {
+    link.showBuiltIn = 1;
     return false;
   }
   for (;;) {
-    if (StartProgram(path, {"-Tavrin"}) == 0) return true;
-    if (builtIn == 1) {
+    if (StartProgram(link.path, {"-Tavrin"}) == 0) return true;
+    if (link.builtIn == 1) {
       const int jp = japaneseMessages;
       const TwoWayQuestion q{"", std::string(Pick(texts::kViewerNotStarted, jp)),
                              std::string(Pick(texts::kShowInTavrin, jp)), std::string(Pick(texts::kLocateViewer, jp))};
       if (host.AskTwoWay(q) == 1) {
-        showBuiltIn = 1;
+        link.showBuiltIn = 1;
         return false;
       }
     } else {
@@ -153,14 +153,9 @@ bool ViewerLink::Launch(Host& host, int japaneseMessages) {
     const auto chosen = host.OpenFile(choice);
     // The same program again would fail again: a host that always gives one answer must not
     // keep the command waiting for ever.
-    if (!chosen || chosen->string() == path) return false;
-    path = chosen->string();
+    if (!chosen || chosen->string() == link.path) return false;
+    link.path = chosen->string();
   }
-}
-
-ViewerLinks::ViewerLinks() {
-  std::error_code ec;
-  view.path = (std::filesystem::current_path(ec) / "Ombrascope").string();
 }
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
+#include "editing/viewer_link.h"
 #include "interpretation/eight_header_file.h"
 #include "interpretation/interpretation_texts.h"
 #include "interpretation/inverse_fft.h"
@@ -134,7 +135,7 @@ int AmplificationCommand(Session& s, Host& host) {
   if (stack.empty()) return failed ? -1 : 0;
   const AmplificationCurve c = ComputeAmplification(stack);
   if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(c.frequency, c.motion))) return -1;
-  s.viewers.view.SendPlot(host, s.workingFolder, static_cast<int>(c.frequency.size()), c.frequency.data(),
+  SendPlot(s.viewers.view, host, s.workingFolder, static_cast<int>(c.frequency.size()), c.frequency.data(),
                           c.amplification.data(), "Frequency", "Amplification", 1, s.japaneseMessages);
   return static_cast<int>(c.frequency.size());
 }
@@ -154,7 +155,7 @@ int AmplificationWaveformCommand(Session& s, Host& host) {
   if (!Save(s, host, "TimeDomain.8hd", EncodeEightHeaderTraces({&trace, 1}))) return -1;
 
   // The viewer's axis says milliseconds, so the times go to it in milliseconds.
-  s.viewers.view.SendPlot(host, s.workingFolder, static_cast<int>(r.series.size()), r.timeMs.data(),
+  SendPlot(s.viewers.view, host, s.workingFolder, static_cast<int>(r.series.size()), r.timeMs.data(),
                           r.amplitude.data(), "Time(msec)", "Amplitude", 1, s.japaneseMessages);
   return static_cast<int>(r.series.size());
 }

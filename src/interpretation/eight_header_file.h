@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/eight_header_fields.h"
+#include "core/eight_header_fields.h"
 
 namespace tavrin {
 

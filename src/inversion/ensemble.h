@@ -14,7 +14,7 @@
 
 #include "core/analysis_data.h"
 #include "inversion/inversion1d.h"
-#include "inversion/inversion_settings.h"
+#include "core/inversion_settings.h"
 
 namespace tavrin {
 

@@ -170,13 +170,27 @@ void CreateSectionGrid(SectionModel& sec, int layers) {
 
 }  // namespace
 
+std::string DepthNote(double longestWavelengthM, int japaneseMessages) {
+  if (!(longestWavelengthM > 0.0) || !std::isfinite(longestWavelengthM)) return {};
+  return Printf(Pick(texts::kDepthNote, japaneseMessages).data(), longestWavelengthM, longestWavelengthM / 3.0);
+}
+
+double LongestWavelengthM(const AnalysisData& d) {
+  double longest = 0.0;
+  for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i)
+    if (d.frequency[i] > 0.0f && d.observedVelocity[i] > 0.0f)
+      longest = std::max(longest, 1000.0 * d.observedVelocity[i] / d.frequency[i]);
+  return std::isfinite(longest) ? longest : 0.0;
+}
+
 bool AskInitialModel(Host& host, InitialModelChoice& choice, int maxLayers) {
   InitialModelChoice c = choice;
   Form form("Initial model for inversion");
   form.Radio("Initial model", c.type,
              {"Linear model", "Homogeneous model", "Based on depth conversion reslt", "Use N-value"})
-      .Number("Depth =", c.depthM, 0.001, 1.0e6)
-      .Integer("# of layer =", c.layers, 1, maxLayers)
+      .Number("Depth =", c.depthM, 0.001, 1.0e6);
+  if (!c.depthNote.empty()) form.ReadOnly(c.depthNote);
+  form.Integer("# of layer =", c.layers, 1, maxLayers)
       .Number("Min. vel. =", c.minVelocity)
       .Number("Max. vel. =", c.maxVelocity)
       .Number("Offset (2D) =", c.offset)
@@ -215,6 +229,7 @@ int InitialModelCommand(Session& s, Host& host) {
   c.minVelocity = d.constraintMinVelocity;
   c.maxVelocity = d.constraintMaxVelocity;
   c.thickness = d.thicknessMode;
+  c.depthNote = DepthNote(LongestWavelengthM(d), s.japaneseMessages);
   if (!AskInitialModel(host, c, maxLayers)) return -1;
   const int type = c.type, layers = c.layers, thickness = c.thickness, increasing = c.increasing;
   const float depthM = c.depthM, vmin = c.minVelocity, vmax = c.maxVelocity;

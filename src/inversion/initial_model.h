@@ -48,7 +48,14 @@ struct InitialModelChoice {
   int thickness = kThicknessVariable;
   int increasing = 0;  // velocity non-decreasing with depth
   int horizontal = 0;  // horizontal fill of the 2D model
+  std::string depthNote;  // read-only line under "Depth =" (DepthNote), empty: none
 };
+// Low frequencies sample depths of about a third of their wavelength: the line that tells the
+// dialog's user how deep the curves reach, from their longest wavelength (m), in the language of
+// the messages (the dialog's front end cannot translate a line with numbers); empty for 0.
+std::string DepthNote(double longestWavelengthM, int japaneseMessages);
+// The longest wavelength (m, velocity / frequency) of the observed curve (km/s inside).
+double LongestWavelengthM(const AnalysisData& d);
 // Shows the dialog with layer counts 1..maxLayers. False when cancelled (choice unchanged).
 bool AskInitialModel(Host& host, InitialModelChoice& choice, int maxLayers);
 

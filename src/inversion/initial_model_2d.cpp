@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/point_table.h"
-#include "editing/model_smoothing.h"
-#include "editing/section_access.h"
+#include "core/section_access.h"
+#include "inversion/column_smoothing.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion_2d_texts.h"
 #include "inversion/inversion_texts.h"
@@ -149,6 +149,12 @@ int InitialModel2DCommand(Session& s, Host& host) {
   c.maxVelocity = stats.maxVelocity;
   c.thickness = d.thicknessMode;
   c.horizontal = 1;
+  double longest = 0.0;  // m, over every curve of the line (velocities m/s)
+  for (int k = 0; k < curves; ++k)
+    for (int i = 0; i < std::clamp(sec.curvePointCount[k], 0, sec.allocatedPoints()); ++i)
+      if (sec.curveFrequency[k][i] > 0.0f && sec.curveVelocity[k][i] > 0.0f)
+        longest = std::max(longest, double{sec.curveVelocity[k][i]} / sec.curveFrequency[k][i]);
+  c.depthNote = DepthNote(longest, s.japaneseMessages);
   if (!AskInitialModel(host, c, maxLayers)) return -1;
 
   d.initialModelType = std::clamp(c.type, 0, 3);

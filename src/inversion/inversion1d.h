@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "core/analysis_data.h"
+#include "core/inversion_settings.h"
 #include "core/results.h"
 #include "core/session.h"
 #include "forward/least_squares_form.h"
-#include "inversion/inversion_settings.h"
 #include "platform/host.h"
 #include "platform/reporter.h"
 

@@ -10,14 +10,14 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
-#include "editing/section_access.h"
+#include "core/section_access.h"
+#include "inversion/banded_solve.h"
 #include "inversion/inversion_2d_texts.h"
 #include "inversion/inversion_texts.h"
-#include "inversion/banded_solve.h"
 #include "inversion/least_squares.h"
-#include "platform/memory_limit.h"
 #include "io/section_file.h"
 #include "platform/form.h"
+#include "platform/memory_limit.h"
 #include "platform/text_output.h"
 
 namespace tavrin {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/analysis_data.h"
+#include "core/inversion_settings.h"
 #include "core/section_model.h"
 #include "core/session.h"
 #include "inversion/arrays.h"
 #include "inversion/inversion1d.h"
-#include "inversion/inversion_settings.h"
 #include "inversion/section_theory_2d.h"
 #include "platform/host.h"
 

@@ -5,6 +5,9 @@
 namespace tavrin::texts {
 
 inline constexpr Text kNoNValueData{"No N-value data", ""};
+// Under "Depth =" of the initial-model dialog: the longest wavelength (m) and a third of it.
+inline constexpr Text kDepthNote{"Longest wavelength %.0f m: the data reach about %.0f m down (a depth to try)",
+                                 "最長波長 %.0f m: データが捉えるのは深さ約 %.0f m まで (深さの目安)"};
 inline constexpr Text kInversionError{"Inversion error! error=%d", ""};
 inline constexpr Text kGaussFatal{"Fatal error in Gauss Elimination", ""};
 inline constexpr Text kLsmStart{" Non-linear least square method !", ""};

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/analysis_data.h"
+#include "core/inversion_settings.h"
 #include "core/results.h"
 #include "core/section_model.h"
 #include "inversion/arrays.h"
-#include "inversion/inversion_settings.h"
 #include "platform/reporter.h"
 
 namespace tavrin {

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "core/analysis_data.h"
+#include "core/inversion_settings.h"
 #include "core/section_model.h"
 #include "core/session.h"
-#include "inversion/inversion_settings.h"
 #include "platform/host.h"
 
 namespace tavrin {

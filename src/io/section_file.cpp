@@ -1,6 +1,7 @@
 #include "io/section_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/new_data.h"
@@ -48,11 +49,15 @@ class SectionReader {
       lineSpacing = spacing;
     }
     version_ = v;
-    m_.Reset();
+    // The N-value profiles stay until the file brings profiles of its own: they are borehole
+    // data of the line, often loaded from their own files.
+    m_.SectionGrid::Reset();
     m_.nValuesAttached = 0;  // the new columns carry no N-values yet
     m_.dataType = t;
     m_.modelKind = std::max(k, 7);
-    m_.lineSpacing = lineSpacing >= 0.1f ? lineSpacing : 0.1f;
+    // Below 0.1 the spacing is 0.1; an infinite one is no spacing at all and is told.
+    if (std::isinf(lineSpacing)) ++notes_.invalidPoints;
+    m_.lineSpacing = lineSpacing >= 0.1f && std::isfinite(lineSpacing) ? lineSpacing : 0.1f;
     if (Curves(n) && Boundaries() && Shots() && VelocityColumns() && Reserved() && AuxSets() &&
         AuxTable())
       Profiles();
@@ -137,6 +142,9 @@ class SectionReader {
     const int keepColumns = Keep(columns, colCap, texts::kItemColumns);
     const int keepNodes = Keep(nodes, nodeCap, texts::kItemNodes);
     m_.layerNodes = keepNodes;
+    // Columns without nodes hold no number in the file: only the kept ones are walked, or a
+    // huge count would be walked without reading anything.
+    if (version_ >= 1000 && nodes == 0) columns = keepColumns;
     for (int j = 0; j < columns; ++j) {
       const bool keep = j < keepColumns;
       if (version_ >= 1000) {
@@ -282,6 +290,7 @@ class SectionReader {
   void Profiles() {
     int count = 0;
     if (!Count(count) || count <= 0) return;
+    m_.nProfileCount = 0;
     const int keepProfiles = Keep(count, Cap(kMaxNProfiles, m_.nProfiles.size()), texts::kItemProfiles);
     for (int j = 0; j < count; ++j) {
       int pairs = 0;

@@ -14,6 +14,9 @@ inline bool AllFinite(std::initializer_list<float> values) {
     if (!std::isfinite(v)) return false;
   return true;
 }
-inline bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
+// Above 0 as the files write it: "%f" writes anything below 0.0000005 as 0.000000, which would
+// read back as no measurement, so a value that small counts as 0 already.
+inline constexpr float kSmallestWritten = 0.000001f;
+inline bool Positive(float v) { return std::isfinite(v) && v >= kSmallestWritten; }
 
 }  // namespace tavrin

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <string>
 
+#include "core/procedure_state.h"
 #include "core/session.h"
 #include "io/exchange_block.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/texts.h"
-#include "procedure/procedure_controller.h"
 
 namespace tavrin {
 

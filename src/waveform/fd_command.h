@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/session.h"
+#include "core/waveform_state.h"
 #include "platform/host.h"
 #include "waveform/fd_grid.h"
-#include "waveform/waveform_state.h"
 
 namespace tavrin {
 

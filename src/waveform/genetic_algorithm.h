@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "core/waveform_state.h"
 #include "inversion/arrays.h"
-#include "waveform/waveform_state.h"
 
 namespace tavrin {
 

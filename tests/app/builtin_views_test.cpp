@@ -89,6 +89,15 @@ TEST(SectionWindow, ReachedFromThe2DMenuAndTheToolbarAndShowsTheSection) {
   EXPECT_NE(svgText.find("<svg"), std::string::npos);
   EXPECT_NE(svgText.find("Vs (m/s)"), std::string::npos);
 
+  // The preview draws the pages; closing it leaves the window as it was.
+  bool previewed = false;
+  OnNextModal([&](QWidget* m) {
+    previewed = m->inherits("QPrintPreviewDialog");
+    qobject_cast<QDialog*>(m)->reject();
+  });
+  win->previewAction()->trigger();
+  EXPECT_TRUE(previewed);
+
   // A changed section is drawn again after the next command.
   w.s().section.columnVs[0][0] = 0.5f;
   w.frame->CommandDone(cmd::kFitAxes, 1);

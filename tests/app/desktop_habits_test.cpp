@@ -92,6 +92,24 @@ TEST(OpenAnyFile, FileOpenReadsACurveNamesTheWindowAndRemembersTheFile) {
   EXPECT_EQ(MenuText(MenuBar(true), cmd::kOpen), "開く(&O)...\tCtrl+O");
 }
 
+// The menus' own open commands name the window and the recent files too, once their dialog
+// was answered and the file was read (the section reader says 0 for success).
+TEST(OpenAnyFile, TheMenusOpenCommandsNameTheWindowWhenAFileWasRead) {
+  AppWindow w;
+  w.view().host().lastOpened = w.folder / "line_b.pvs";
+  w.s().section.curveCount = 3;
+  w.frame->CommandDone(32844, 0);
+  EXPECT_EQ(w.frame->windowTitle(), "line_b.pvs - Tavrin");
+  // A cancelled dialog leaves the last answer as it was: nothing changes.
+  w.frame->CommandDone(cmd::kOpenCurve, 0);
+  w.frame->CommandDone(cmd::kOpenCurve, 12);
+  EXPECT_EQ(w.frame->windowTitle(), "line_b.pvs - Tavrin");
+  w.view().host().lastOpened = w.folder / "site.pv";
+  w.frame->CommandDone(cmd::kOpenCurve, 12);
+  EXPECT_EQ(w.frame->windowTitle(), "site.pv - Tavrin");
+  EXPECT_EQ(ReadRecentFiles(w.store).size(), 2u);
+}
+
 TEST(OpenAnyFile, RecentFilesKeepFourWithoutRepeats) {
   MemorySettingsStore store;
   for (const char* p : {"/a", "/b", "/c", "/d", "/e", "/c"}) AddRecentFile(store, p);
@@ -250,6 +268,38 @@ TEST(FormDialogNumbers, SinglePrecisionValuesAreShownShortAndKeptWhenUntouched) 
   EXPECT_EQ(alpha, static_cast<double>(0.2f));
   EXPECT_EQ(epsilon, static_cast<double>(0.01f));
   EXPECT_EQ(beta, 2.0e-5);
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// 10 m at 200 m/s, 10 m at 400 m/s (the first layer above 300 m/s ends the soft ground) over a
+// half-space of 400 m/s, by hand: Vs30 = 30 / (10/200 + 20/400) = 300 m/s (NEHRP D, Eurocode 8
+// C), Vs20 = 20 / (10/200 + 10/400) = 266.7 m/s, the period 4 x 10/200 = 0.2 s (ground type 2),
+// no layer of 800 m/s.
+TEST(GroundClassMenu, InTheEnglishMenusWithTheSiteNumbers) {
+  EXPECT_EQ(MenuText(MenuBar(false), cmd::kGroundClass), "Ground class");
+  AppWindow w;
+  w.s().japaneseMessages = 0;
+  AnalysisData& d = w.s().data;
+  d.layerCount = 3;
+  d.depth[0] = 0.0f, d.depth[1] = 0.010f, d.depth[2] = 0.020f, d.depth[3] = 99.0f;
+  d.vs[0] = 0.2f, d.vs[1] = 0.4f, d.vs[2] = 0.4f;
+  w.frame->UpdateCommandUi();
+  QString said;
+  OnNextModal([&](QWidget* m) {
+    said = qobject_cast<QMessageBox*>(m)->text();
+    qobject_cast<QMessageBox*>(m)->accept();
+  });
+  w.frame->Action(cmd::kGroundClass)->trigger();
+  EXPECT_TRUE(said.startsWith("Characteristic period = 0.200000 s : ground type = 2")) << said.toStdString();
+  EXPECT_TRUE(said.contains("Vs5 = 200.0 m/s, Vs10 = 200.0 m/s, Vs20 = 266.7 m/s, Vs30 = 300.0 m/s"))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains("NEHRP site class D, Eurocode 8 ground type C")) << said.toStdString();
+  EXPECT_TRUE(said.contains("No layer of 800 m/s or more in the model")) << said.toStdString();
 }
 
 }  // namespace

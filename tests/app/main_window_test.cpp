@@ -360,3 +360,35 @@ TEST(Printing, PreviewPaintsThePageOnThePrinter) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(FormDialog, FloatSettingsShowTheShortestDecimalThatReadsBack) {
+  // Hand-worked: the decimals a user typed, and floats whose seven-digit form reads back as
+  // another float.
+  struct Case {
+    float value;
+    const char* shown;
+  } cases[] = {
+      {0.2f, "0.2"},           {0.15f, "0.15"},         {1.11f, "1.11"},
+      {0.314f, "0.314"},       {97.0f, "97"},           {2600000.0f, "2600000"},
+      {1.0000001f, "1.0000001"}, {123456.79f, "123456.79"}, {0.0f, "0"},
+      {-50.0f, "-50"},         {0.0001f, "0.0001"},     {3.4028235e38f, "3.4028235e+38"},
+  };
+  for (const auto& c : cases) {
+    float v = c.value;
+    Form form("Setup");
+    form.Number("Value", v);
+    FormDialog dialog(form, false);
+    auto* edit = dialog.findChild<QLineEdit*>("Value");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), c.shown);
+    bool ok = false;
+    // The dialog reads a number as a double and stores it into the float.
+    EXPECT_EQ(static_cast<float>(QLocale::c().toDouble(edit->text(), &ok)), c.value) << c.shown;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/help_viewer.h"
 #include "app/picture_window.h"
 #include "app/start_up.h"
 #include "io/command_line.h"
@@ -86,6 +87,13 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   shot("5_model_with_vp");
   w.frame->Action(cmd::kSetup)->trigger();
   w.frame->Action(cmd::kAbout)->trigger();
+  // Help: the guide in the reader window.
+  w.frame->Action(cmd::kHelp)->trigger();
+  if (auto* help = w.frame->findChild<HelpViewer*>()) {
+    QApplication::processEvents();
+    help->grab().save(out + "/" + lang + "_help.png");
+    help->close();
+  }
   // One open menu, to see the bar's texts.
   QMenu* masw = w.frame->menuBar()->actions()[4]->menu();
   masw->popup(w.frame->mapToGlobal(QPoint(300, 40)));

@@ -136,3 +136,56 @@ TEST(StartArguments, AnAnalysisResultOpensWithItsModel) {
 
 }  // namespace
 }  // namespace tavrin
+
+#include <QFileDialog>
+
+#include "app_fixture.h"
+
+namespace tavrin {
+namespace {
+
+TEST(FileDialogs, SavesProposeTheOpenFilesNameAndAddTheCommandsExtension) {
+  FileChoice rst;
+  rst.initialName = "*.rst";
+  rst.filterLabel = "Analysis result file(*.rst)";
+  FileChoice any;
+  any.initialName = "*.*";
+  EXPECT_EQ(SaveExtension(rst), ".rst");
+  EXPECT_EQ(SaveExtension(any), "");
+  EXPECT_EQ(SuggestedSaveName(rst, "/data/2024-05-13/site.pv", "/work"), "/data/2024-05-13/site.rst");
+  EXPECT_EQ(SuggestedSaveName(rst, "", "/work"), "/work");
+  EXPECT_EQ(SuggestedSaveName(any, "/data/site.pv", "/work"), "/work");
+  FileChoice named;
+  named.initialName = "TravelTime.txt";
+  EXPECT_EQ(SuggestedSaveName(named, "/data/site.pv", "/work"), "/work/TravelTime.txt");
+  EXPECT_EQ(WithSaveExtension("/data/site_result", rst), "/data/site_result.rst");
+  EXPECT_EQ(WithSaveExtension("/data/site.rst", rst), "/data/site.rst");
+  EXPECT_EQ(WithSaveExtension("/data/site.txt", rst), "/data/site.txt");  // the user's own choice
+  EXPECT_EQ(WithSaveExtension("/data/site_result", any), "/data/site_result");
+}
+
+TEST(FileDialogs, TheSaveDialogOpensOnTheDataFilesNameAndKeepsTheExtension) {
+  test::TempDir dir;
+  int jp = 0;
+  QtHost host(nullptr, nullptr, &jp);
+  host.folder = dir.path();
+  host.dataFile = dir / "site.pv";
+  FileChoice rst;
+  rst.initialName = "*.rst";
+  rst.filterLabel = "Analysis result file(*.rst)";
+  QString proposed;
+  test::OnNextModal([&](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(d, nullptr);
+    proposed = d->selectedFiles().value(0);
+    d->selectFile(QString::fromStdString((dir / "site_result").string()));
+    QMetaObject::invokeMethod(d, "accept");
+  });
+  const auto chosen = host.SaveFile(rst);
+  EXPECT_EQ(proposed.toStdString(), (dir / "site.rst").string());
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, dir / "site_result.rst");
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -88,5 +88,34 @@ TEST_F(NewData, ANewLineLeavesThePreviousLinesPsLogUndrawn) {
   EXPECT_FLOAT_EQ(static_cast<float>(high), 0.250f);  // the current curve of the new line
 }
 
+TEST(RereadLine, NValueProfilesStayWhenTheFileHasNone) {
+  test::TempDir dir;
+  auto s = MakeSession();
+  SectionModel& m = s->section;
+  // Two boreholes loaded earlier (from their own files, say).
+  m.nProfileCount = 2;
+  m.nProfiles[0].Reallocate(1);
+  m.nProfiles[0].position = 12.0f;
+  m.nProfiles[0].points[0] = DepthN{1.0f, 4.0f};
+  m.nProfiles[0].pointCount = 1;
+  m.nProfiles[1].position = 30.0f;
+  const std::string curves = "3 2 5.0\n0 2 24\n5 250 0 0\n10 200 0 0\n46 2 24\n5 260 0 0\n12 190 0 0\n";
+  // The file ends after its curves: no profiles.
+  ASSERT_EQ(ReadSection(m, dir.Write("line.pvs", curves)), 0);
+  EXPECT_EQ(m.curveCount, 2);
+  ASSERT_EQ(m.nProfileCount, 2);
+  EXPECT_FLOAT_EQ(m.nProfiles[0].position, 12.0f);
+  EXPECT_FLOAT_EQ(m.nProfiles[0].points[0].n, 4.0f);
+  // A file with a profile count of 0 says the same.
+  ASSERT_EQ(ReadSection(m, dir.Write("zero.pvs", curves + "0 0\n 0 \n 0 0\n 0 \n 0 \n 0 \n")), 0);
+  EXPECT_EQ(m.nProfileCount, 2);
+  // A file with profiles replaces them.
+  ASSERT_EQ(ReadSection(m, dir.Write("own.pvs", curves + "0 0\n 0 \n 0 0\n 0 \n 0 0\n 0 \n 1 \n 1 20.0 \n 2.0 7.0 \n")),
+            0);
+  ASSERT_EQ(m.nProfileCount, 1);
+  EXPECT_FLOAT_EQ(m.nProfiles[0].position, 20.0f);
+  EXPECT_FLOAT_EQ(m.nProfiles[0].points[0].n, 7.0f);
+}
+
 }  // namespace
 }  // namespace tavrin

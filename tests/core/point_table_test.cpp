@@ -42,6 +42,11 @@ TEST(SortAndMerge, NaNFrequenciesNeverLoseOrDuplicatePoints) {
   float sum = 0;
   for (auto& x : r) sum += x.observedVelocity;
   EXPECT_FLOAT_EQ(sum, 15.0f);  // a permutation of the input
+  // The numbers in order, the NaNs after them.
+  EXPECT_FLOAT_EQ(r[0].frequency, 1.0f);
+  EXPECT_FLOAT_EQ(r[1].frequency, 2.0f);
+  EXPECT_FLOAT_EQ(r[2].frequency, 3.0f);
+  EXPECT_TRUE(std::isnan(r[3].frequency) && std::isnan(r[4].frequency));
 }
 
 TEST(DeletePoint, ShiftsLaterPointsAndMarks) {

@@ -10,9 +10,10 @@
 
 #include "core/point_table.h"
 #include "editing/viewer_bytes.h"
+#include "editing/viewer_link.h"
+#include "editing/viewer_stand_in.h"
 #include "io/borehole_files.h"
 #include "platform/shared_memory.h"
-#include "editing/viewer_stand_in.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,3 @@
-#include "editing/viewer_link.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +9,9 @@
 #include <vector>
 
 #include "editing/viewer_bytes.h"
-#include "platform/shared_memory.h"
+#include "editing/viewer_link.h"
 #include "editing/viewer_stand_in.h"
+#include "platform/shared_memory.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -43,7 +43,7 @@ TEST(ViewerLink, SendPlotFillsTheBlockAndTheTextFileAndStartsTheViewer) {
   link.blockName = test::UniqueBlockName("send");
   const float x[] = {0.5f, 1.0f, 2.25f};
   const float y[] = {10.0f, -3.5f, 7.0f};
-  EXPECT_EQ(link.SendPlot(host, dir.path(), 3, x, y, "Frequency", "Amplification", 1), 3);
+  EXPECT_EQ(SendPlot(link, host, dir.path(), 3, x, y, "Frequency", "Amplification", 1), 3);
   EXPECT_EQ(link.created, 1);
 
   EXPECT_EQ(test::TempDir::Read(dir / "ombrascope.txt"),
@@ -71,7 +71,7 @@ TEST(ViewerLink, SendPlotKeepsAtMost8192PointsAndLabelsInsideTheirFields) {
   std::vector<float> x(10000), y(10000);
   for (int i = 0; i < 10000; ++i) x[i] = static_cast<float>(i), y[i] = 2.0f * i;
   const std::string longLabel(300, 'L');
-  EXPECT_EQ(link.SendPlot(host, dir.path(), 10000, x.data(), y.data(), longLabel, "Y", 1), 8192);
+  EXPECT_EQ(SendPlot(link, host, dir.path(), 10000, x.data(), y.data(), longLabel, "Y", 1), 8192);
   ViewerSide side(link.blockName);
   EXPECT_EQ(side.Count(), 8192);
   EXPECT_EQ(side.X(8191), 8191.0f);
@@ -90,7 +90,7 @@ TEST(ViewerLink, OnePointIsStoredButTheViewerIsNotStarted) {
   link.path = viewer.program().string();
   link.blockName = test::UniqueBlockName("one");
   const float x = 4.0f, y = 150.0f;
-  EXPECT_EQ(link.SendPlot(host, dir.path(), 1, &x, &y, "X", "Y", 1), 1);
+  EXPECT_EQ(SendPlot(link, host, dir.path(), 1, &x, &y, "X", "Y", 1), 1);
   ViewerSide side(link.blockName);
   EXPECT_EQ(side.Count(), 1);
   EXPECT_EQ(side.Label(98388), "");
@@ -104,7 +104,7 @@ TEST(ViewerLink, AViewerThatCannotStartIsLocatedByTheUser) {
   ViewerLink link;
   link.path = (dir / "Ombrascope.exe").string();  // not there
   host.Open(viewer.program());
-  EXPECT_TRUE(link.Launch(host));
+  EXPECT_TRUE(Launch(link, host));
   EXPECT_EQ(host.messages, std::vector<std::string>{"Can not launch Ombrascope. "});
   ASSERT_EQ(host.fileChoices.size(), 1u);
   EXPECT_EQ(host.fileChoices[0].initialName, "Ombrascope.exe");
@@ -121,7 +121,7 @@ TEST(ViewerLink, TheLocateLoopEndsOnCancelOrOnTheSameFailingProgram) {
     ViewerLink link;
     link.path = missing;
     host.Open(dir / "also-missing").CancelOpen();
-    EXPECT_FALSE(link.Launch(host));
+    EXPECT_FALSE(Launch(link, host));
     EXPECT_EQ(host.messages.size(), 2u);  // one per failed start
   }
   {
@@ -129,7 +129,7 @@ TEST(ViewerLink, TheLocateLoopEndsOnCancelOrOnTheSameFailingProgram) {
     ViewerLink link;
     link.path = missing;
     host.Open(missing);
-    EXPECT_FALSE(link.Launch(host));
+    EXPECT_FALSE(Launch(link, host));
   }
 }
 
@@ -145,13 +145,13 @@ TEST(ViewerLink, TwoLinksShareTheBlockUntilTheLastOneGoes) {
   auto first = std::make_unique<ViewerLink>();
   ViewerLink second;
   first->blockName = second.blockName = name;
-  ASSERT_TRUE(first->EnsureBlock());
-  ASSERT_TRUE(second.EnsureBlock());
-  first->SetCount(5);
-  EXPECT_EQ(LoadI32LE(second.BlockBytes()), 5);
+  ASSERT_TRUE(EnsureBlock(*first));
+  ASSERT_TRUE(EnsureBlock(second));
+  SetCount(*first, 5);
+  EXPECT_EQ(LoadI32LE(BlockBytes(second)), 5);
   first.reset();
   EXPECT_TRUE(BlockNameExists(name));  // still there for the viewer
-  second.SetCount(7);
+  SetCount(second, 7);
   {
     ViewerSide side(name);
     EXPECT_EQ(side.Count(), 7);
@@ -170,7 +170,7 @@ TEST(ViewerLink, AnUnusableBlockNameIsReportedAndNothingIsStarted) {
   link.path = viewer.program().string();
   link.blockName = "bad/name";
   const float x[] = {1, 2}, y[] = {3, 4};
-  EXPECT_EQ(link.SendPlot(host, dir.path(), 2, x, y, "X", "Y", 1), -1);
+  EXPECT_EQ(SendPlot(link, host, dir.path(), 2, x, y, "X", "Y", 1), -1);
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(link.created, 0);
   EXPECT_FALSE(viewer.Ran());

@@ -7,6 +7,6 @@ using namespace tavrin;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   NValueProfile p(size > 0 ? data[0] % 4 : 0);  // also a profile shrunk by an earlier copy
   ReadNotes notes;
-  ReadNValueFile(fuzz::InputFile("nvalue", data, size), p, &notes);
+  ReadNValueText(fuzz::Text(data, size), p, &notes);
   return 0;
 }

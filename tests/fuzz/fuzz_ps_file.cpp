@@ -5,8 +5,8 @@
 using namespace tavrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  PsLog ps;
+  static PsLog ps;
   ReadNotes notes;
-  ReadPsLogFile(fuzz::InputFile("ps", data, size), ps, &notes);
+  ReadPsLogText(fuzz::Text(data, size), ps, &notes);
   return 0;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s->section.curvePointCount[0] = s->section.curvePointCount[1] = 200;
   }
   host.choice = mode == 2 ? 1 : 0;
-  ReadAnalysisResult(*s, host, fuzz::InputFile("result", data, size));
+  ReadAnalysisResultText(*s, host, fuzz::Text(data, size), "result", s->view.nValueOverlay, s->psLog);
   FormatAnalysisResult(s->data, s->view.nValueOverlay, s->psLog);
   return 0;
 }

@@ -14,14 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static auto a = MakeSession();
   static auto b = MakeSession();
   ReadNotes notes;
-  if (ReadSection(a->section, fuzz::InputFile("section", data, size), &notes) != 0) return 0;
+  if (ReadSectionText(a->section, fuzz::Text(data, size), &notes) != 0) return 0;
   SectionStats stats;
   SectionStatistics(a->section, stats);
   RecomputeSectionExtents(a->section);
   notes.Message("x", 0);
   const std::string first = FormatSection(a->section, a->section.dataType);
-  const auto path = fuzz::InputFile("section_copy", reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
-  if (ReadSection(b->section, path) != 0) std::abort();
+  // Nothing that cannot be a measurement is ever written.
+  if (first.find("nan") != std::string::npos || first.find("inf") != std::string::npos) std::abort();
+  if (ReadSectionText(b->section, first) != 0) std::abort();
   if (FormatSection(b->section, b->section.dataType) != first) std::abort();
   return 0;
 }

@@ -1,29 +1,21 @@
 #pragma once
 
-// Shared pieces of the reader fuzz targets: the input bytes as a file, and a Host that answers
-// every dialog with OK and every file dialog with Cancel. Build and run, for example:
+// Shared pieces of the reader fuzz targets: the input bytes as text, and a Host that answers
+// every dialog with OK and every file dialog with Cancel. The readers parse from memory, so no
+// input is written to a file. Build and run, for example:
 //   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTAVRIN_BUILD_FUZZ=ON -DTAVRIN_BUILD_APP=OFF
-//   ninja -C build-fuzz && build-fuzz/tests/fuzz_section_file -max_total_time=180 CORPUS_DIR
+//   ninja -C build-fuzz && build-fuzz/tests/fuzz_section_file -runs=10000000 CORPUS_DIR
+// (scripts/fuzz.sh runs every target so).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <string_view>
 
 #include "platform/host.h"
 
 namespace tavrin::fuzz {
 
-inline std::filesystem::path InputFile(const char* target, const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / (std::string("tavrin_fuzz_") + target + "_" + std::to_string(::getpid()));
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-  return path;
+inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
 class QuietHost : public Host {

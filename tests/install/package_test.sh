@@ -67,6 +67,7 @@ fi
 "$usr/bin/tavrin-cli" --help 2> "$work/help.txt" || fail "tavrin-cli --help"
 grep -q '^  analyze ' "$work/help.txt" || fail "tavrin-cli --help lists no analyze"
 [ "$("$usr/bin/tavrin-cli" --version)" = "tavrin-cli $version" ] || fail "tavrin-cli --version"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/tavrin" --version)" = "tavrin $version" ] || fail "tavrin --version"
 mkdir -p "$work/home"
 # Offscreen for a few seconds with a curve open: still running when stopped means it started.
 set +e

@@ -9,9 +9,10 @@
 #include <sstream>
 
 #include "editing/viewer_bytes.h"
-#include "platform/shared_memory.h"
+#include "editing/viewer_link.h"
 #include "editing/viewer_stand_in.h"
 #include "interpretation/eight_header_file.h"
+#include "platform/shared_memory.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

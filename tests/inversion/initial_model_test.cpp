@@ -124,6 +124,8 @@ TEST_F(InitialModel, FirstRunOffersTheDataRangeAndFifteenLayers) {
     EXPECT_EQ(v, 15);
     ASSERT_TRUE(GetFieldValue(*f.Find("Based on depth conversion reslt"), v));
     EXPECT_EQ(v, 2);
+    // The longest wavelength, 400 m/s at 5 Hz = 80 m, reaches about 80 / 3 = 27 m down.
+    EXPECT_NE(f.Find("Longest wavelength 80 m: the data reach about 27 m down (a depth to try)"), nullptr);
   });
   ASSERT_EQ(InitialModelCommand(*s, host), 0);
   const AnalysisData& d = s->data;

@@ -247,14 +247,17 @@ TEST_F(SectionFile, AFileCutAnywhereKeepsWhatCameBefore) {
     EXPECT_LE(b.curveCount, 2);
     EXPECT_LE(b.boundaryColumnCount, 2);
     EXPECT_LE(b.nProfileCount, 1);
+    // Cut before its own profiles, the file leaves the line's earlier profiles in place.
     if (result == 0 && b.boundaryColumnCount < 2) {
-      EXPECT_EQ(b.nProfileCount, 0) << len;
+      EXPECT_EQ(b.nProfileCount, 1) << len;
     }
   }
 }
 
 TEST_F(SectionFile, LaterSectionsOfAShortFileAreEmpty) {
   ASSERT_EQ(ReadSection(m, dir.Write("a.pvs", kFull)), 0);
+  const int profiles = m.nProfileCount;
+  ASSERT_GT(profiles, 0);
   ReadNotes notes;
   // Ends after the curve section, as a file of curves only does.
   ASSERT_EQ(ReadSection(m, dir.Write("b.pvs", "2000 7 3\n20 1 1\n0 1 10\n 5 250 0 1\n0 0\n"), &notes), 0);
@@ -263,7 +266,7 @@ TEST_F(SectionFile, LaterSectionsOfAShortFileAreEmpty) {
   EXPECT_EQ(m.boundaryColumnCount, 0);
   EXPECT_EQ(m.shotCount, 0);
   EXPECT_EQ(m.velocityColumnCount, 0);
-  EXPECT_EQ(m.nProfileCount, 0);
+  EXPECT_EQ(m.nProfileCount, profiles);  // borehole data of the line stay
   // Ends inside a curve: told.
   ASSERT_EQ(ReadSection(m, dir.Write("c.pvs", "2000 7 3\n20 2 1\n0 2 10\n 5 250 0 1\n 6 240"), &notes), 0);
   EXPECT_TRUE(notes.endedEarly);
@@ -335,11 +338,14 @@ TEST_F(SectionFile, InvalidValuesNeverReachTheSectionOrTheFileWritten) {
   const Case cases[] = {
       {"frequency nan", "5.000000 250.000000 0", "nan 250.000000 0", 1, 1, 1, 2, false},
       {"frequency 0", "5.000000 250.000000 0", "0 250.000000 0", 1, 1, 1, 2, false},
+      // Written as 0.000000, it would not read back.
+      {"frequency 1e-7", "5.000000 250.000000 0", "1e-7 250.000000 0", 1, 1, 1, 2, false},
       {"velocity 0", "5.000000 250.000000 0", "5.000000 0 0", 1, 1, 1, 2, false},
       {"velocity negative", "10.000000 200.000000 1000", "10.000000 -200 1000", 1, 1, 1, 2, false},
       {"weight infinite", "10.000000 200.000000 1000 0.500000", "10.000000 200.000000 1000 inf", 1, 1, 1, 2, false},
       {"N-value depth nan", " 1.300000 3.000000 \n", " nan 3.000000 \n", 2, 1, 1, 1, false},
       {"N-value negative", " 2.300000 5.000000 \n", " 2.300000 -5 \n", 2, 1, 1, 1, false},
+      {"line spacing infinite", "20 2 2.500000", "20 2 inf", 2, 1, 1, 2, false},
       {"boundary elevation nan", " 0.000000  -3.000000  -8.000000  \n", " 0.000000  nan  -8.000000  \n", 2, 0, 0, 0,
        true},
       {"column velocity infinite", " 0.150000  0.300000  \n", " 0.150000  -inf  \n", 2, 0, 0, 0, true},
@@ -364,6 +370,18 @@ TEST_F(SectionFile, InvalidValuesNeverReachTheSectionOrTheFileWritten) {
     EXPECT_EQ(written.find("inf"), std::string::npos) << c.name;
     EXPECT_EQ(written.find(" -200"), std::string::npos) << c.name;
   }
+}
+
+// Boundary columns without nodes hold no number: a count of two thousand million of them is
+// cut at once, not walked.
+TEST_F(SectionFile, ColumnsWithoutNodesAreNotWalkedOneByOne) {
+  ReadNotes notes;
+  ASSERT_EQ(ReadSection(m, dir.Write("empty_columns.pvs", "2000 7 3\n20 1 1\n0 1 10\n5 260 0 1\n2000000000 0\n 0 \n"),
+                        &notes), 0);
+  EXPECT_EQ(m.curveCount, 1);
+  EXPECT_LE(m.boundaryColumnCount, 201);
+  EXPECT_EQ(m.layerNodes, 0);
+  EXPECT_FALSE(notes.cuts.empty());
 }
 
 TEST_F(SectionFile, StatisticsOverAllPoints) {

@@ -56,9 +56,9 @@ TEST(SharedMemory, BadNamesAreRefusedWithAReason) {
 #include <fcntl.h>
 #include <sys/mman.h>
 
+#include "core/procedure_state.h"
 #include "display/section_output.h"
 #include "editing/viewer_link.h"
-#include "procedure/procedure_controller.h"
 
 namespace tavrin {
 namespace {
@@ -90,7 +90,7 @@ TEST(SharedMemory, ABlockMadeHereIsRemovedAtTheEndAndASiblingsStays) {
       s->procedure.plotterBlockName = names[1];
       ASSERT_EQ(WritePlotterBlock(*s), 0);
       s->viewers.view.blockName = names[2];
-      ASSERT_TRUE(s->viewers.view.EnsureBlock());
+      ASSERT_TRUE(EnsureBlock(s->viewers.view));
       for (const auto& n : names) EXPECT_TRUE(BlockExists(n)) << n;
     }  // the program ends
     for (const auto& n : names) EXPECT_EQ(BlockExists(n), siblingMadeIt) << n;

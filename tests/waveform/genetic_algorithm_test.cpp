@@ -10,6 +10,7 @@
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 #include "waveform/ga_commands.h"
+#include "waveform/ga_settings.h"
 #include "waveform/genetic_algorithm.h"
 
 namespace tavrin {

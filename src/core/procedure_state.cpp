@@ -1,4 +1,4 @@
-#include "procedure/procedure_controller.h"
+#include "core/procedure_state.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "waveform/waveform_state.h"
+#include "waveform/ga_settings.h"
 
 #include <cmath>
 #include <cstdlib>

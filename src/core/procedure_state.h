@@ -5,10 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/shared_memory.h"
-
 namespace tavrin {
 
+class SharedMemory;
 class ProcedureStep;
 class ProcedureCommands;
 

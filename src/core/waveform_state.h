@@ -3,13 +3,10 @@
 // Process-wide state of the waveform subsystem: the view's waveform table, the wave type the
 // finite-difference command remembers, and the genetic-algorithm settings.
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "display/waveform_plot.h"
-#include "io/eight_header_fields.h"
+#include "core/eight_header_fields.h"
 
 namespace tavrin {
 
@@ -19,6 +16,16 @@ inline constexpr int kMaxWaveformSamples = 8200;
 // The eight header fields of one trace of an "8 header file".
 struct TraceHeader : EightHeaderFields {
   std::int32_t sampleCount = 0;
+};
+
+// A set of traces in caller storage: sample j of trace k is samples[k * stride + j] (stride 0:
+// sampleCount).
+struct WaveformTraces {
+  const float* samples = nullptr;
+  int traceCount = 0;
+  int sampleCount = 0;
+  int stride = 0;
+  bool empty() const { return samples == nullptr || traceCount <= 0 || sampleCount <= 0; }
 };
 
 // The traces the waveform display draws: trace k, sample j at samples[k * kMaxWaveformSamples + j].
@@ -61,11 +68,6 @@ struct GaSettings {
   // Set when "Genetic Algorithm" completed: the front end then writes the four keys back.
   int storePending = 0;
 };
-
-// The four persisted settings as stored: key and text (integers in decimal, fractions "%f").
-std::vector<std::pair<std::string, std::string>> GaSettingEntries(const GaSettings& g, int iterations);
-// Takes one stored value; unknown keys and malformed or out-of-range values are ignored.
-void ApplyGaSetting(GaSettings& g, int& iterations, std::string_view key, std::string_view text);
 
 struct WaveformState {
   int waveType = 0;  // finite-difference wave type: 0 P-SV, 1 SH
