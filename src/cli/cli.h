@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "inversion/inversion_settings.h"
+#include "core/inversion_settings.h"
 #include "platform/host.h"
 
 namespace tavrin::cli {
