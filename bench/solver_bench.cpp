@@ -6,6 +6,7 @@
 // (one iteration per case; the collected count is that curve's).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,72 @@ void BM_Gradient50_30freq_1mode(benchmark::State& state) {
   RunCurve(state, m, f, 1);
 }
 
+// Models of the kinds that need the closer look of the fast search (m, m/s, g/cm3 rows, the last
+// the half-space).
+BenchModel FromMetres(std::initializer_list<std::array<double, 4>> rows) {
+  BenchModel m;
+  for (const auto& r : rows) {
+    m.layers.push_back({r[1] * 0.001, r[0] * 0.001});
+    m.vp.push_back(r[2] * 0.001);
+    m.density.push_back(r[3]);
+  }
+  return m;
+}
+
+// A thin very slow top over a stiff layer: modes born in pairs.
+void BM_SlowTop_30freq_4modes(benchmark::State& state) {
+  static const BenchModel m = FromMetres({{1.263151, 56.338717, 200.708126, 1.567960234},
+                                          {9.577437, 777.620780, 1316.024709, 1.868812939},
+                                          {99000, 841.703264, 2466.144611, 1.727840737}});
+  static const std::vector<float> f = Frequencies(10, 60, 30);
+  RunCurve(state, m, f, 4);
+}
+// A pavement over soft layers.
+void BM_Pavement_30freq_1mode(benchmark::State& state) {
+  static const BenchModel m = FromMetres({{0.4, 1500, 2600, 2.3},
+                                          {1.0, 100, 300, 1.7},
+                                          {2.0, 150, 450, 1.75},
+                                          {3.0, 250, 700, 1.8},
+                                          {5.0, 400, 1100, 1.9},
+                                          {99000, 490, 1400, 2.0}});
+  static const std::vector<float> f = Frequencies(5, 50, 30);
+  RunCurve(state, m, f, 1);
+}
+// A slow layer under a faster top: its modes crowd closer than the scan step.
+void BM_LowVelocityLayer_30freq_1mode(benchmark::State& state) {
+  static const BenchModel m = FromMetres({{2.63, 186, 1597, 1.64},
+                                          {6.30, 85.4, 146, 1.585},
+                                          {2.39, 305, 705, 1.606},
+                                          {7.88, 365, 938, 1.744},
+                                          {99000, 470, 1542, 1.864}});
+  static const std::vector<float> f = Frequencies(5, 90, 30);
+  RunCurve(state, m, f, 1);
+}
+// 60 layers rising with depth, alternately faster and slower, as inversions give them.
+void BM_Zigzag60_30freq_1mode(benchmark::State& state) {
+  static const BenchModel m = [] {
+    BenchModel z;
+    for (int i = 0; i < 60; ++i) {
+      const double vs = (0.12 + 0.5 * i / 59.0) * (i % 2 ? 0.8 : 1.0);
+      z.layers.push_back({vs, i + 1 < 60 ? 0.0005 : 99.0});
+      z.vp.push_back(vs * 2.0);
+      z.density.push_back(1.6 + 0.4 * vs);
+    }
+    return z;
+  }();
+  static const std::vector<float> f = Frequencies(5, 50, 30);
+  RunCurve(state, m, f, 1);
+}
+// Crustal layers at low frequencies, three modes.
+void BM_KmScale_20freq_3modes(benchmark::State& state) {
+  static const BenchModel m = FromMetres({{400, 800, 1600, 2.0},
+                                          {1200, 1800, 3300, 2.3},
+                                          {2500, 2900, 5000, 2.6},
+                                          {99000, 3600, 6200, 2.8}});
+  static const std::vector<float> f = Frequencies(0.1f, 2.0f, 20);
+  RunCurve(state, m, f, 3);
+}
+
 // One secular-function evaluation of the 15-layer gradient model near its fundamental root at
 // 20 Hz, in each mode (0: X, 1: X and D, 2: X, D and W).
 void BM_SecularFunction_Gradient15(benchmark::State& state) {
@@ -114,5 +181,10 @@ BENCHMARK(BM_ValidationModel_5to40Hz)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_Gradient15_30freq_1mode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Gradient15_30freq_4modes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Gradient50_30freq_1mode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlowTop_30freq_4modes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pavement_30freq_1mode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LowVelocityLayer_30freq_1mode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Zigzag60_30freq_1mode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KmScale_20freq_3modes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

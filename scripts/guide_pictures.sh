@@ -37,12 +37,6 @@ for lang in en ja; do
     done
   fi
 done
-# The colour section of the inverted line, as the batch program draws it.
-if [ -f "$line" ]; then
-  build/tavrin-cli analyze2d "$line" --out "$work/line" > "$work/line.log" 2>&1 || { cat "$work/line.log" >&2; exit 1; }
-  build/tavrin-cli plot "$work/line/$(basename "${line%.pvs}")_2d.pvs" --mode section --out "$all/line_section.png"
-fi
-
 # Only the pictures the guides show are kept.
 missing=0
 for p in $(grep -ho '](pictures/[^)]*)' docs/guide.md docs/guide_ja.md | sed 's/^](pictures\///; s/)$//' | sort -u); do

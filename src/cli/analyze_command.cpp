@@ -247,7 +247,8 @@ std::vector<SiteLayer> SiteLayersOf(const AnalysisData& d, const std::vector<flo
   return layers;
 }
 
-void WriteModelJson(JsonWriter& j, const AnalysisData& d, const Band& band) {
+void WriteModelJson(JsonWriter& j, const AnalysisData& d, const Band& band, const InversionSettings& set) {
+  const bool linearized = static_cast<int>(set.lastBandSd.size()) == d.layerCount;
   j.Key("layers").BeginArray();
   for (int i = 0; i < d.layerCount; ++i) {
     const bool half = i == d.layerCount - 1;
@@ -257,19 +258,24 @@ void WriteModelJson(JsonWriter& j, const AnalysisData& d, const Band& band) {
     j.Key("vs_mps").Float(d.vs[i] * 1000.0f).Key("vp_mps").Float(d.solverVp[i] * 1000.0);
     j.Key("density").Float(d.solverDensity[i]);
     if (!band.empty()) j.Key("vs_p05_mps").Float(band.p05[i]).Key("vs_p95_mps").Float(band.p95[i]);
+    if (linearized) j.Key("vs_sd_mps").Float(set.lastBandSd[i] * 1000.0f).Key("resolution").Float(set.lastResolution[i]);
     j.EndObject();
   }
   j.EndArray();
 }
 
-std::string ModelCsv(const AnalysisData& d, const Band& band) {
-  std::string out = band.empty() ? "top_m,bottom_m,vs_mps,vp_mps,density\n"
-                                 : "top_m,bottom_m,vs_mps,vp_mps,density,vs_p05_mps,vs_p95_mps\n";
+std::string ModelCsv(const AnalysisData& d, const Band& band, const InversionSettings& set) {
+  const bool linearized = static_cast<int>(set.lastBandSd.size()) == d.layerCount;
+  std::string out = "top_m,bottom_m,vs_mps,vp_mps,density";
+  if (linearized) out += ",vs_sd_mps,resolution";
+  if (!band.empty()) out += ",vs_p05_mps,vs_p95_mps";
+  out += '\n';
   for (int i = 0; i < d.layerCount; ++i) {
     const bool half = i == d.layerCount - 1;
     AppendPrintf(out, "%.3f,", d.depth[i] * 1000.0);
     if (!half) AppendPrintf(out, "%.3f", d.depth[i + 1] * 1000.0);
     AppendPrintf(out, ",%.2f,%.2f,%.4f", d.vs[i] * 1000.0, d.solverVp[i] * 1000.0, d.solverDensity[i]);
+    if (linearized) AppendPrintf(out, ",%.2f,%.3f", set.lastBandSd[i] * 1000.0, set.lastResolution[i]);
     if (!band.empty()) AppendPrintf(out, ",%.2f,%.2f", band.p05[i], band.p95[i]);
     out += '\n';
   }
@@ -431,7 +437,7 @@ int RunAnalyze(const Args& a) {
     const AnalysisData& d = s->data;
     JsonWriter j;
     j.BeginObject().Key("file").String(curve.string()).Key("points").Integer(d.pointCount);
-    WriteModelJson(j, d, band);
+    WriteModelJson(j, d, band, s->inversion);
     j.Key("rmse_history_mps").BeginArray();
     for (float h : history) j.Float(h * 1000.0f);
     j.EndArray().Key("final_rmse_mps").Float(finalRms * 1000.0);
@@ -453,7 +459,7 @@ int RunAnalyze(const Args& a) {
   }
   if (auto csv = a.Get("csv")) {
     std::string error;
-    if (!SaveFileAtomically(*csv, ModelCsv(s->data, band), &error)) {
+    if (!SaveFileAtomically(*csv, ModelCsv(s->data, band, s->inversion), &error)) {
       std::cerr << "error: cannot write " << *csv << ": " << error << "\n";
       return 1;
     }

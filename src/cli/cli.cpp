@@ -126,7 +126,9 @@ bool ParseArgs(int argc, char** argv, int first, const Command& c, Args& out, st
       name.resize(eq);
     }
     const bool isFlag = listed(c.flags, name) || name == "help";
-    if (name.empty() || (!isFlag && !listed(c.options, name))) return refuse("unknown option --" + name);
+    // --threads is every command's: how many threads its parallel loops may use.
+    if (name.empty() || (!isFlag && !listed(c.options, name) && name != "threads"))
+      return refuse("unknown option --" + name);
     if (isFlag) {
       if (value) return refuse("option --" + name + " takes no value");
       a.options[name] = "";

@@ -38,6 +38,10 @@ struct InversionSettings {
   float lsmRegularization = 0.2f;
   InversionOptions options;
   std::vector<float> lastRmsHistory;  // km/s, one value per evaluated model of the last run
+  // The linearized band of the last 1D run's model: each layer's Vs standard deviation (km/s)
+  // and resolution (0..1), with the velocities (km/s) of the model they belong to, so that a
+  // model changed since is never drawn with them.
+  std::vector<float> lastBandSd, lastResolution, lastBandVs;
 };
 
 }  // namespace tavrin

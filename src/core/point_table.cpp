@@ -1,4 +1,5 @@
 #include "core/point_table.h"
+#include "core/units.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,7 @@ float LoadCurvePoints(AnalysisData& d, const SectionModel& s, int k) {
   if (!ValidCurve(s, k)) return 0.0f;
   d.pointCount = std::clamp(s.curvePointCount[k], 0, std::min(kMaxPoints, s.allocatedPoints()));
   for (int i = 0; i < d.pointCount; ++i) {
-    d.observedVelocity[i] = s.curveVelocity[k][i] * 0.001f;
+    d.observedVelocity[i] = KmFromM(s.curveVelocity[k][i]);
     d.frequency[i] = s.curveFrequency[k][i];
     d.weight[i] = s.curveWeight[k][i];
   }
@@ -42,11 +43,11 @@ float LoadCurve(AnalysisData& d, const SectionModel& s, int k) {
   if (!ValidCurve(s, k)) return 0.0f;
   const float position = LoadCurvePoints(d, s, k);
   for (int i = 0; i < d.pointCount; ++i)
-    d.pseudoDepth[i] = (s.curveVelocity[k][i] * 0.001f / s.curveFrequency[k][i]) * 0.33333334f;
+    d.pseudoDepth[i] = (KmFromM(s.curveVelocity[k][i]) / s.curveFrequency[k][i]) * 0.33333334f;
   d.layerCount = std::clamp(s.layerNodes, 0, std::min(kMaxProfileLayers - 1, s.allocatedNodes()));
   const int n = d.layerCount;
   for (int i = 0; i < n; ++i) {
-    d.depth[i + 1] = 0.001f * (s.boundaryElevation[k][0] - s.boundaryElevation[k][i + 1]);
+    d.depth[i + 1] = KmFromM(s.boundaryElevation[k][0] - s.boundaryElevation[k][i + 1]);
     d.vs[i] = s.columnVs[k][i];
   }
   if (s.nValuesAttached == 1 && n > 0) {
@@ -164,7 +165,7 @@ int AppendToSection(const PointRecord* recs, int count, SectionModel& s, int* cu
     all.clear();
     all.reserve(own + count);
     for (int i = 0; i < own; ++i)
-      all.push_back(PointRecord{s.curveCalculated[k][i] * 0.001f, s.curveVelocity[k][i] * 0.001f,
+      all.push_back(PointRecord{KmFromM(s.curveCalculated[k][i]), KmFromM(s.curveVelocity[k][i]),
                                 s.curveFrequency[k][i], s.curveWeight[k][i],
                                 static_cast<int>(s.curveTag[k][i] * 0.001)});
     all.insert(all.end(), recs, recs + count);

@@ -83,6 +83,28 @@ void LegendEntry(Painter& p, const PageRect& f, int row, Colour colour, std::str
 
 }  // namespace
 
+// The model's +-2 standard deviation band of the last inversion, drawn as a shaded strip over
+// each layer; false when there is none for the model shown.
+bool DrawLinearizedBand(Painter& p, const PlotScales& sc, const AxisSettings& ax, const AnalysisData& d,
+                        const InversionSettings& set) {
+  const int n = std::clamp(d.layerCount, 0, kMaxProfileLayers);
+  if (n == 0 || static_cast<int>(set.lastBandSd.size()) != n || static_cast<int>(set.lastBandVs.size()) != n)
+    return false;
+  for (int j = 0; j < n; ++j)
+    if (set.lastBandVs[j] != static_cast<float>(d.solverLayers[j].vs)) return false;
+  Canvas& c = p.canvas();
+  const int frameBottom = ModelDown(sc, ax.YE);
+  for (int j = 0; j < n; ++j) {
+    const int top = j == 0 ? sc.plotOriginY : ModelDown(sc, d.depth[j]);
+    const int bottom = j == n - 1 ? frameBottom : std::min(ModelDown(sc, d.depth[j + 1]), frameBottom);
+    if (bottom <= top) continue;
+    const int lo = ModelX(sc, std::max(0.0f, d.vs[j] - 2.0f * set.lastBandSd[j]));
+    const int hi = ModelX(sc, d.vs[j] + 2.0f * set.lastBandSd[j]);
+    c.FillRect({lo, -top}, {std::max(hi, lo + 1), -bottom}, kBandColour);
+  }
+  return true;
+}
+
 void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   AnalysisData& d = s.data;
   const PlotScales& sc = s.scales;
@@ -94,6 +116,7 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   ClipCanvas clipped(p.canvas(), frame);
   Painter dp(clipped, p);
   auto layers = [&] { return std::clamp(d.layerCount, 0, kMaxProfileLayers); };
+  bool banded = false;
   {
     ScopedPen pen(dp, SolidPen(kBlack, 3));
     if (mode == 4) DepthsFromSolver(d);
@@ -103,6 +126,9 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
         DrawCurveDistance(p, ctx.procedureActive, d.currentCurve, distance);
       }
       DrawLayerProfile(dp, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, true, false);
+      // The band over the filled profile, the profile's line again over the band.
+      if (mode == 4 && !section && (banded = DrawLinearizedBand(dp, sc, ax, d, s.inversion)))
+        DrawLayerProfile(dp, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, false, false);
     }
     if (mode == 5 && section) {
       const int curves = std::clamp(s.section.curveCount, 0, s.section.allocatedCurves());
@@ -120,6 +146,7 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
                 s.view.showPVelocity, kVpAxisFactor);
   int row = 0;
   if (layers() > 0) LegendEntry(p, frame, row++, kBlack, display_texts::kLegendProfile);
+  if (banded) LegendEntry(p, frame, row++, kBandColour, display_texts::kLegendBand);
   if (s.view.showPVelocity == 1 && layers() > 0) {
     ProfileVp(d);
     DrawLayerProfile(dp, sc, ax, d.vp.data(), d.depth.data() + 1, layers(), sc.hScale / kVpAxisFactor, false, false,

@@ -31,5 +31,6 @@ double ResolvedDepthM(const AnalysisData& d);
 
 inline constexpr Colour kVpColour{150, 0, 150};        // P-wave profile: purple
 inline constexpr Colour kResolvedColour{90, 90, 90};   // resolved depth: dark grey
+inline constexpr Colour kBandColour{170, 200, 235};    // the linearized band: pale blue
 
 }  // namespace tavrin

@@ -110,6 +110,12 @@ int BuildSectionPlot(const Session& s, SectionPlot& plot, std::string* error) {
       !TableHolds(g.boundaryElevation.rows(), g.boundaryElevation.cols(), nc, ne) ||
       !TableHolds(g.columnVs.rows(), g.columnVs.cols(), std::max(nc, vcols), ne))
     return fail("the section's arrays are smaller than its counts");
+  // The plotter reads numbers: a damaged value is refused, not written as "nan".
+  for (int k = 0; k < nc; ++k)
+    for (int l = 0; l < ne; ++l)
+      if (!std::isfinite(g.columnVs[k][l]) || !std::isfinite(g.boundaryX[k][l]) ||
+          !std::isfinite(g.boundaryElevation[k][l]))
+        return fail(Printf("column %d, layer %d holds a value that is not a number", k + 1, l + 1));
 
   plot = SectionPlot{};
   SectionPlotPanel& p = plot.panel;

@@ -270,6 +270,8 @@ int DrawSectionPicture(const Session& s, Canvas& c, const SectionPictureOptions&
       clip.Polyline(line);
       clip.SetBrush(Brush{colour, false});
       for (const auto& at : line) clip.Circle(at, 7);
+      // Its name and scale on white under the column, readable over any cell colour.
+      clip.FillRect({px, yBottom}, {px + kColumnWidth, yBottom - 64}, kWhite);
       Font f;
       f.height = 24;
       clip.SetFont(f);

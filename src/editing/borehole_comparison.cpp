@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/conversions.h"
+#include "core/units.h"
 #include "editing/borehole_texts.h"
 #include "editing/viewer_link.h"
 #include "editing/viewer_texts.h"
@@ -38,7 +39,7 @@ std::vector<NComparisonPoint> CompareWithNValues(const AnalysisData& d, const NV
   if (last < 0) return out;
   const int n = std::clamp(p.pointCount, 0, static_cast<int>(p.points.size()));
   for (int i = 0; i < n; ++i) {
-    const float z = p.points[i].depth * 0.001f;
+    const float z = KmFromM(p.points[i].depth);
     const int j = ModelLayerAt(d, z);
     out.push_back({z * 1000.0f, p.points[i].n, d.vs[j >= 0 ? j : last] * 1000.0f, j >= 0});
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/conversions.h"
+#include "core/units.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -12,7 +13,7 @@ static AmplificationLayer LayerOf(const AnalysisData& d, float thicknessM, float
   AmplificationLayer l;
   l.thickness = thicknessM;
   l.vs = vsMps;
-  const float vpKm = VpFromVs(d, vsMps * 0.001f);
+  const float vpKm = VpFromVs(d, KmFromM(vsMps));
   l.vp = vpKm * 1000.0f;
   l.density = static_cast<float>(DensityFromVp(vpKm) * 1000.0);
   return l;

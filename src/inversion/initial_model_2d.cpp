@@ -6,6 +6,7 @@
 
 #include "core/point_table.h"
 #include "core/section_access.h"
+#include "core/units.h"
 #include "inversion/column_smoothing.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion_2d_texts.h"
@@ -43,7 +44,7 @@ void DepthConversionColumn(SectionModel& sec, int k, int n, std::span<const floa
   std::vector<int> count(n, 0);
   for (int i = 0; i < m; ++i) {
     frequency[i] = sec.curveFrequency[k][i];
-    velocity[i] = sec.curveVelocity[k][i] * 0.001f;
+    velocity[i] = KmFromM(sec.curveVelocity[k][i]);
   }
   DepthConversionVelocities(frequency, velocity, n, bottoms, vs, count);
   for (int l = 0; l < n; ++l) {

@@ -1,5 +1,7 @@
 #include "inversion/inversion1d.h"
 
+#include "inversion/linearized_band.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -329,6 +331,19 @@ int InversionCommand(Session& s, Host& host) {
     return result;
   }
   if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
+  // The band goes with every 1D result: one Jacobian at the final model.
+  set.lastBandSd.clear();
+  set.lastResolution.clear();
+  set.lastBandVs.clear();
+  if (d.dataKind != 2) {
+    const LinearizedBand band = ComputeLinearizedBand(d, run, set.options);
+    if (band.ok)
+      for (int j = 0; j < d.layerCount; ++j) {
+        set.lastBandSd.push_back(static_cast<float>(band.sdKmS[j]));
+        set.lastResolution.push_back(static_cast<float>(band.resolution[j]));
+        set.lastBandVs.push_back(static_cast<float>(d.solverLayers[j].vs));
+      }
+  }
   d.theoryValid = 1;
   s.view.displayMode = 4;
   host.Redraw();

@@ -1,5 +1,6 @@
 #include "inversion/nvalue_inversion.h"
 
+#include "core/units.h"
 #include "inversion/initial_model_2d.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 #include "core/point_table.h"
 #include "forward/least_squares_form.h"
 #include "forward/phase_velocity_jacobian.h"
-#include "forward/trial_curves.h"
 #include "forward/theoretical_curve.h"
+#include "forward/trial_curves.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"
 #include "io/borehole_files.h"
@@ -294,7 +295,7 @@ void ConstraintRangeFromSection(const SectionModel& section, AnalysisData& d, In
   for (int k = 0; k < curves; ++k) {
     const int points = std::clamp(section.curvePointCount[k], 0, section.allocatedPoints());
     for (int i = 0; i < points; ++i) {
-      const float v = section.curveVelocity[k][i] * 0.001f;
+      const float v = KmFromM(section.curveVelocity[k][i]);
       lo = std::min(lo, v);
       hi = std::max(hi, v);
       any = true;

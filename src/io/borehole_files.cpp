@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/units.h"
 #include "io/file_choice.h"
 #include "io/io_texts.h"
 #include "io/plain_records.h"
-#include "io/units.h"
 #include "io/text_scanner.h"
 #include "io/valid_values.h"
 #include "platform/text_output.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/point_table.h"
+#include "core/units.h"
 #include "io/valid_values.h"
 #include "platform/c_locale.h"
 
@@ -119,7 +120,7 @@ int TakeCommandLineCurve(Session& s, ReadNotes* notes) {
       continue;
     }
     d.frequency[held] = c.frequency[i];
-    d.observedVelocity[held] = c.velocity[i] * 0.001f;
+    d.observedVelocity[held] = KmFromM(c.velocity[i]);
     d.weight[held] = c.weight[i] < 1.0f ? c.weight[i] : 1.0f;
     d.groupNo[held] = 0;
     ++held;

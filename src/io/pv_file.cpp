@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/point_table.h"
 #include "core/new_data.h"
+#include "core/point_table.h"
+#include "core/units.h"
 #include "io/append_dialog.h"
 #include "io/curve_table.h"
 #include "io/io_texts.h"
@@ -99,7 +100,7 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
         continue;
       }
       d.frequency[i] = fr;
-      d.observedVelocity[i] = v[1] * 0.001f;
+      d.observedVelocity[i] = KmFromM(v[1]);
       d.weight[i] = w;
       if (start > 0) {
         d.groupNo[i] = ++d.appendCounter;

@@ -6,12 +6,12 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
+#include "core/units.h"
 #include "io/append_dialog.h"
 #include "io/field_reader.h"
 #include "io/file_choice.h"
 #include "io/io_texts.h"
 #include "io/read_notes.h"
-#include "io/units.h"
 #include "io/text_scanner.h"
 #include "io/valid_values.h"
 #include "platform/c_locale.h"

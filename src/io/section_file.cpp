@@ -6,6 +6,7 @@
 
 #include "core/new_data.h"
 #include "core/point_table.h"
+#include "core/units.h"
 #include "io/field_reader.h"
 #include "io/file_choice.h"
 #include "io/io_texts.h"
@@ -434,7 +435,7 @@ int SectionStatistics(const SectionGrid& m, SectionStats& out) {
   for (int k = 0; k < curves; ++k) {
     const int n = std::clamp(m.curvePointCount[k], 0, m.allocatedPoints());
     for (int i = 0; i < n; ++i) {
-      const float v = m.curveVelocity[k][i] * 0.001f;
+      const float v = KmFromM(m.curveVelocity[k][i]);
       out.minVelocity = std::min(out.minVelocity, v);
       out.maxVelocity = std::max(out.maxVelocity, v);
       out.sumVelocity += v;

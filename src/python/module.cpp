@@ -627,6 +627,16 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
   r["final_rmse_mps"] = finalRms * 1000.0;
   r["iterations"] = result;
   r["messages"] = host.messages;
+  const InversionSettings& set = s->inversion;
+  if (static_cast<int>(set.lastBandSd.size()) == d.layerCount) {
+    std::vector<double> sd, resolution;
+    for (int i = 0; i < d.layerCount; ++i) {
+      sd.push_back(set.lastBandSd[i] * 1000.0);
+      resolution.push_back(set.lastResolution[i]);
+    }
+    r["vs_sd_mps"] = ToArray(sd);
+    r["resolution"] = ToArray(resolution);
+  }
   if (ensembleRuns > 0) {
     if (ensemble.vs.empty()) throw py::value_error("every run of the ensemble failed");
     std::vector<double> p05, p95, vs30;
@@ -719,7 +729,9 @@ seed           seed of the ensemble (the same seed gives the same band on any nu
 
 Returns a dict: top_m, thickness_m (0 for the half-space), vs_mps, vp_mps, density (the model);
 frequency_hz, observed_mps, calculated_mps, weight (the points and the final model's curve);
-rmse_history_mps (one value per evaluated model), final_rmse_mps, iterations, messages; with an
+rmse_history_mps (one value per evaluated model), final_rmse_mps, iterations, messages;
+vs_sd_mps and resolution (the linearized band: each layer's Vs standard deviation from the final
+Jacobian and the fit's residuals, and how far the data rather than the smoothing fix it, 0..1); with an
 ensemble also vs_p05_mps and vs_p95_mps (per layer), ensemble_vs_mps (runs x layers),
 vs30_p05_mps, vs30_p95_mps and ensemble_failed (runs left out).
 Raises ValueError for bad options or when the inversion fails.)");

@@ -94,7 +94,7 @@ TEST(MainWindow, MenuRulesAreEvaluatedWhenAMenuOpens) {
   w.s().view.displayMode = 3;
   QMenu* view = w.frame->menuBar()->actions()[1]->menu();
   emit view->aboutToShow();
-  EXPECT_TRUE(w.frame->Action(32870)->isEnabled() || FindCommand(32870)->run == nullptr);
+  EXPECT_TRUE(w.frame->Action(32870)->isEnabled());
   EXPECT_TRUE(w.frame->Action(cmd::kMovePoints)->isEnabled());
   w.frame->Action(cmd::kMovePoints)->trigger();
   EXPECT_TRUE(w.frame->Action(cmd::kMovePoints)->isChecked());

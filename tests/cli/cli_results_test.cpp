@@ -36,7 +36,9 @@ TEST(CliResults, TheModelAsJsonAndCsv) {
                           "\"settings\": {\"layers\": 5, ", "\"iterations\": 3"})
     EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
   const std::string csv = Slurp(dir / "m.csv");
-  EXPECT_EQ(csv.rfind("top_m,bottom_m,vs_mps,vp_mps,density\n0.000,", 0), 0u) << csv;
+  EXPECT_EQ(csv.rfind("top_m,bottom_m,vs_mps,vp_mps,density,vs_sd_mps,resolution\n0.000,", 0), 0u) << csv;
+  EXPECT_NE(json.find("\"vs_sd_mps\": "), std::string::npos);
+  EXPECT_NE(json.find("\"resolution\": "), std::string::npos);
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 6);  // header and five layers
   // The half-space, the last row, has no bottom.
   const std::string last = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
@@ -61,18 +63,20 @@ TEST(CliResults, AnEnsembleGivesABandThatItsSeedRepeats) {
   std::istringstream rows(Slurp(dir / "a.csv"));
   std::string line;
   std::getline(rows, line);
-  EXPECT_EQ(line, "top_m,bottom_m,vs_mps,vp_mps,density,vs_p05_mps,vs_p95_mps");
+  EXPECT_EQ(line, "top_m,bottom_m,vs_mps,vp_mps,density,vs_sd_mps,resolution,vs_p05_mps,vs_p95_mps");
   while (std::getline(rows, line)) {
-    double v[7] = {};
+    double v[9] = {};
     std::replace(line.begin(), line.end(), ',', ' ');
     std::istringstream fields(line);
     if (line.find("  ") != std::string::npos) {  // the half-space: no bottom
-      fields >> v[0] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6];
+      fields >> v[0] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7] >> v[8];
     } else {
-      fields >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6];
+      fields >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7] >> v[8];
     }
-    EXPECT_LE(v[5], v[6]) << line;
-    EXPECT_GT(v[5], 0.0) << line;
+    EXPECT_LE(v[7], v[8]) << line;
+    EXPECT_GT(v[7], 0.0) << line;
+    EXPECT_GE(v[5], 0.0) << line;
+    EXPECT_LE(v[6], 1.0) << line;
   }
   EXPECT_EQ(RunCli(dir, {"analyze", curve.string(), "--ensemble", "-2"}).exitCode, 2);
   // The runs stay beside the result, and site gives the Vs30 range from them.

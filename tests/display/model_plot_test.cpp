@@ -70,6 +70,42 @@ TEST_F(ModelPlot, SteppedProfileWithGreyFillEndsAtTheFrameBottom) {
   EXPECT_GT(rc.FindText("Depth (m)") - &rc.ops[0], lines[0] - &rc.ops[0]);
 }
 
+// The linearized band: a pale strip of +-2 standard deviations over each layer, on the page scale
+// the grey fills above show (x = 400 + 2600 v, y = -(200 + 58000 z) for v km/s and z km).
+TEST_F(ModelPlot, TheBandOfTheLastInversionShadesEachLayerWhileTheModelIsItsOwn) {
+  SetModel(*s, {0.1f, 0.2f, 0.3f}, {0.005f, 0.01f});
+  InversionSettings& set = s->inversion;
+  set.lastBandSd = {0.01f, 0.02f, 0.005f};
+  set.lastResolution = {0.9f, 0.6f, 0.2f};
+  for (int j = 0; j < 3; ++j) set.lastBandVs.push_back(static_cast<float>(s->data.solverLayers[j].vs));
+  auto bandFills = [](const RecordingCanvas& rc) {
+    std::vector<const Op*> out;
+    for (const Op* op : rc.OfKind(Kind::FillRect))
+      // Not the legend's swatch (60 x 12).
+      if (op->fill == kBandColour && op->points[1].x - op->points[0].x != 60) out.push_back(op);
+    return out;
+  };
+  RecordingCanvas rc = Draw(4);
+  const auto fills = bandFills(rc);
+  ASSERT_EQ(fills.size(), 3u);
+  const int expected[3][4] = {{608, -200, 712, -490}, {816, -490, 1024, -780}, {1154, -780, 1206, -1360}};
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_NEAR(fills[j]->points[0].x, expected[j][0], 1) << j;
+    EXPECT_EQ(fills[j]->points[0].y, expected[j][1]) << j;
+    EXPECT_NEAR(fills[j]->points[1].x, expected[j][2], 1) << j;
+    EXPECT_EQ(fills[j]->points[1].y, expected[j][3]) << j;
+  }
+  EXPECT_NE(rc.FindText("Vs +/- 2 standard deviations (linearized)"), nullptr);
+  // The profile's line lies over the band.
+  const auto lines = ProfileLines(rc);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_GT(lines.back() - &rc.ops[0], fills.back() - &rc.ops[0]);
+  // An initial model, or a model edited since, shows no band.
+  EXPECT_TRUE(bandFills(Draw(6)).empty());
+  s->data.solverLayers[1].vs = 0.25;
+  EXPECT_TRUE(bandFills(Draw(4)).empty());
+}
+
 TEST_F(ModelPlot, ABottomBelowTheFrameCutsTheProfileThere) {
   SetModel(*s, {0.1f, 0.2f, 0.3f, 0.4f}, {0.005f, 0.03f, 0.04f});
   RecordingCanvas rc = Draw(4);

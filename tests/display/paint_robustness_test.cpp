@@ -81,9 +81,16 @@ TEST(PaintRobustness, DamagedStateNeverLeavesTheTables) {
         s->view.curvePlotStyle = style;
         RecordingCanvas rc;
         Paint(*s, rc);
+        // What cannot be drawn is left out: no damaged value reaches the page as text (the
+        // misfit of damaged points is reported as what it is).
+        for (const auto* op : rc.Texts())
+          if (op->text.find("RMSE") == std::string::npos)
+            EXPECT_TRUE(op->text.find("nan") == std::string::npos && op->text.find("inf") == std::string::npos)
+              << "mode " << mode << " style " << style << ": " << op->text;
       }
       test::ScriptedHost host;
       RecordingCanvas view;
+      const int points = d.pointCount, layers = d.layerCount;
       for (int input : {1, 2, 3}) {
         s->view.inputMode = input;
         s->view.pickedPointIndex = h.Count(kMaxPoints);
@@ -92,6 +99,9 @@ TEST(PaintRobustness, DamagedStateNeverLeavesTheTables) {
         PointerLeftDown(*s, {660, -300}, view);
         PointerLeftUp(*s, {700, -400}, host);
       }
+      // An edit moves values; it never changes how many there are.
+      EXPECT_EQ(d.pointCount, points);
+      EXPECT_EQ(d.layerCount, layers);
       host.redraws = 0;
     }
   }

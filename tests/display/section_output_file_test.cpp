@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -332,25 +334,44 @@ TEST(SectionPlotFile, SectionsOutsideThePlotterGridAreRefused) {
 }
 
 TEST(SectionPlotFile, DamagedSectionsAreRefusedOrWrittenWhole) {
-  const std::function<void(SectionModel&)> damages[] = {
-      [](SectionModel& g) { g.curveCount = -3; },
-      [](SectionModel& g) { g.curveCount = 100000; },
-      [](SectionModel& g) { g.velocityLayerCount = -1; },
-      [](SectionModel& g) { g.velocityColumnCount = 1 << 30; },
-      [](SectionModel& g) { g.velocityColumnCount = -7; },
-      [](SectionModel& g) { g.nProfileCount = -2; },
-      [](SectionModel& g) { g.columnVs[1][1] = std::numeric_limits<float>::quiet_NaN(); },
-      [](SectionModel& g) { g.boundaryX.Release(); },
-      [](SectionModel& g) { g.columnVs.Allocate(2, 2); },
+  // Counts outside what the plot holds and tables smaller than their counts are refused with a
+  // reason; damage the plot does not read leaves the three columns of four layers whole.
+  struct Case {
+    const char* what;
+    std::function<void(SectionModel&)> damage;
+    bool refused;
+  } cases[] = {
+      {"negative curve count", [](SectionModel& g) { g.curveCount = -3; }, true},
+      {"curve count past the tables", [](SectionModel& g) { g.curveCount = 100000; }, true},
+      {"negative layer count", [](SectionModel& g) { g.velocityLayerCount = -1; }, true},
+      {"velocity columns past the tables", [](SectionModel& g) { g.velocityColumnCount = 1 << 30; }, false},
+      {"negative velocity columns", [](SectionModel& g) { g.velocityColumnCount = -7; }, false},
+      {"negative profile count", [](SectionModel& g) { g.nProfileCount = -2; }, false},
+      {"a velocity that is not a number", [](SectionModel& g) { g.columnVs[1][1] = std::numeric_limits<float>::quiet_NaN(); }, true},
+      {"released boundaries", [](SectionModel& g) { g.boundaryX.Release(); }, true},
+      {"velocities for two columns", [](SectionModel& g) { g.columnVs.Allocate(2, 2); }, true},
   };
-  for (const auto& damage : damages) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     auto s = MakeSession();
     test::FillSection(*s, 3, 4);
     s->procedure.active = 1;
     s->procedure.kind = 3;
-    damage(s->section);
+    c.damage(s->section);
     SectionPlot plot;
-    if (BuildSectionPlot(*s, plot) == 0) Read(FormatSectionPlotFile(plot));
+    std::string why;
+    const int result = BuildSectionPlot(*s, plot, &why);
+    if (c.refused) {
+      EXPECT_EQ(result, -1);
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    ASSERT_EQ(result, 0) << why;
+    const ReadPlot back = Read(FormatSectionPlotFile(plot));
+    EXPECT_EQ(back.nc, 3);
+    EXPECT_EQ(back.ne, 4);
+    ASSERT_EQ(back.cells.size(), 12u);
+    for (float v : back.cells) EXPECT_TRUE(std::isfinite(v));
   }
 }
 

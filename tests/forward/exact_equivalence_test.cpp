@@ -85,9 +85,9 @@ struct Allowed {
   bool noneToo = false;     // a bound-cut scan may find none
 };
 
-bool Matches(float v, const Allowed& a) {
+bool Matches(float v, const Allowed& a, double tolerance) {
   if (v == 0.0f) return a.root == 0.0 || a.noneToo;
-  return a.root > 0.0 && std::fabs(v - a.root) <= 1e-6 * a.root;
+  return a.root > 0.0 && std::fabs(v - a.root) <= tolerance * a.root;
 }
 
 // The exact outcome of a list-driver computation: allowed[i][k] for frequency i, mode k + 1.
@@ -138,9 +138,9 @@ Outcome Compute(const Case& c, RootSearch search) {
   return o;
 }
 
-// Differences of one outcome from the exact one; empty when none.
+// Differences of one outcome from the exact one, roots within `tolerance`; empty when none.
 std::string Differences(const Case& c, const Outcome& o,
-                        const std::vector<std::vector<Allowed>>& exact) {
+                        const std::vector<std::vector<Allowed>>& exact, double tolerance) {
   std::ostringstream s;
   s.precision(7);
   const size_t n = c.f.size();
@@ -151,7 +151,7 @@ std::string Differences(const Case& c, const Outcome& o,
   for (size_t i = 0; i < n; ++i)
     for (int k = 0; k < c.modes; ++k) {
       const float v = c.modes > 1 ? o.modes[i].velocity[k] : (o.velocity[i] < 0 ? 0.0f : o.velocity[i]);
-      if (!Matches(v, exact[i][k]))
+      if (!Matches(v, exact[i][k], tolerance))
         s << c.f[i] << " Hz mode " << k + 1 << ": " << v << " vs " << exact[i][k].root << "; ";
     }
   if (c.modes > 1 && c.show == 1)
@@ -227,6 +227,7 @@ TEST(ExactEquivalence, FastSearchGivesTheExactRootsOfEveryFamily) {
   const int total = kCasesPerScale * Scale();
   std::mutex mutex;
   std::vector<std::string> failures, scanMisses;
+  int missesOf[test::kFamilyCount] = {};
   std::atomic<int> next{0};
   auto worker = [&] {
     for (;;) {
@@ -238,12 +239,16 @@ TEST(ExactEquivalence, FastSearchGivesTheExactRootsOfEveryFamily) {
       }
       const Case c = MakeCase(id);
       const auto exact = ExactList(c);
-      std::string diff = Differences(c, Compute(c, RootSearch::kFast), exact);
-      const std::string scan = Differences(c, Compute(c, RootSearch::kReferenceScan), exact);
+      std::string diff = Differences(c, Compute(c, RootSearch::kFast), exact, 1e-6);
+      // The defined scan refines to 1e-4 only: a difference beyond that is a root it missed.
+      const std::string scan = Differences(c, Compute(c, RootSearch::kReferenceScan), exact, 1e-4);
       if (c.modes == 1) diff += GridDifferences(c, RootSearch::kFast);
       std::lock_guard<std::mutex> lock(mutex);
       if (!diff.empty()) failures.push_back("case " + std::to_string(id) + ": " + diff + "\n  " + Describe(c));
-      if (!scan.empty()) scanMisses.push_back("case " + std::to_string(id) + ": " + scan + "\n  " + Describe(c));
+      if (!scan.empty()) {
+        scanMisses.push_back("case " + std::to_string(id) + ": " + scan + "\n  " + Describe(c));
+        ++missesOf[static_cast<int>(c.family)];
+      }
     }
   };
   const unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
@@ -251,7 +256,10 @@ TEST(ExactEquivalence, FastSearchGivesTheExactRootsOfEveryFamily) {
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
   for (const std::string& f : failures) ADD_FAILURE() << f;
-  std::printf("defined scan differs from the exact roots in %zu of %d cases\n", scanMisses.size(), total);
+  std::printf("the defined scan misses roots in %zu of %d cases:", scanMisses.size(), total);
+  for (int k = 0; k < test::kFamilyCount; ++k)
+    std::printf(" %s %d,", test::FamilyName(static_cast<Family>(k)), missesOf[k]);
+  std::printf(" of %d each\n", total / test::kFamilyCount);
   if (std::getenv("TAVRIN_LIST_SCAN_MISSES"))
     for (const std::string& s : scanMisses) std::printf("%s\n", s.c_str());
 }

@@ -2,6 +2,7 @@
 // against the exact reference on models whose roots were once wrong.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -136,6 +137,75 @@ TEST_P(SolverAgainstExact, FundamentalUnderAPavement) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_GT(r[0], 0.19);
     EXPECT_NEAR(v[i], r[0], 1e-6 * r[0]) << f[i] << " Hz";
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// Where the defined upward scan passes over root pairs closer than its step (0.0002 km/s for
+// modes) and so numbers the modes above them wrongly: a pavement over a buried slow layer
+// (fundamental pair 0.13 m/s apart at 21 Hz), a buried slow layer under thick ones (modes 3
+// and 4 26 mm/s apart) and thick layers guiding modes ~0.1 m/s apart. The fast search gives the
+// exact roots; the defined scan's differ, as listed by the equivalence test's long runs.
+TEST(DefinedScanMisses, RootPairsCloserThanItsStep) {
+  struct Fixture {
+    const char* what;
+    std::vector<std::array<double, 4>> layers;  // h, vs, vp, rho (km, km/s, g/cm3)
+    float f;
+    int modes;
+  };
+  const std::vector<Fixture> fixtures = {
+      {"pavement over a slow layer",
+       {{0.00018848434173585911, 1.1897283701681927, 2.1048961474238634, 2.2600771908838944},
+        {0.0019883660040257174, 0.099619754433664734, 0.25056986234183126, 1.6604587899107845},
+        {0.0045375537785796484, 0.38574861915971892, 0.69848202940835591, 1.774346836541254},
+        {0.0042079722878548319, 0.34993339203349172, 0.81068051667937735, 1.8483824040687207},
+        {0.0044286810275092573, 0.098079257120339478, 1.451603094199585, 1.7235203251575673},
+        {0.0040931280375757807, 0.35625025635459112, 0.63464082599292704, 1.7683044338364995},
+        {99, 0.31654400221191914, 0.69843299135753933, 1.8553935905970707}},
+       20.987968f, 2},
+      {"slow layer under thick ones",
+       {{0.01608945194413549, 0.13240620364130523, 1.4500105381454211, 1.5349418010569387},
+        {0.098531845332730919, 0.38144552198106141, 0.85289798032039343, 1.8705815941178203},
+        {0.01464849202388593, 0.10544345723271077, 0.19504353937432739, 1.4993183393745584},
+        {0.018279851704857616, 0.71816098413182161, 1.1943886960399066, 1.9421837466851692},
+        {0.010017799932288185, 0.75065492516888033, 1.265357909916732, 1.8761963869817873},
+        {0.0011327216117569662, 0.34992945587381757, 0.68978748451953753, 1.7039593235267851},
+        {99, 0.57131284381299841, 0.98811870146738945, 1.7050928110509853}},
+       21.39677f, 4},
+      {"thick layers",
+       {{0.1765870158141197, 0.16425452734516502, 0.26366766386342, 1.5417468236585228},
+        {0.15512645289409721, 0.34536924363759408, 0.67765280336101752, 1.6749142138516089},
+        {99, 0.79189386661784233, 2.051380519194284, 2.0025504031662975}},
+       29.224489f, 10},
+  };
+  for (const Fixture& x : fixtures) {
+    test::LayeredModel m;
+    for (const auto& l : x.layers) m.Add(l[0], l[1], l[2], l[3]);
+    const std::vector<float> f = {x.f, x.f + 0.5f};
+    const std::vector<double> exact = Roots(m, x.f, x.modes);
+    ASSERT_EQ(static_cast<int>(exact.size()), x.modes) << x.what;
+    bool scanDiffers = false;
+    for (const RootSearch search : {RootSearch::kFast, RootSearch::kReferenceScan}) {
+      std::vector<float> v(f.size());
+      std::vector<ModeSet> modes(f.size());
+      SolverOptions o;
+      o.search = search;
+      DispersionAtFrequencies(m.layers, m.vp, m.density, f, v, x.modes, 1, modes, o);
+      for (int k = 0; k < x.modes; ++k) {
+        const bool same = std::fabs(modes[0].velocity[k] - exact[k]) <= 1e-6 * exact[k];
+        if (search == RootSearch::kFast)
+          EXPECT_TRUE(same) << x.what << ", mode " << k + 1 << ": " << modes[0].velocity[k]
+                            << " vs " << exact[k];
+        else
+          scanDiffers = scanDiffers || !same;
+      }
+    }
+    EXPECT_TRUE(scanDiffers) << x.what << ": the defined scan no longer misses here";
   }
 }
 

@@ -62,6 +62,26 @@ if command -v xmllint > /dev/null; then
   xmllint --noout "$usr/share/mime/packages/tavrin.xml" || fail "MIME file"
 fi
 
+# A file manager tells the program's files apart, and a reStructuredText document (the other
+# owner of .rst) from an analysis result.
+if command -v update-mime-database > /dev/null && command -v gio > /dev/null &&
+   [ -f /usr/share/mime/packages/freedesktop.org.xml ]; then
+  mime=$work/xdg/mime
+  mkdir -p "$mime/packages"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$usr/share/mime/packages/tavrin.xml" "$mime/packages/"
+  update-mime-database "$mime"
+  printf ' 1 \n 300.000000 301.000000 5.000000 1.000000\n' > "$work/result.rst"
+  printf 'Title\n=====\n\nText.\n' > "$work/readme.rst"
+  printf '5 300 1\n10 200 1\n' > "$work/curve.pv"
+  printf '1\n' > "$work/line.pvs"
+  for pair in result.rst:application/x-tavrin-result readme.rst:text/x-rst \
+              curve.pv:application/x-tavrin-curve line.pvs:application/x-tavrin-curves; do
+    type=$(XDG_DATA_HOME=$work/xdg XDG_DATA_DIRS=$work/xdg gio info -a standard::content-type \
+             "$work/${pair%%:*}" 2>/dev/null | sed -n 's/.*content-type: //p')
+    [ "$type" = "${pair#*:}" ] || fail "${pair%%:*} is taken for '$type', not ${pair#*:}"
+  done
+fi
+
 # Both programs run from the unpacked tree, with the libraries the system gives them.
 ! ldd "$usr/bin/tavrin" "$usr/bin/tavrin-cli" | grep -q "not found" || { ldd "$usr/bin/tavrin"; fail "a library is missing"; }
 "$usr/bin/tavrin-cli" --help 2> "$work/help.txt" || fail "tavrin-cli --help"

@@ -2,6 +2,7 @@
 // about the rate the band claims, a band that shrinks with the noise and widens with depth, and
 // runs that repeat exactly whatever the number of threads.
 #include "inversion/ensemble.h"
+#include "inversion/linearized_band.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,65 @@ TEST(Ensemble, RepeatsExactlyForASeedWhateverTheThreads) {
   settings.seed = 43;
   const EnsembleResult other = RunEnsemble(*start, Settings(), options, sigma, settings);
   EXPECT_NE(other.vs[0], one.vs[0]);
+}
+
+class Quiet : public Reporter {
+ public:
+  void Message(std::string_view) override {}
+  void Progress(int, int, std::string_view) override {}
+};
+
+// The linearized band against the spread of the ensemble, two estimates of one thing by
+// different means: noise-only runs (no starting perturbation) of the same inversion. For
+// Gaussian errors the 5-95 % width is 3.29 standard deviations.
+TEST(LinearizedBand, AgreesWithTheNoiseOnlyEnsembleAndResolvesTheShallowLayers) {
+  const auto start = Start();
+  InversionOptions options;
+  EnsembleSettings settings;
+  settings.runs = 40;
+  settings.startSpread = 0.0;
+  const double sigma[] = {0.004};
+  const EnsembleResult e = RunEnsemble(*start, Settings(), options, sigma, settings);
+  // One noisy curve (the ensemble's first run's noise is not at hand: draw a sign pattern of the
+  // same size) and its fit, whose residuals give the band's scale.
+  auto d = std::make_unique<AnalysisData>(*start);
+  for (int i = 0; i < d->pointCount; ++i) d->observedVelocity[i] += (i % 2 ? 0.004f : -0.004f);
+  Quiet quiet;
+  std::vector<float> history(12);
+  ASSERT_TRUE(InvertCurve(quiet, *d, Settings(), history, options).ok());
+  const LinearizedBand band = ComputeLinearizedBand(*d, Settings(), options);
+  ASSERT_TRUE(band.ok);
+  ASSERT_EQ(band.sdKmS.size(), 6u);
+  EXPECT_GT(band.residualSd, 0.002);
+  EXPECT_LT(band.residualSd, 0.008);  // the noise over m - n degrees of freedom, and what the 6 layers miss
+  for (int j = 0; j < 5; ++j) {
+    const double fromEnsemble = (e.p95[j] - e.p05[j]) / 3.29;
+    EXPECT_GT(band.sdKmS[j], fromEnsemble / 2.5) << "layer " << j;
+    EXPECT_LT(band.sdKmS[j], fromEnsemble * 2.5) << "layer " << j;
+  }
+  // Shallow layers are fixed by the short wavelengths; the deepest lean on the smoothing.
+  EXPECT_GT(band.resolution[0], 0.5);
+  EXPECT_GT(band.resolution[0], band.resolution[5]);
+  EXPECT_GT(band.sdKmS[4], band.sdKmS[0]);
+}
+
+TEST(LinearizedBand, ScalesWithTheMisfit) {
+  const auto start = Start();
+  InversionOptions options;
+  auto fit = [&](float noise) {
+    auto d = std::make_unique<AnalysisData>(*start);
+    for (int i = 0; i < d->pointCount; ++i) d->observedVelocity[i] += (i % 3 == 0 ? noise : -0.5f * noise);
+    Quiet quiet;
+    std::vector<float> history(12);
+    EXPECT_TRUE(InvertCurve(quiet, *d, Settings(), history, options).ok());
+    return ComputeLinearizedBand(*d, Settings(), options);
+  };
+  const LinearizedBand small = fit(0.001f), large = fit(0.004f);
+  ASSERT_TRUE(small.ok && large.ok);
+  for (int j = 0; j < 6; ++j) {
+    EXPECT_NEAR(large.sdKmS[j] / small.sdKmS[j], 4.0, 1.2) << j;
+    EXPECT_NEAR(large.resolution[j], small.resolution[j], 0.1) << j;
+  }
 }
 
 TEST(Ensemble, PercentilesInterpolateBetweenOrderStatistics) {

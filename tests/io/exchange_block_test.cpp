@@ -149,3 +149,31 @@ TEST_F(ExchangeBlock, AnInvalidBlockNameIsReported) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST_F(ExchangeBlock, TheLastCurveAndPointSitWhereTheLayoutPutsThem) {
+  // Curve 100 is the last of the block; its point 200 the last the section holds.
+  std::vector<Point> points(201);
+  for (int p = 0; p < 201; ++p) points[p] = {1.0f + p, 500.0f - p, p, 400.0f - p, 0.5f};
+  kelvotar.SetCurve(100, 990.0f, 48.0f, points);
+  kelvotar.SetName("/survey/last");
+  ASSERT_EQ(MapExchangeBlock(m, nullptr, kelvotar.name()), 1);
+  std::string name;
+  ReadExchangeBlock(m, &name);
+  ASSERT_EQ(m.curveCount, 101);
+  ASSERT_EQ(m.curvePointCount[100], 201);
+  EXPECT_FLOAT_EQ(m.curvePosition[100], 990.0f);
+  EXPECT_FLOAT_EQ(m.curveSpread[100], 48.0f);
+  EXPECT_FLOAT_EQ(m.curveFrequency[100][200], 201.0f);
+  EXPECT_FLOAT_EQ(m.curveVelocity[100][200], 300.0f);
+  EXPECT_EQ(m.curveTag[100][200], 200);
+  EXPECT_FLOAT_EQ(m.curveCalculated[100][200], 200.0f);
+  EXPECT_FLOAT_EQ(m.curveWeight[100][200], 0.5f);
+  EXPECT_EQ(m.curvePointCount[99], 0);  // the curves before it were left empty
+  EXPECT_EQ(name, "/survey/last");
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 #include "io/pv_file.h"
+#include "io/result_file.h"
 #include "platform/text_output.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -34,6 +35,18 @@ TEST_F(PvFile, ThreeColumnsAreSortedMergedAndConverted) {
   EXPECT_FLOAT_EQ(d.lastFrequency, 30.0f);
   EXPECT_FLOAT_EQ(d.frequencyStep, 10.0f);
   EXPECT_TRUE(host.messages.empty());
+}
+
+// A velocity read in m/s and written back in m/s is the file's own number: the result file
+// shows the float nearest to it, so whole m/s come back whole ("1500.000000", not
+// "1500.000122").
+TEST_F(PvFile, VelocitiesComeBackInTheResultFileAsTheyWereRead) {
+  const float metres[] = {1500.0f, 108.5f, 333.0f, 1053.0f, 583.25f, 2.0f};
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += std::to_string(5 + i) + " " + Printf("%g", metres[i]) + " 1\n";
+  ASSERT_EQ(ReadObservedCurve(*s, host, text, 1, "v.pv"), 6);
+  const std::string result = FormatAnalysisResult(s->data, s->view.nValueOverlay, s->psLog);
+  for (float v : metres) EXPECT_NE(result.find(Printf(" %f ", v)), std::string::npos) << v << "\n" << result;
 }
 
 TEST_F(PvFile, TwoColumnsKeepEarlierWeightsSlotBySlot) {

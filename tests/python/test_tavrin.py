@@ -206,7 +206,10 @@ class Invert1D(unittest.TestCase):
         np.testing.assert_array_equal(a['ensemble_vs_mps'], b['ensemble_vs_mps'])
         self.assertTrue(np.all(a['vs_p05_mps'] <= a['vs_p95_mps']))
         self.assertLessEqual(a['vs30_p05_mps'], a['vs30_p95_mps'])
-        self.assertNotIn('vs_p05_mps', tavrin.invert1d(c, iterations=2))
+        plain = tavrin.invert1d(c, iterations=2)
+        self.assertNotIn('vs_p05_mps', plain)
+        self.assertEqual(plain['vs_sd_mps'].shape, (15,))
+        self.assertTrue(np.all((plain['resolution'] >= 0) & (plain['resolution'] <= 1)))
 
     def test_bad_options_raise_value_error(self):
         c = self.curve()
