@@ -19,6 +19,9 @@
 #include "forward/theoretical_curve_command.h"
 #include "inversion/ensemble.h"
 #include "inversion/initial_model.h"
+#include "inversion/initial_model_2d.h"
+#include "inversion/inversion_2d.h"
+#include "inversion/section_theory_2d.h"
 #include "inversion/inversion1d.h"
 #include "interpretation/site_numbers.h"
 #include "io/pv_file.h"
@@ -662,6 +665,207 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
   return r;
 }
 
+std::vector<double> Row2D(const py::handle& a, const char* name, int rows, int cols) {
+  FloatArray arr;
+  try {
+    arr = py::cast<FloatArray>(a);
+  } catch (const py::cast_error&) {
+    throw py::value_error(std::string(name) + " must be an array of numbers");
+  }
+  if (rows == 0) return {};
+  if (arr.ndim() != 2 || arr.shape(0) != rows || arr.shape(1) != cols)
+    throw py::value_error(Printf("%s must have the shape (%d, %d)", name, rows, cols));
+  std::vector<double> out(arr.data(), arr.data() + static_cast<std::size_t>(rows) * cols);
+  for (double v : out)
+    if (!std::isfinite(v)) throw py::value_error(std::string(name) + " must hold finite numbers");
+  return out;
+}
+
+void WriteLine(const py::handle& path, const py::dict& d) {
+  auto m = std::make_unique<SectionModel>();
+  const py::list curves = d.contains("curves") ? py::list(d["curves"]) : py::list();
+  if (static_cast<int>(curves.size()) > m->allocatedCurves())
+    throw py::value_error(Printf("a line holds at most %d curves", m->allocatedCurves()));
+  int k = 0;
+  for (const auto& item : curves) {
+    const py::dict c = py::reinterpret_borrow<py::dict>(item);
+    const auto f = ToVector(c["frequency_hz"], "frequency_hz"), v = ToVector(c["velocity_mps"], "velocity_mps");
+    const auto w = Optional(c, "weight", f.size(), 1.0), calc = Optional(c, "calculated_mps", f.size(), 0.0);
+    const auto tag = Optional(c, "tag", f.size(), 0.0);
+    if (v.size() != f.size() || f.empty() || static_cast<int>(f.size()) > m->allocatedPoints())
+      throw py::value_error(Printf("curve %d: 1 to %d points with a velocity each", k + 1, m->allocatedPoints()));
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      if (!std::isfinite(f[i]) || f[i] <= 0 || !std::isfinite(v[i]) || v[i] <= 0 || !std::isfinite(w[i]) ||
+          !std::isfinite(calc[i]))
+        throw py::value_error(Printf("curve %d, point %zu: frequency and velocity must be finite and above 0", k + 1, i + 1));
+      m->curveFrequency[k][i] = static_cast<float>(f[i]);
+      m->curveVelocity[k][i] = static_cast<float>(v[i]);
+      m->curveWeight[k][i] = static_cast<float>(w[i]);
+      m->curveCalculated[k][i] = static_cast<float>(calc[i]);
+      m->curveTag[k][i] = static_cast<int>(tag[i]);
+    }
+    m->curvePosition[k] = c.contains("position_m") ? c["position_m"].cast<float>() : 0.0f;
+    m->curveSpread[k] = c.contains("spread_m") ? c["spread_m"].cast<float>() : 0.0f;
+    m->curvePointCount[k] = static_cast<int>(f.size());
+    ++k;
+  }
+  m->curveCount = k;
+  m->lineSpacing = d.contains("line_spacing_m") ? d["line_spacing_m"].cast<float>() : 0.0f;
+  const int dataType = d.contains("data_type") ? d["data_type"].cast<int>() : 1;
+  m->dataType = dataType;
+  if (d.contains("column_vs_mps")) {
+    const auto x = ToVector(d["column_x_m"], "column_x_m");
+    const int columns = static_cast<int>(x.size());
+    FloatArray vsArray = py::cast<FloatArray>(d["column_vs_mps"]);
+    const int layers = vsArray.ndim() == 2 ? static_cast<int>(vsArray.shape(1)) : 0;
+    if (columns > static_cast<int>(m->velocityColumnX.size()) - 1 || layers > m->allocatedNodes())
+      throw py::value_error("too many columns or layers for a line");
+    const auto vs = Row2D(d["column_vs_mps"], "column_vs_mps", columns, layers);
+    const auto b = Row2D(d["column_boundary_m"], "column_boundary_m", columns, std::max(layers - 1, 0));
+    for (int j = 0; j < columns; ++j) {
+      m->velocityColumnX[j] = static_cast<float>(x[j]);
+      for (int i = 0; i < layers; ++i) m->columnVs[j][i] = static_cast<float>(vs[j * layers + i] * 0.001);
+      for (int i = 0; i + 1 < layers; ++i) m->velocityBoundary[j][i] = static_cast<float>(b[j * (layers - 1) + i]);
+    }
+    m->velocityColumnCount = columns;
+    m->velocityLayerCount = layers;
+  }
+  if (d.contains("node_x_m")) {
+    FloatArray nx = py::cast<FloatArray>(d["node_x_m"]);
+    const int columns = nx.ndim() == 2 ? static_cast<int>(nx.shape(0)) : 0;
+    const int nodes = nx.ndim() == 2 ? static_cast<int>(nx.shape(1)) : 0;
+    if (columns > static_cast<int>(m->boundaryColumnX.size()) - 1 || nodes > m->allocatedNodes())
+      throw py::value_error("too many boundary columns or nodes for a line");
+    const auto bx = Row2D(d["node_x_m"], "node_x_m", columns, nodes);
+    const auto be = Row2D(d["node_elevation_m"], "node_elevation_m", columns, nodes);
+    for (int j = 0; j < columns; ++j)
+      for (int i = 0; i < nodes; ++i) {
+        m->boundaryX[j][i] = static_cast<float>(bx[j * nodes + i]);
+        m->boundaryElevation[j][i] = static_cast<float>(be[j * nodes + i]);
+      }
+    m->boundaryColumnCount = columns;
+    m->layerNodes = nodes;
+  }
+  std::string error;
+  if (WriteSection(*m, PathOf(path), dataType, &error) != 0) throw py::value_error(error);
+}
+
+py::dict SectionDict(const SectionModel& m) {
+  const int columns = m.velocityColumnCount, layers = m.velocityLayerCount;
+  py::array_t<double> vs({columns, layers}), boundary({columns, std::max(layers - 1, 0)});
+  std::vector<double> x;
+  for (int j = 0; j < columns; ++j) {
+    x.push_back(m.velocityColumnX[j]);
+    for (int i = 0; i < layers; ++i) vs.mutable_at(j, i) = m.columnVs[j][i] * 1000.0;
+    for (int i = 0; i + 1 < layers; ++i) boundary.mutable_at(j, i) = m.velocityBoundary[j][i];
+  }
+  const int bColumns = m.boundaryColumnCount, nodes = m.layerNodes;
+  py::array_t<double> bx({bColumns, nodes}), be({bColumns, nodes});
+  for (int j = 0; j < bColumns; ++j)
+    for (int i = 0; i < nodes; ++i) {
+      bx.mutable_at(j, i) = m.boundaryX[j][i];
+      be.mutable_at(j, i) = m.boundaryElevation[j][i];
+    }
+  py::dict out;
+  out["column_x_m"] = ToArray(x);
+  out["column_vs_mps"] = vs;
+  out["column_boundary_m"] = boundary;
+  out["node_x_m"] = bx;
+  out["node_elevation_m"] = be;
+  return out;
+}
+
+py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, const std::string& thickness,
+                  const std::string& model, bool increasing, bool fill, py::object iterations, py::object alpha,
+                  py::object beta, py::object epsilon, py::object regularization, py::object horizontal,
+                  py::object minVelocity, py::object maxVelocity, bool perCurve, bool previous,
+                  const py::object& out, const py::object& save) {
+  static const char* kInitial = "Initial model for inversion";
+  static const char* kLsm = "Least Square Method";
+  PythonHost host;
+  auto& initial = host.answersByTitle[kInitial];
+  auto& lsm = host.answersByTitle[kLsm];
+  auto number = [](const py::object& o, const char* name, double lo, double hi) {
+    const double v = o.cast<double>();
+    if (!std::isfinite(v) || v < lo || v > hi) throw py::value_error(Printf("%s must lie between %g and %g", name, lo, hi));
+    return Number(v);
+  };
+  if (!layers.is_none()) initial.emplace_back("# of layer =", number(layers, "layers", 2, 50));
+  if (!depth.is_none()) initial.emplace_back("Depth =", number(depth, "depth", 0.001, 1.0e6));
+  if (!iterations.is_none()) lsm.emplace_back("Iteration = ", number(iterations, "iterations", 0, 1000));
+  if (!alpha.is_none()) lsm.emplace_back("Alpha = ", number(alpha, "alpha", 0, 1.0e6));
+  if (!beta.is_none()) lsm.emplace_back("Beta = ", number(beta, "beta", 1.0e-6, 1.0e6));
+  if (!epsilon.is_none()) lsm.emplace_back("ε = ", number(epsilon, "epsilon", 0, 1.0e6));
+  if (!regularization.is_none()) lsm.emplace_back("Regularization = ", number(regularization, "regularization", 0, 1.0e6));
+  if (!horizontal.is_none())
+    host.answersByTitle["Horizontal regularization"].emplace_back("Regularization = ",
+                                                                 number(horizontal, "horizontal", 0, 1.0e6));
+  if (thickness == "identical") initial.emplace_back("Identical", "1");
+  else if (thickness == "variable") initial.emplace_back("Variable", "1");
+  else throw py::value_error("thickness must be 'identical' or 'variable'");
+  if (model == "linear") initial.emplace_back("Linear model", "1");
+  else if (model == "homogeneous") initial.emplace_back("Homogeneous model", "1");
+  else if (model == "depth") initial.emplace_back("Based on depth conversion reslt", "1");
+  else throw py::value_error("model must be 'linear', 'homogeneous' or 'depth'");
+  if (increasing) initial.emplace_back("Use assumtion that velocity is increasing with depth", "1");
+  initial.emplace_back("Apply horizontal interporation", fill ? "1" : "0");
+  host.answersByTitle["MASW inversion"].emplace_back("Use previous result", previous ? "1" : "0");
+  double range[2] = {0, 0};
+  const std::pair<const py::object*, std::pair<const char*, const char*>> bounds[] = {
+      {&minVelocity, {"Min. vel. =", "Min. vel.="}}, {&maxVelocity, {"Max. vel. =", "Max. vel.="}}};
+  for (int b = 0; b < 2; ++b) {
+    if (bounds[b].first->is_none()) continue;
+    range[b] = bounds[b].first->cast<double>();
+    const std::string kms = number(py::float_(range[b] * 0.001), b == 0 ? "min_velocity" : "max_velocity", 0.001, 100.0);
+    initial.emplace_back(bounds[b].second.first, kms);
+    lsm.emplace_back(bounds[b].second.second, kms);
+    lsm.emplace_back("Yes", "1");
+  }
+  if (range[0] > 0 && range[1] > 0 && range[0] >= range[1])
+    throw py::value_error("min_velocity must lie below max_velocity");
+
+  const auto file = PathOf(line);
+  if (!std::filesystem::is_regular_file(file)) throw py::value_error("cannot open file " + file.string());
+  WorkingFolder folder(out);
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  s->workingFolder = folder.path();
+  host.openPath = file;
+  if (OpenSectionCommand(*s, host) < 0) throw py::value_error(file.string() + " cannot be read as a multi-curve file");
+  SectionModel& sec = s->section;
+  if (sec.curveCount < 1) throw py::value_error(file.string() + " holds no curve");
+  s->data.dataKind = 2;
+  s->data.currentCurve = 0;
+  int result = 0;
+  std::vector<double> before, after;
+  {
+    py::gil_scoped_release release;
+    if (InitialModel2DCommand(*s, host) != 0) result = -100;
+    if (result == 0) {
+      SectionCurveRmse(s->data, sec, before);
+      result = perCurve ? PerCurveInversionCommand(*s, host) : JointInversionCommand(*s, host);
+      SectionCurveRmse(s->data, sec, after);
+    }
+  }
+  if (result == -100) throw py::value_error("no initial model could be built");
+  if (result != 0) throw py::value_error(Printf("the inversion ended with error %d", result));
+  if (!save.is_none()) {
+    host.savePath = PathOf(save);
+    if (SaveSectionCommand(*s, host) != 1) throw py::value_error("cannot write " + host.savePath->string());
+  }
+  py::dict r = SectionDict(sec);
+  std::vector<double> positions;
+  for (int k = 0; k < sec.curveCount; ++k) positions.push_back(sec.curvePosition[k]);
+  std::vector<double> b, a;
+  for (double v : before) b.push_back(v * 1000.0);
+  for (double v : after) a.push_back(v * 1000.0);
+  r["curve_position_m"] = ToArray(positions);
+  r["rmse_before_mps"] = ToArray(b);
+  r["rmse_after_mps"] = ToArray(a);
+  r["messages"] = host.messages;
+  return r;
+}
+
 }  // namespace
 }  // namespace tavrin::python
 
@@ -735,6 +939,38 @@ Jacobian and the fit's residuals, and how far the data rather than the smoothing
 ensemble also vs_p05_mps and vs_p95_mps (per layer), ensemble_vs_mps (runs x layers),
 vs30_p05_mps, vs30_p95_mps and ensemble_failed (runs left out).
 Raises ValueError for bad options or when the inversion fails.)");
+  m.def("invert2d", &Invert2D, py::arg("line"), py::kw_only(), py::arg("layers") = py::none(),
+        py::arg("depth") = py::none(), py::arg("thickness") = "variable", py::arg("model") = "depth",
+        py::arg("increasing") = false, py::arg("fill") = true, py::arg("iterations") = py::none(),
+        py::arg("alpha") = py::none(), py::arg("beta") = py::none(), py::arg("epsilon") = py::none(),
+        py::arg("regularization") = py::none(), py::arg("horizontal") = py::none(),
+        py::arg("min_velocity") = py::none(), py::arg("max_velocity") = py::none(), py::arg("per_curve") = false,
+        py::arg("previous") = false, py::arg("out") = py::none(), py::arg("save") = py::none(),
+        R"(The 2D analysis of tavrin-cli analyze2d on a survey line (.pvs): the 2D initial model and the
+joint inversion of every curve (or, with per_curve=True, the 1D inversion curve by curve).
+Options left at None take the dialogs' defaults.
+
+line           the multi-curve file (.pvs)
+layers, depth  layers per column (half-space included) and the depth of the half-space (m)
+thickness, model, increasing  as for invert1d; fill: fill columns without a curve by
+               horizontal interpolation (default True)
+iterations, alpha, beta, epsilon, regularization  the "Least Square Method" values
+horizontal     weight of the horizontal smoothing rows of the joint inversion
+min_velocity, max_velocity  velocity range, m/s
+per_curve, previous  invert curve by curve, each from the previous curve's result
+out            folder for the diagnostic files (default: a temporary one, removed)
+save           write the inverted line to this .pvs file
+
+Returns a dict: column_x_m, column_vs_mps (columns x layers), column_boundary_m (columns x
+layers-1), node_x_m, node_elevation_m (the 2D model); curve_position_m, rmse_before_mps and
+rmse_after_mps (each curve's misfit before and after); messages. Raises ValueError when the
+file cannot be read or the inversion fails (nothing is saved then).)");
+  m.def("write_line", &WriteLine, py::arg("path"), py::arg("line"),
+        R"(Writes a survey line (.pvs) from a dict with the keys read_line returns: curves (dicts of
+position_m, spread_m, frequency_hz, velocity_mps and optionally weight, calculated_mps, tag),
+data_type, line_spacing_m, and optionally the 2D model (column_x_m, column_vs_mps in m/s,
+column_boundary_m) and the boundary nodes (node_x_m, node_elevation_m). Shots, auxiliary tables
+and N-value profiles are not written. The file is replaced only once complete.)");
   m.def("read_curve", &ReadCurve, py::arg("path"), py::arg("weights") = true,
         R"(Reads an observed curve (.pv): frequency (Hz), phase velocity (m/s) and, with
 weights=True, a weight per line. Returns a dict with frequency_hz, velocity_mps, weight (arrays,

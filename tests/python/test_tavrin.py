@@ -222,6 +222,47 @@ class Invert1D(unittest.TestCase):
             tavrin.invert1d(dict(frequency_hz=[5.0], velocity_mps=[200.0]))
 
 
+class Invert2D(unittest.TestCase):
+    def test_a_line_of_one_sites_curves_fits_and_gives_its_velocities(self):
+        # Five curves along a line over one site (150 m/s over 300 m/s from 6 m), from the solver.
+        vs = np.array([150.0, 300.0])
+        vp = tavrin.default_vp(vs)
+        f = np.linspace(5.0, 40.0, 15)
+        c = tavrin.dispersion([6.0, 0.0], vs, vp, tavrin.default_density(vp), f)[0]
+        text = '2000 7 3.0\n1 5 2.0\n'
+        for k in range(5):
+            text += f'{10.0 * k:.1f} {len(f)} 24.0\n'
+            text += ''.join(f'{fi:.4f} {ci:.4f} 0 1.0\n' for fi, ci in zip(f, c))
+        text += '0 0\n'
+        with tempfile.TemporaryDirectory() as d:
+            line = os.path.join(d, 'l.pvs')
+            with open(line, 'w') as out:
+                out.write(text)
+            saved = os.path.join(d, 'l_2d.pvs')
+            r = tavrin.invert2d(line, layers=6, depth=12.0, iterations=6, save=saved)
+            again = tavrin.read_line(saved)
+        self.assertEqual(r['column_vs_mps'].shape[1], 6)
+        self.assertEqual(len(r['rmse_after_mps']), 5)
+        self.assertTrue(np.all(r['rmse_after_mps'] < r['rmse_before_mps']))
+        self.assertTrue(np.all(r['rmse_after_mps'] < 10.0))
+        # The top layer of every column near the true 150 m/s, the half-space near 300 m/s.
+        np.testing.assert_allclose(r['column_vs_mps'][:, 0], 150.0, rtol=0.15)
+        np.testing.assert_allclose(r['column_vs_mps'][:, -1], 300.0, rtol=0.2)
+        np.testing.assert_allclose(again['column_vs_mps'], r['column_vs_mps'], rtol=1e-4)
+
+    def test_bad_input(self):
+        with self.assertRaises(ValueError):
+            tavrin.invert2d('/nonexistent/line.pvs')
+        with tempfile.TemporaryDirectory() as d:
+            p = os.path.join(d, 'x.pvs')
+            with open(p, 'w') as out:
+                out.write('not a line\n')
+            with self.assertRaises(ValueError):
+                tavrin.invert2d(p)
+            with self.assertRaises(ValueError):
+                tavrin.invert2d(p, thickness='odd')
+
+
 class Files(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -301,6 +342,18 @@ class Files(unittest.TestCase):
         np.testing.assert_allclose(line['curves'][1]['weight'], [1.0, 0.5])
         np.testing.assert_allclose(line['column_vs_mps'], [[200.0, 400.0]], rtol=1e-6)
         np.testing.assert_allclose(line['node_elevation_m'], [[0.0, -5.0]])
+        out = self.path('m.pvs')
+        tavrin.write_line(out, line)
+        again = tavrin.read_line(out)
+        self.assertEqual(len(again['curves']), 2)
+        for key in ('frequency_hz', 'velocity_mps', 'weight'):
+            np.testing.assert_allclose(again['curves'][1][key], line['curves'][1][key], err_msg=key)
+        for key in ('column_vs_mps', 'column_x_m', 'node_elevation_m', 'node_x_m'):
+            np.testing.assert_allclose(again[key], line[key], rtol=1e-6, err_msg=key)
+        bad = dict(line)
+        bad['curves'] = [dict(line['curves'][0], velocity_mps=[300.0, -1.0])]
+        with self.assertRaises(ValueError):
+            tavrin.write_line(self.path('bad.pvs'), bad)
 
 
 if __name__ == '__main__':
