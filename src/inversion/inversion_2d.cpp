@@ -90,6 +90,12 @@ void ShowCurrentColumn(AnalysisData& d, const SectionModel& sec) {
 
 }  // namespace
 
+int TheoryOfCurrentColumn(AnalysisData& d, const SectionModel& sec) {
+  ShowCurrentColumn(d, sec);
+  d.theoryPointCount = d.pointCount;
+  return TheoryOfFinalModel(d);
+}
+
 void SparseNormalEquations(const DMatrix& jacobian, std::span<const double> r, DMatrix& normal,
                            std::span<double> y, int n, int m) {
   if (n <= 0) return;
@@ -448,8 +454,7 @@ int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* for
     return result;
   }
   host.Message(Printf(Pick(texts::kJointCompleted, s.japaneseMessages).data(), result));
-  ShowCurrentColumn(d, s.section);
-  d.theoryValid = 1;
+  TheoryOfCurrentColumn(d, s.section);
   s.view.displayMode = 4;
   host.Redraw();
   return result;
@@ -553,8 +558,7 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
   // A diagnostic that cannot be written does not undo the inversion.
   SaveFileAtomically(s.workingFolder / "conversion.txt", log);
   host.Message(message);
-  ShowCurrentColumn(d, sec);
-  d.theoryValid = 1;
+  TheoryOfCurrentColumn(d, sec);
   s.view.displayMode = 4;
   host.Redraw();
   return failures;

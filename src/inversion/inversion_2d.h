@@ -69,6 +69,10 @@ int InvertSection(Host& surface, SectionModel& section, AnalysisData& d, Inversi
                   int japaneseMessages = 0, const SectionForwardModel* forward = nullptr,
                   std::vector<double>* rmsHistory = nullptr, const JointRunControl* control = nullptr);
 
+// The current curve of a section with its column's model on show, and that model's theoretical
+// curve (theoryValid 1, or 0 when the solver fails). Returns the solver's result.
+int TheoryOfCurrentColumn(AnalysisData& d, const SectionModel& sec);
+
 // "Inversion (2D:All data)": the "Least Square Method" and "Horizontal regularization" dialogs,
 // the joint inversion, its completion message. Returns its result, or -1 when cancelled.
 int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* forward = nullptr,

@@ -3,6 +3,7 @@
 #include "core/units.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
+#include "inversion/inversion_2d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -375,7 +376,7 @@ int NValueInversion2DCommandWith(Session& s, Host& host, const std::function<int
     host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
-  d.theoryValid = 1;
+  TheoryOfCurrentColumn(d, s.section);
   s.view.displayMode = 4;
   host.Redraw();
   if (host.AskOkCancel(Pick(kInterpolateQuestion, s.japaneseMessages)) && interpolate) {

@@ -7,6 +7,7 @@
 
 #include "core/point_table.h"
 #include "core/session.h"
+#include "forward/theoretical_curve.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion_2d.h"
@@ -376,6 +377,53 @@ TEST_F(Inversion2D, CommandAsksBothDialogsAndReports) {
   EXPECT_EQ(s->data.theoryValid, 1);
   EXPECT_EQ(host.redraws, 1);
   EXPECT_NEAR(s->data.vs[0], sec.columnVs[0][0], 1e-7);  // the current column is on show
+}
+
+// After an inversion the curve marked as computed is the final model's at the current curve's
+// points, not whatever an earlier computation left there.
+TEST_F(Inversion2D, TheCurveOnShowIsTheFinalModels) {
+  for (int command = 0; command < 2; ++command) {
+    s = MakeSession();
+    s->japaneseMessages = 0;
+    s->workingFolder = dir.path();
+    s->data.dataKind = 2;
+    SectionModel& line = s->section;
+    auto put = [&](int k, float target) {
+      SetCurve(line, k, {{5.0f, target * 1000.0f}, {10.0f, target * 1100.0f}});
+      line.curvePosition[k] = 10.0f * k;
+      line.layerNodes = line.velocityLayerCount = 2;
+      line.boundaryColumnCount = line.velocityColumnCount = line.curveCount;
+      line.boundaryElevation[k][0] = 0.0f;
+      for (int l = 0; l < 2; ++l) line.columnVs[k][l] = 0.2f, line.boundaryElevation[k][l + 1] = -2.0f * (l + 1);
+      line.columnVs[k][2] = 0.2f;
+    };
+    put(0, 0.25f);
+    put(1, 0.26f);
+    s->data.currentCurve = 1;
+    s->data.calculatedVelocity.fill(7.0f);  // what an earlier computation left
+    host.Form("Least Square Method", {{"Iteration = ", 2}});
+    if (command == 0) {
+      host.Form("Horizontal regularization");
+      JointInversionCommand(*s, host, &forward);
+    } else {
+      host.Form("MASW inversion");
+      ForwardModel curveForward = Identity;
+      PerCurveInversionCommand(*s, host, &curveForward);
+    }
+    const AnalysisData& d = s->data;
+    ASSERT_EQ(d.theoryValid, 1) << command;
+    ASSERT_EQ(d.pointCount, 2) << command;
+    EXPECT_FLOAT_EQ(d.frequency[1], 10.0f) << command;
+    // The same model computed afresh.
+    auto fresh = std::make_unique<AnalysisData>(d);
+    fresh->calculatedVelocity.fill(0.0f);
+    ASSERT_EQ(TheoryOfModel(*fresh), 0);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_GT(d.calculatedVelocity[i], 0.05f) << command << " " << i;
+      EXPECT_FLOAT_EQ(d.calculatedVelocity[i], fresh->calculatedVelocity[i]) << command << " " << i;
+    }
+    EXPECT_NEAR(d.vs[0], line.columnVs[1][0], 1e-7) << command;
+  }
 }
 
 TEST_F(Inversion2D, CommandInJapanese) {

@@ -220,6 +220,10 @@ TEST_F(NValueInversion2D, FitsThePairedCurvesAndLeavesTheOthers) {
   EXPECT_GT(d.constraintMinVelocity, 0.05f);
   EXPECT_FLOAT_EQ(d.constraintMaxVelocity, s->inversion.options.optionMaxVelocity);
   EXPECT_EQ(s->view.displayMode, 4);
+  // The curve on show is the fitted model's: it meets the curve the true relation gave.
+  ASSERT_EQ(d.theoryValid, 1);
+  ASSERT_EQ(d.pointCount, 20);
+  for (int i = 0; i < 20; ++i) EXPECT_NEAR(d.calculatedVelocity[i], d.observedVelocity[i], 0.01) << i;
 }
 
 TEST_F(NValueInversion2D, OkRunsTheInterpolationAndRedrawsOnSuccess) {
