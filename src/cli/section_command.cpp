@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "core/session.h"
+#include "editing/curve_smoothing.h"
 #include "io/section_file.h"
 
 namespace tavrin::cli {
@@ -36,7 +37,7 @@ void PrintValues(const SectionModel& m) {
 
 int RunSection(const Args& a) {
   if (a.positional.size() != 1) {
-    std::cerr << "usage: tavrin-cli section FILE.pvs [--values] [--save OUT.pvs]\n";
+    std::cerr << "usage: tavrin-cli section FILE.pvs [--median] [--values] [--save OUT.pvs]\n";
     return 2;
   }
   auto s = MakeSession();
@@ -53,6 +54,16 @@ int RunSection(const Args& a) {
   if (r < 0) {
     std::cerr << "error: " << path.string() << " cannot be read as a multi-curve file\n";
     return 1;
+  }
+  if (a.Has("median")) {
+    // The median filter command: each velocity against its neighbours in curve and frequency.
+    FrequencyList list;
+    if (BuildFrequencyList(s->section, list) < 0) {
+      std::cerr << "error: " << path.string() << " holds more than " << kMaxFrequencyList
+                << " frequencies; the median filter cannot be applied\n";
+      return 1;
+    }
+    std::printf("# median filter: %d points\n", MedianFilterSection(s->section, list, nullptr));
   }
   const SectionModel& m = s->section;
   std::printf("# of curves = %d\n", m.curveCount);
@@ -81,9 +92,9 @@ int RunSection(const Args& a) {
 }
 
 const Register reg({"section",
-                    "section FILE.pvs [--values] [--save OUT.pvs]   print (and rewrite) a multi-curve file;\n"
-                    "          --values prints its Vs grid (m/s, one line per column)",
-                    {"values"}, RunSection,
+                    "section FILE.pvs [--median] [--values] [--save OUT.pvs]   print (and rewrite) a multi-curve\n"
+                    "          file; --median applies the median filter first, --values prints the Vs grid",
+                    {"values", "median"}, RunSection,
                     {"save"}});
 
 }  // namespace

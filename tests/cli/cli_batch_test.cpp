@@ -2,6 +2,7 @@
 // inversion has not converged, the Vs grid of a line, several curves in one run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,31 @@ TEST(CliQuiet, LeavesOutTheProgressButNotTheWarnings) {
   // Every command knows it.
   const auto model = dir.Write("model.txt", "5 200\n0 600\n");
   EXPECT_EQ(RunCli(dir, {"dispersion", model.string(), "--freq", "5:40:4", "--quiet"}).exitCode, 0);
+}
+
+TEST(CliSectionMedian, FiltersAlongTheCurveAndSavesTheResult) {
+  TempDir dir;
+  // One curve: each point's window is itself and the points up to two frequencies away; an even
+  // count takes the mean of the two middle values. 100 300 200 500 400 become
+  // med(100,300,200) = 200, med(300,200,100,500) = 250, 300, med(500,400,200,300) = 350, 400.
+  const auto pvs = dir.Write("line.pvs", "2000 7 3.0\n20 1 1.0\n0 5 20\n"
+                                         "5 100 0 1\n10 300 0 1\n20 200 0 1\n30 500 0 1\n40 400 0 1\n0 0\n");
+  const auto saved = dir / "filtered.pvs";
+  const CliRun r = RunCli(dir, {"section", pvs.string(), "--median", "--save", saved.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("# median filter: 5 points"), std::string::npos) << r.out;
+  const std::string text = TempDir::Read(saved);
+  std::vector<double> velocity;
+  for (const auto& line : Lines(text)) {
+    double f = 0, v = 0, w = 0;
+    int tag = 0;
+    // The points' lines: a frequency of the curve, a velocity, tag 0 and weight 1.
+    if (std::sscanf(line.c_str(), "%lf %lf %d %lf", &f, &v, &tag, &w) == 4 && f >= 5 && f <= 40 && w == 1)
+      velocity.push_back(v);
+  }
+  ASSERT_GE(velocity.size(), 5u) << text;
+  const double expected[] = {200, 250, 300, 350, 400};
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(velocity[i], expected[i], 1e-3) << text;
 }
 
 }  // namespace
