@@ -22,6 +22,7 @@
 #include "interpretation/site_numbers_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/ensemble_command.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion_2d.h"
 #include "inversion/multilayer_inversion_command.h"
@@ -137,6 +138,10 @@ std::vector<CommandEntry> BuildTable() {
       {32853, Run<SaveAnalysisResultCommand>},
       {cmd::kInitialModel, Run<InitialModelCommand>},
       {cmd::kInversion, Run<InversionCommand>},
+      {cmd::kUncertainty, Run<UncertaintyCommand>,
+       [](const Session& s) { return s.data.layerCount >= 2 && s.data.pointCount >= 2; }},
+      {cmd::kUncertainty2D, Run<UncertaintyCommand>,
+       [](const Session& s) { return s.data.dataKind == 2 && s.section.curveCount > 0 && s.data.layerCount >= 2; }},
       {32878, Run<NValueInversionCommand>, NValueModel},
       {cmd::kComparison, Run<Compare>, L},
       {cmd::kShowModel, Run<ShowVelocityModelCommand>},
