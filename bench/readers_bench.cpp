@@ -7,6 +7,7 @@
 
 #include "core/conversions.h"
 #include "core/session.h"
+#include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"
 #include "platform/host.h"
@@ -90,5 +91,18 @@ void BM_ReadAnalysisResult(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadAnalysisResult)->Unit(benchmark::kMicrosecond);
+
+// A full 500-point curve file read from memory, line by line.
+void BM_ReadCurveText(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) AppendPrintf(text, "%f %f %f\n", 1.0 + 0.1 * i, 400.0 - 0.5 * i, 1.0);
+  auto s = MakeSession();
+  SilentHost host;
+  for (auto _ : state) {
+    s->data.pointCount = 0;  // no "Append data" question
+    benchmark::DoNotOptimize(ReadObservedCurve(*s, host, text, 1, "bench.pv"));
+  }
+}
+BENCHMARK(BM_ReadCurveText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

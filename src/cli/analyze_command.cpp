@@ -25,6 +25,7 @@
 #include "io/result_file.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
+#include "tavrin_version.h"
 
 namespace tavrin::cli {
 namespace {
@@ -355,6 +356,8 @@ int RunAnalyze(const Args& a) {
               << "): the dispersion curve of a trial model could not be computed\n";
     return 1;
   }
+  // Every dialog of the run has been asked: an option no field took did nothing.
+  if (!host.AllAnswersTaken()) return 2;
   const auto& history = s->inversion.lastRmsHistory;
   Compare(*s, host);
   const double finalRms = CurveRmse(s->data);
@@ -435,7 +438,8 @@ int RunAnalyze(const Args& a) {
   if (auto json = a.Get("json")) {
     const AnalysisData& d = s->data;
     JsonWriter j;
-    j.BeginObject().Key("file").String(curve.string()).Key("points").Integer(d.pointCount);
+    j.BeginObject().Key("tavrin_version").String(kVersion);
+    j.Key("file").String(curve.string()).Key("points").Integer(d.pointCount);
     WriteModelJson(j, d, band, s->inversion);
     j.Key("rmse_history_mps").BeginArray();
     for (float h : history) j.Float(h * 1000.0f);

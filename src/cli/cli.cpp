@@ -150,8 +150,27 @@ std::optional<std::filesystem::path> CliHost::OpenFile(const FileChoice&) { retu
 std::optional<std::filesystem::path> CliHost::SaveFile(const FileChoice&) { return savePath; }
 
 bool CliHost::Edit(Form& form) {
-  AnswerForm(form, {formValues.begin(), formValues.end()});
+  const std::vector<std::pair<std::string, std::string>> values(formValues.begin(), formValues.end());
+  const std::vector<bool> named = AnswerForm(form, values);
+  for (std::size_t k = 0; k < values.size(); ++k)
+    if (named[k]) answered.emplace(form.title, values[k].first);
   return true;
+}
+
+std::vector<std::string> CliHost::UnmatchedAnswers() const {
+  std::vector<std::string> missing;
+  for (const auto& [key, value] : formValues) {
+    bool taken = false;
+    for (const auto& a : answered) taken = taken || a.second == key;
+    if (!taken) missing.push_back(key);
+  }
+  return missing;
+}
+
+bool CliHost::AllAnswersTaken() const {
+  const std::vector<std::string> missing = UnmatchedAnswers();
+  for (const auto& key : missing) std::cerr << "error: no dialog of the run has a field '" << key << "' for an option\n";
+  return missing.empty();
 }
 
 void CliHost::Progress(int, int, std::string_view text) {

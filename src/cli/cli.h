@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ class CliHost : public Host {
   std::optional<std::filesystem::path> savePath;
   bool quiet = false;
   std::vector<std::string> messages;
+  // Answers that named a field of a form asked so far, with the form's title.
+  std::set<std::pair<std::string, std::string>> answered;
+
+  // The entries of formValues that no form asked so far had a field for: an option that would
+  // otherwise be dropped without a word (a label of the program changed, say).
+  std::vector<std::string> UnmatchedAnswers() const;
+  // Says so on stderr for each of them; true when there was none.
+  bool AllAnswersTaken() const;
 
   void Message(std::string_view text) override;
   bool AskOkCancel(std::string_view text) override;

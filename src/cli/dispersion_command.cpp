@@ -1,6 +1,7 @@
-// tavrin-cli dispersion MODEL.txt --freq F1:F2:N [--modes K] | --freq-file FILE
-// Rayleigh-wave phase velocities of a layered model: one line per frequency, "frequency c1 .. cK"
-// in Hz and m/s, a mode without a root written as nan.
+// tavrin-cli dispersion MODEL.txt --freq F1:F2:N [--log] [--modes K] | --freq-file FILE
+// Rayleigh-wave phase velocities of a layered model: a header naming the columns, then one line
+// per frequency, "frequency c1 .. cK" in Hz and m/s, a mode without a root written as nan.
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/json_writer.h"
+#include "core/session.h"
 #include "forward/dispersion.h"
 #include "forward/layer_model_file.h"
+#include "io/pv_file.h"
 #include "platform/text_output.h"
 
 namespace tavrin::cli {
@@ -25,8 +29,8 @@ struct StderrSink : SolverMessageSink {
   }
 };
 
-// "F1:F2:N": N frequencies evenly spaced from F1 to F2 Hz.
-bool ParseRange(const std::string& s, std::vector<float>& out) {
+// "F1:F2:N": N frequencies from F1 to F2 Hz, evenly spaced or, with `logSpacing`, in equal ratios.
+bool ParseRange(const std::string& s, bool logSpacing, std::vector<float>& out) {
   double f1 = 0, f2 = 0;
   long n = 0;
   const char* p = s.data();
@@ -39,15 +43,44 @@ bool ParseRange(const std::string& s, std::vector<float>& out) {
   if (r3.ec != std::errc() || r3.ptr != end) return false;
   if (!(f1 > 0) || !(f2 > f1) || n < 2 || n > kMaxSolverFrequencies) return false;
   out.clear();
-  for (long i = 0; i < n; ++i)
-    out.push_back(static_cast<float>(f1 + (f2 - f1) * static_cast<double>(i) / (n - 1)));
+  for (long i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(n - 1);
+    out.push_back(static_cast<float>(logSpacing ? f1 * std::pow(f2 / f1, t) : f1 + (f2 - f1) * t));
+  }
+  out.back() = static_cast<float>(f2);  // the last one exactly, whatever the rounding
+  return true;
+}
+
+bool IsCurveFile(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == ".pv";
+}
+
+// The frequencies of an observed curve, as the program holds it (sorted, equal ones merged).
+bool CurveFrequencies(const std::filesystem::path& path, std::vector<float>& out) {
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  CliHost host;
+  host.quiet = true;
+  const int n = OpenObservedCurve(*s, host, path, 1);
+  if (n < 0) {
+    std::cerr << "error: " << path.string() << " is not a phase velocity curve file "
+              << "(its first line does not hold two numbers)\n";
+    return false;
+  }
+  if (n > kMaxSolverFrequencies) {
+    std::cerr << "error: " << path.string() << ": more than " << kMaxSolverFrequencies << " frequencies\n";
+    return false;
+  }
+  out.assign(s->data.frequency.begin(), s->data.frequency.begin() + n);
   return true;
 }
 
 int RunDispersion(const Args& a) {
   const char* usage =
-      "usage: tavrin-cli dispersion MODEL.txt --freq F1:F2:N [--modes K]\n"
-      "       tavrin-cli dispersion MODEL.txt --freq-file FILE [--modes K]\n";
+      "usage: tavrin-cli dispersion MODEL.txt --freq F1:F2:N [--log] [--modes K] [--json FILE]\n"
+      "       tavrin-cli dispersion MODEL.txt --freq-file FILE|CURVE.pv [--modes K] [--json FILE]\n";
   if (a.positional.size() != 1 || a.Has("freq") == a.Has("freq-file")) {
     std::cerr << usage;
     return 2;
@@ -60,10 +93,17 @@ int RunDispersion(const Args& a) {
   }
   std::vector<float> freq;
   if (a.Has("freq")) {
-    if (!ParseRange(*a.Get("freq"), freq)) {
+    if (!ParseRange(*a.Get("freq"), a.Has("log"), freq)) {
       std::cerr << "error: --freq wants F1:F2:N with 0 < F1 < F2 (Hz) and 2 <= N <= "
                 << kMaxSolverFrequencies << "\n";
       return 2;
+    }
+  } else if (IsCurveFile(*a.Get("freq-file"))) {
+    const std::filesystem::path path = *a.Get("freq-file");
+    if (!InputFileExists(path) || !CurveFrequencies(path, freq)) return 1;
+    if (freq.size() < 2) {
+      std::cerr << "error: " << path.string() << ": at least two frequencies are needed\n";
+      return 1;
     }
   } else {
     const std::string path = *a.Get("freq-file");
@@ -83,6 +123,14 @@ int RunDispersion(const Args& a) {
       return 1;
     }
   }
+  if (a.Has("log") && !a.Has("freq")) {
+    std::cerr << "error: --log spaces the frequencies of --freq F1:F2:N\n";
+    return 2;
+  }
+  if (a.Has("json") && a.Get("json")->empty()) {
+    std::cerr << "error: --json needs a file name\n";
+    return 2;
+  }
   int modes = 1;
   if (a.Has("modes") && (!a.GetInt("modes", modes) || modes < 1 || modes > kMaxModes)) {
     std::cerr << "error: --modes wants a whole number from 1 to " << kMaxModes << "\n";
@@ -101,19 +149,49 @@ int RunDispersion(const Args& a) {
                  "densities and thicknesses must be positive)\n";
     return 1;
   }
-  std::string out;
+  std::string out = "# frequency_hz";
+  for (int k = 0; k < modes; ++k) AppendPrintf(out, " mode%d_mps", k);
+  out += '\n';
+  auto velocityOf = [&](size_t i, int k) {
+    const float c = modes == 1 ? velocity[i] : modeSets[i].velocity[k];
+    return std::isfinite(c) && c > 0 ? c * 1000.0 : NAN;
+  };
   for (size_t i = 0; i < freq.size(); ++i) {
     AppendPrintf(out, "%.6f", freq[i]);
     for (int k = 0; k < modes; ++k) {
-      const float c = modes == 1 ? velocity[i] : modeSets[i].velocity[k];
-      if (std::isfinite(c) && c > 0)
-        AppendPrintf(out, " %.6f", c * 1000.0);
+      const double c = velocityOf(i, k);
+      if (std::isfinite(c))
+        AppendPrintf(out, " %.6f", c);
       else
         out += " nan";
     }
     out += '\n';
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
+  if (auto json = a.Get("json")) {
+    JsonWriter j;
+    j.BeginObject().Key("model").BeginObject().Key("layers").BeginArray();
+    double top = 0.0;
+    for (size_t i = 0; i < model.layers.size(); ++i) {
+      const bool half = i + 1 == model.layers.size();
+      j.BeginObject().Key("top_m").Float(top).Key("bottom_m");
+      if (half) j.Null();
+      else j.Float(top + model.layers[i].thickness * 1000.0);
+      top += model.layers[i].thickness * 1000.0;
+      j.Key("vs_mps").Float(model.layers[i].vs * 1000.0).Key("vp_mps").Float(model.vp[i] * 1000.0);
+      j.Key("density").Float(model.density[i]).EndObject();
+    }
+    j.EndArray().EndObject().Key("modes").Integer(modes).Key("frequency_hz").BeginArray();
+    for (float f : freq) j.Float(f);
+    j.EndArray().Key("velocity_mps").BeginArray();
+    for (int k = 0; k < modes; ++k) {
+      j.BeginArray();
+      for (size_t i = 0; i < freq.size(); ++i) j.Float(velocityOf(i, k));
+      j.EndArray();
+    }
+    j.EndArray().EndObject();
+    if (!WriteJsonFile(*json, j.Text())) return 1;
+  }
   if (sink.frequencyFailed) {
     std::cerr << "error: the root search failed; the frequencies after the failure are not "
                  "computed\n";
@@ -123,10 +201,10 @@ int RunDispersion(const Args& a) {
 }
 
 const Register reg({"dispersion",
-                    "dispersion MODEL.txt --freq F1:F2:N [--modes K] | --freq-file FILE   "
-                    "Rayleigh-wave phase velocities (m/s) of a layered model",
-                    {}, RunDispersion,
-                    {"freq", "freq-file", "modes"}});
+                    "dispersion MODEL.txt --freq F1:F2:N [--log] | --freq-file FILE|CURVE.pv [--modes K]\n"
+                    "          [--json FILE]   Rayleigh-wave phase velocities (m/s) of a layered model",
+                    {"log"}, RunDispersion,
+                    {"freq", "freq-file", "modes", "json"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -15,6 +15,7 @@
 #include "interpretation/site_numbers.h"
 #include "inversion/ensemble.h"
 #include "io/result_file.h"
+#include "tavrin_version.h"
 
 namespace tavrin::cli {
 namespace {
@@ -95,7 +96,7 @@ int RunSite(const Args& a) {
                 s->profileDepthM);
   if (auto json = a.Get("json")) {
     JsonWriter j;
-    j.BeginObject().Key("file").String(path.string());
+    j.BeginObject().Key("tavrin_version").String(kVersion).Key("file").String(path.string());
     WriteSiteJson(j, *s);
     if (!runs.empty()) j.Key("vs30_p05_mps").Number(Percentile(runs, 5)).Key("vs30_p95_mps").Number(Percentile(runs, 95));
     j.EndObject();

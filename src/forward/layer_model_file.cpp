@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "core/conversions.h"
 #include "forward/secular.h"
 
 namespace tavrin {
@@ -67,10 +69,17 @@ bool ParseLayerModel(std::string_view text, LayerModelText& out, std::string* er
   std::vector<int> lineOf;
   std::string why;
   const bool ok = ForEachLine(text, [&](int number, std::string_view line) {
-    if (!Numbers(line, 4, v) || v.size() != 4) {
+    if (!Numbers(line, 4, v) || (v.size() != 4 && v.size() != 2)) {
       why = "line " + std::to_string(number) +
-            ": expected four numbers (thickness m, Vs m/s, Vp m/s, density g/cm3)";
+            ": expected two numbers (thickness m, Vs m/s) or four (and Vp m/s, density g/cm3)";
       return false;
+    }
+    if (v.size() == 2) {
+      // Vp and density left out: the program's default relations fill them in.
+      static const auto defaults = std::make_unique<AnalysisData>();
+      const float vp = VpFromVs(*defaults, static_cast<float>(v[1] * 0.001));
+      v.push_back(vp * 1000.0);
+      v.push_back(DensityFromVp(vp));
     }
     if (out.layers.size() == static_cast<size_t>(kSolverLayerCapacity)) {
       why = "more than " + std::to_string(kSolverLayerCapacity) + " layers";

@@ -1,9 +1,10 @@
 #pragma once
 
 // Text files of a layered model for forward calculations, one layer per line:
-//   thickness_m  vs_m/s  vp_m/s  density_g/cm3
-// the last line being the half-space (its thickness is read but ignored). Blank lines and lines
-// starting with '#' are skipped; anything after the fourth number on a line is an error.
+//   thickness_m  vs_m/s  [vp_m/s  density_g/cm3]
+// the last line being the half-space (its thickness is read but ignored). A line without Vp and
+// density takes them from Vs by the program's default relations. Blank lines and lines starting
+// with '#' are skipped; anything after the fourth number on a line is an error.
 
 #include <filesystem>
 #include <string>

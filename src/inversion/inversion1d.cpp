@@ -304,10 +304,17 @@ int InversionCommand(Session& s, Host& host) {
         set.lastBandVs.push_back(static_cast<float>(d.solverLayers[j].vs));
       }
   }
-  d.theoryValid = 1;
+  TheoryOfFinalModel(d);
   s.view.displayMode = 4;
   host.Redraw();
   return result;
+}
+
+int TheoryOfFinalModel(AnalysisData& d) {
+  // The iterations' last forward run belongs to the model before the last update.
+  const int rc = TheoryOfModel(d);
+  d.theoryValid = rc == 0 ? 1 : 0;
+  return rc;
 }
 
 NowCalculatingWindow::NowCalculatingWindow(Host& host, int steps, std::string_view text) : host_(host) {

@@ -53,6 +53,10 @@ bool AskLeastSquares(Host& host, LeastSquaresChoice& choice);
 // routine's result, or -1 when the dialog was cancelled (nothing changed).
 int InversionCommand(Session& s, Host& host);
 
+// The theoretical curve of the model an inversion ended with, so that the curve it leaves
+// marked as computed is that model's: theoryValid 1, or 0 when the solver fails.
+int TheoryOfFinalModel(AnalysisData& d);
+
 // The "Now calculating!" window of the long joint computations, open while it lives.
 class NowCalculatingWindow {
  public:

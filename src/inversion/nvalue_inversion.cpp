@@ -2,6 +2,7 @@
 
 #include "core/units.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/inversion1d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -320,7 +321,7 @@ int NValueInversionCommand(Session& s, Host& host) {
     return result;
   }
   if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
-  d.theoryValid = 1;
+  TheoryOfFinalModel(d);
   s.view.displayMode = 4;
   host.Redraw();
   return result;

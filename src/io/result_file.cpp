@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/conversions.h"
+#include "core/new_data.h"
 #include "core/point_table.h"
 #include "core/units.h"
 #include "io/append_dialog.h"
@@ -102,6 +103,8 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
     ReadNotes notes;
     const bool appending = choice == AppendChoice::kAppend;
     const bool collect = appending && d.dataKind == 2;
+    // The result brings its own theoretical curve; the velocity range of older points goes.
+    if (!appending) ForgetDerivedFromPoints(d, s.view);
     std::vector<PointRecord> kept;
 
     // Points.

@@ -121,10 +121,13 @@ bool SetFieldText(FormField& f, const std::string& text) {
 
 bool FieldInRange(const FormField& f, double v) { return v >= f.min && v <= f.max; }
 
-void AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values) {
-  for (const auto& [label, value] : values) {
+std::vector<bool> AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values) {
+  std::vector<bool> named(values.size(), false);
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const auto& [label, value] = values[k];
     FormField* f = form.Find(label);
     if (!f) continue;
+    named[k] = true;
     if (f->kind == FormField::Kind::Radio) {
       for (size_t i = 0; i < f->options.size(); ++i)
         if (f->options[i] == label) SetFieldValue(*f, static_cast<double>(i));
@@ -139,6 +142,7 @@ void AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string
       SetFieldValue(*f, std::strtod(value.c_str(), nullptr));
     }
   }
+  return named;
 }
 
 }  // namespace tavrin

@@ -59,7 +59,8 @@ bool FieldInRange(const FormField& f, double v);
 // Answers a form from preset values, as a front end without dialogs does: each entry names a
 // field by its label (a radio group by one of its option labels, which chooses that option, or
 // by its own label with the option index as value). Numbers are read in the "C" conventions.
-// Entries naming no field of this form are left for other forms.
-void AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values);
+// Entries naming no field of this form are left for other forms. Returns, entry by entry,
+// whether it named a field of this form.
+std::vector<bool> AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values);
 
 }  // namespace tavrin

@@ -182,6 +182,23 @@ TEST_F(CliAnalyze, ResultsGoBesideTheCurveWithoutOut) {
 
 // Layers of 2 m over N-values 4, 9, 16 and 25: the initial model takes 97 x N^0.314 m/s per
 // layer and the half-space the fastest of them.
+// Every option that answers a dialog names a field the dialogs of the run have, for each
+// choice of the initial model: a label that changed in the program would otherwise leave the
+// option silently without effect, and the run fails instead.
+TEST_F(CliAnalyze, EveryDialogOptionFindsItsField) {
+  const auto n = dir.Write("hole.n", "1.0 4\n3.0 9\n5.0 16\n7.0 25\n");
+  for (const char* model : {"linear", "homogeneous", "depth", "nvalue"}) {
+    for (const char* thickness : {"identical", "variable"}) {
+      const CliRun r = Analyze({"--layers", "4", "--depth", "8", "--thickness", thickness, "--model", model,
+                                "--nvalue", n.string(), "--increasing", "--iterations", "1", "--alpha", "0.3",
+                                "--beta", "1.1", "--epsilon", "0.02", "--regularization", "0.1", "--robust",
+                                "--quality", "--min-velocity", "50", "--max-velocity", "2000"});
+      EXPECT_EQ(r.exitCode, 0) << model << " " << thickness << "\n" << r.err;
+      EXPECT_EQ(r.err.find("no dialog of the run has a field"), std::string::npos) << r.err;
+    }
+  }
+}
+
 TEST_F(CliAnalyze, AnNValueInitialModelUsesTheBoreholeFile) {
   const auto n = dir.Write("hole.n", "1.0 4\n3.0 9\n5.0 16\n7.0 25\n");
   const CliRun r = Analyze({"--layers", "4", "--depth", "8", "--thickness", "identical", "--model", "nvalue", "--nvalue", n.string(),

@@ -8,6 +8,7 @@
 #include "display/recording_canvas.h"
 #include "inversion/initial_model.h"
 #include "io/pv_file.h"
+#include "io/result_file.h"
 #include "io/section_file.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -63,6 +64,24 @@ TEST_F(NewData, ANewCurveShowsNoOldTheoryAndOffersItsOwnVelocityRange) {
   EXPECT_FLOAT_EQ(static_cast<float>(high), 0.173f);  // not the old curve's 0.444
   EXPECT_FLOAT_EQ(static_cast<float>(low), 0.120f);
   EXPECT_GT(s->data.layerCount, 0);  // the model itself may stay
+}
+
+TEST_F(NewData, AResultReadAsNewDataOffersItsOwnVelocityRange) {
+  test::ScriptedHost host;
+  host.Form("Append data", {{"New data", 0}});
+  const auto rst = dir.Write("site.rst",
+                             " 2 \n"
+                             " 173.000000 170.000000 5.000000 1.000000\n"
+                             " 120.000000 125.000000 10.000000 1.000000\n"
+                             " 2 \n"
+                             " 1 0.150000 0.005000 0.600000 1.800000\n"
+                             " 2 0.200000 99.000000 0.800000 1.900000\n"
+                             " 0 \n"
+                             " 0 \n");
+  EXPECT_EQ(ReadAnalysisResult(*s, host, rst), 2);
+  const auto [low, high] = OfferedRange(*s);
+  EXPECT_FLOAT_EQ(static_cast<float>(high), 0.173f);
+  EXPECT_FLOAT_EQ(static_cast<float>(low), 0.120f);
 }
 
 TEST_F(NewData, AppendedPointsKeepTheRangeButNotTheTheory) {

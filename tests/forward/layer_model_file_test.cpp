@@ -36,13 +36,13 @@ TEST(LayerModelFile, MalformedModelsSayWhatIsWrong) {
   } cases[] = {
       {"", "a model needs at least one layer over the half-space (2 lines), found 0"},
       {"5 200 500 1.8\n", "a model needs at least one layer over the half-space (2 lines), found 1"},
-      {"5 200 500\n0 600 1800 2\n", "line 1: expected four numbers (thickness m, Vs m/s, Vp m/s, density g/cm3)"},
-      {"5 200 500 1.8 7\n0 600 1800 2\n", "line 1: expected four numbers (thickness m, Vs m/s, Vp m/s, density g/cm3)"},
-      {"5 200 500 1.8\n0 6OO 1800 2\n", "line 2: expected four numbers (thickness m, Vs m/s, Vp m/s, density g/cm3)"},
-      {"5 200,5 500 1.8\n0 600 1800 2\n", "line 1: expected four numbers (thickness m, Vs m/s, Vp m/s, density g/cm3)"},
+      {"5 200 500\n0 600 1800 2\n", "line 1: expected two numbers (thickness m, Vs m/s) or four (and Vp m/s, density g/cm3)"},
+      {"5 200 500 1.8 7\n0 600 1800 2\n", "line 1: expected two numbers (thickness m, Vs m/s) or four (and Vp m/s, density g/cm3)"},
+      {"5 200 500 1.8\n0 6OO 1800 2\n", "line 2: expected two numbers (thickness m, Vs m/s) or four (and Vp m/s, density g/cm3)"},
+      {"5 200,5 500 1.8\n0 600 1800 2\n", "line 1: expected two numbers (thickness m, Vs m/s) or four (and Vp m/s, density g/cm3)"},
       {"0 200 500 1.8\n0 600 1800 2\n", "line 1: values must be positive"},
       {"5 200 500 1.8\n0 600 -1800 2\n", "line 2: values must be positive (the half-space thickness excepted)"},
-      {"5 nan 500 1.8\n0 600 1800 2\n", "line 1: expected four numbers (thickness m, Vs m/s, Vp m/s, density g/cm3)"},
+      {"5 nan 500 1.8\n0 600 1800 2\n", "line 1: expected two numbers (thickness m, Vs m/s) or four (and Vp m/s, density g/cm3)"},
   };
   for (const Case& c : cases) {
     LayerModelText m;

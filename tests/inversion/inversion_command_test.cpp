@@ -5,6 +5,7 @@
 #include "core/conversions.h"
 #include "core/session.h"
 #include "inversion/initial_model.h"
+#include "forward/theoretical_curve.h"
 #include "inversion/inversion1d.h"
 #include "io/pv_file.h"
 #include "support/scripted_host.h"
@@ -153,6 +154,24 @@ TEST(RealCurves, OysandCompositeFitsWithinItsScatter) {
   EXPECT_LT(s->data.vs[0], 0.13f);
   EXPECT_GT(s->data.vs[s->data.layerCount - 1], 0.17f);
   EXPECT_LT(s->data.vs[s->data.layerCount - 1], 0.25f);
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// After an inversion the theoretical curve counts as computed: it must be the curve of the final
+// model (what "Comparison" computes), so the dispersion plot and its RMSE need no
+// "Re-calculation".
+TEST_F(InversionCommandTest, TheTheoryLeftIsThatOfTheFinalModel) {
+  host.Form("Least Square Method", {{"Iteration = ", 3}});
+  ASSERT_GE(InversionCommand(*s, host), 1);
+  ASSERT_EQ(s->data.theoryValid, 1);
+  AnalysisData final = s->data;
+  ASSERT_EQ(TheoryOfModel(final), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(s->data.calculatedVelocity[i], final.calculatedVelocity[i]) << i;
 }
 
 }  // namespace

@@ -364,7 +364,9 @@ TEST_F(SectionFile, InvalidValuesNeverReachTheSectionOrTheFileWritten) {
     EXPECT_EQ(notes.invalidPoints, c.invalid) << c.name;
     EXPECT_EQ(notes.endedEarly, c.endedEarly) << c.name;
     EXPECT_EQ(r.nProfileCount, c.profiles) << c.name;
-    if (c.profiles > 0) EXPECT_EQ(r.nProfiles[0].pointCount, c.profilePairs) << c.name;
+    if (c.profiles > 0) {
+      EXPECT_EQ(r.nProfiles[0].pointCount, c.profilePairs) << c.name;
+    }
     const std::string written = FormatSection(r, 20);
     EXPECT_EQ(written.find("nan"), std::string::npos) << c.name;
     EXPECT_EQ(written.find("inf"), std::string::npos) << c.name;
