@@ -22,7 +22,7 @@
 #include "interpretation/site_numbers_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
-#include "inversion/ensemble_command.h"
+#include "interpretation/uncertainty_command.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion_2d.h"
 #include "inversion/multilayer_inversion_command.h"

@@ -7,7 +7,7 @@
 #include "display/model_plot.h"
 #include "display/paint.h"
 #include "display/recording_canvas.h"
-#include "inversion/ensemble_command.h"
+#include "interpretation/uncertainty_command.h"
 #include "support/scripted_host.h"
 
 #include <gtest/gtest.h>

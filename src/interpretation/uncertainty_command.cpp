@@ -1,4 +1,4 @@
-#include "inversion/ensemble_command.h"
+#include "interpretation/uncertainty_command.h"
 
 #include <algorithm>
 #include <cmath>
