@@ -1,7 +1,10 @@
 #include "app/view_settings.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/session.h"
 #include "core/plot_settings.h"
@@ -24,8 +27,16 @@ float ReadScaled(const SettingsStore& store, const char* key, int def) {
 void ReadCoefficient(const SettingsStore& store, const char* key, float& value) {
   const std::string text = ReadSettingText(store, kSettingsSectionRead, key, Printf("%f", value));
   ScopedCLocale cLocale;
-  float scanned = 0.0f;
-  if (std::sscanf(text.c_str(), "%f", &scanned) == 1) value = scanned;
+  // Only a whole, finite number replaces the value: a damaged entry ("nan", a number too large
+  // for a float, trailing text) keeps the built-in one.
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const float scanned = std::strtof(begin, &end);
+  if (end == begin || errno == ERANGE || !std::isfinite(scanned)) return;
+  while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end))) ++end;
+  if (*end != '\0') return;
+  value = scanned;
 }
 
 void WriteInt(SettingsStore& store, const char* key, int value) {

@@ -18,11 +18,12 @@
 #include "inversion/ensemble.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
+#include "inversion/inversion1d_command.h"
 #include "io/borehole_files.h"
 #include "io/curve_table.h"
-#include "io/text_scanner.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
+#include "io/text_scanner.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
 #include "tavrin_version.h"
@@ -31,7 +32,7 @@ namespace tavrin::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "analyze CURVE.pv [--old] [--layers N] [--depth M] [--thickness identical|variable]\n"
+    "analyze CURVE.pv [--old] [--layers N] [--depth M|auto] [--thickness identical|variable]\n"
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--iterations N] [--alpha A]\n"
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
     "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--out DIR] [--verbose]\n"
@@ -101,7 +102,7 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
     f["# of layer ="] = std::to_string(layers);
   }
   double v = 0;
-  if (a.Has("depth")) {
+  if (a.Has("depth") && a.Get("depth") != "auto") {
     if (!a.GetNumber("depth", v) || !Positive("depth", v)) return false;
     f["Depth ="] = a.Get("depth").value();
   }
@@ -283,13 +284,26 @@ std::string ModelCsv(const AnalysisData& d, const Band& band, const InversionSet
   return out;
 }
 
-// The longest wavelength of the observed curve against the depth of the model's half-space.
-void SuggestDepthFor(const AnalysisData& d) {
+// The longest wavelength (m) of the observed curve.
+double LongestWavelength(const AnalysisData& d) {
   const int n = std::clamp(d.pointCount, 0, kMaxPoints);
-  double longest = 0.0;  // m
+  double longest = 0.0;
   for (int i = 0; i < n; ++i)
     if (d.frequency[i] > 0.0f) longest = std::max(longest, 1000.0 * d.observedVelocity[i] / d.frequency[i]);
-  SuggestDepth(longest, d.layerCount > 1 ? d.depth[d.layerCount - 1] * 1000.0 : 0.0);
+  return longest;
+}
+
+// The longest wavelength of the observed curve against the depth of the model's half-space.
+void SuggestDepthFor(const AnalysisData& d) {
+  SuggestDepth(LongestWavelength(d), d.layerCount > 1 ? d.depth[d.layerCount - 1] * 1000.0 : 0.0);
+}
+
+// A run that used every iteration and whose last step still took more than 1 % off the RMSE
+// (from the last evaluated model's to the final model's) has not converged: more iterations
+// would fit better.
+bool StillFalling(const std::vector<float>& history, int iterations, double finalRms) {
+  return iterations > 0 && history.size() == static_cast<std::size_t>(iterations) &&
+         finalRms < 0.99 * history.back();
 }
 
 int RunAnalyze(const Args& a) {
@@ -333,6 +347,13 @@ int RunAnalyze(const Args& a) {
   }
   std::printf("# %s: %d points, %.3f - %.3f Hz\n", curve.string().c_str(), n, s->data.frequency[0],
               s->data.frequency[n - 1]);
+
+  if (a.Get("depth") == "auto") {
+    // The depth note's rule: the longest wavelength samples down to about a third of itself.
+    const double depth = LongestWavelength(s->data) / 3.0;
+    host.formValues["Depth ="] = Printf("%.6g", depth);
+    std::printf("# depth auto: %.2f m, a third of the longest wavelength (%.1f m)\n", depth, 3.0 * depth);
+  }
 
   // The borehole N-values, for the N-value initial model and the saved result.
   if (auto nFile = a.Get("nvalue")) {
@@ -435,6 +456,10 @@ int RunAnalyze(const Args& a) {
   }
   if (history.size() == static_cast<size_t>(result) + 1)
     std::printf("# stopped at iteration %d: the RMSE increased\n", result);
+  else if (StillFalling(history, s->inversion.lsmIterations, finalRms))
+    std::cerr << Printf("warning: the RMSE still fell at the last iteration (%.3f to %.3f m/s); more "
+                        "--iterations would fit better\n",
+                        history.back() * 1000.0, finalRms * 1000.0);
   if (auto json = a.Get("json")) {
     const AnalysisData& d = s->data;
     JsonWriter j;

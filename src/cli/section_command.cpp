@@ -1,6 +1,7 @@
-// tavrin-cli section FILE.pvs [--save OUT.pvs]: reads a multi-curve file as "Open phase velocity
-// curves as a Kelvotar file" does, prints what it holds, and writes it back with the save
-// command's writer when asked.
+// tavrin-cli section FILE.pvs [--values] [--save OUT.pvs]: reads a multi-curve file as "Open phase
+// velocity curves as a Kelvotar file" does, prints what it holds (with --values its Vs grid), and
+// writes it back with the save command's writer when asked.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -11,9 +12,31 @@
 namespace tavrin::cli {
 namespace {
 
+// The Vs grid: one line per column, its position along the line (m) and the Vs (m/s) of each
+// layer from the top. A column takes the position of the boundary column of the same index, as
+// the file is written.
+void PrintValues(const SectionModel& m) {
+  const int columns = std::clamp(m.velocityColumnCount, 0, static_cast<int>(m.velocityColumnX.size()));
+  const int layers = std::clamp(m.velocityLayerCount, 0, m.allocatedNodes());
+  const int boundaryColumns = std::clamp(m.boundaryColumnCount, 0, static_cast<int>(m.boundaryColumnX.size()) - 1);
+  if (columns == 0 || layers == 0) {
+    std::printf("# no Vs grid\n");
+    return;
+  }
+  std::printf("# Vs grid (m/s): %d columns x %d layers\n# x_m", columns, layers);
+  for (int l = 0; l < layers; ++l) std::printf(" vs%d_mps", l + 1);
+  std::printf("\n");
+  for (int j = 0; j < columns; ++j) {
+    const bool boundary = j < boundaryColumns && m.layerNodes > 0;
+    std::printf("%.3f", boundary ? m.boundaryX[j][0] : m.velocityColumnX[j]);
+    for (int l = 0; l < layers; ++l) std::printf(" %.1f", m.columnVs[j][l] * 1000.0);
+    std::printf("\n");
+  }
+}
+
 int RunSection(const Args& a) {
   if (a.positional.size() != 1) {
-    std::cerr << "usage: tavrin-cli section FILE.pvs [--save OUT.pvs]\n";
+    std::cerr << "usage: tavrin-cli section FILE.pvs [--values] [--save OUT.pvs]\n";
     return 2;
   }
   auto s = MakeSession();
@@ -40,6 +63,7 @@ int RunSection(const Args& a) {
   std::printf("velocity columns = %d, layers = %d\n", m.velocityColumnCount, m.velocityLayerCount);
   std::printf("shots = %d\n", m.shotCount);
   std::printf("N-value profiles = %d\n", m.nProfileCount);
+  if (a.Has("values")) PrintValues(m);
   if (auto out = a.Get("save")) {
     if (out->empty()) {
       std::cerr << "error: --save needs a file name\n";
@@ -56,8 +80,10 @@ int RunSection(const Args& a) {
   return 0;
 }
 
-const Register reg({"section", "section FILE.pvs [--save OUT.pvs]   print (and rewrite) a multi-curve file",
-                    {}, RunSection,
+const Register reg({"section",
+                    "section FILE.pvs [--values] [--save OUT.pvs]   print (and rewrite) a multi-curve file;\n"
+                    "          --values prints its Vs grid (m/s, one line per column)",
+                    {"values"}, RunSection,
                     {"save"}});
 
 }  // namespace

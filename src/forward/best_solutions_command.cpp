@@ -24,10 +24,12 @@ int ReadBestSolutionsCommand(Session& s, Host& host) {
   if (d.best.bestCount <= 0) {
     const auto path = host.OpenFile(BestSolutionChoice());
     if (!path) return -1;
-    result = ReadBestSolutions(*path, d.best);
+    ReadNotes notes;
+    result = ReadBestSolutions(*path, d.best, &notes);
     if (result < 0) {
       host.Message(Pick(texts::kFileNotOpened, s.japaneseMessages));
     } else {
+      TellReadNotes(host, notes, *path, s.japaneseMessages);
       d.layerCount = 4;
     }
   }

@@ -7,6 +7,7 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "forward/theoretical_curve_texts.h"
+#include "io/valid_values.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -110,7 +111,8 @@ SectionMisfit SectionMisfitOf(AnalysisData& d, const SectionModel& section, Repo
   return out;
 }
 
-void ReadTheoryInput(std::FILE* f, int format, AnalysisData& d) {
+TheoryInputRefusals ReadTheoryInput(std::FILE* f, int format, AnalysisData& d) {
+  TheoryInputRefusals refused;
   int limit = kMaxPoints;
   if (format == 2) {
     int n = 0;
@@ -120,12 +122,17 @@ void ReadTheoryInput(std::FILE* f, int format, AnalysisData& d) {
   const int columns = format == 0 ? 2 : 3;
   int count = 0;
   float first = 0.0f, last = 0.0f;
-  while (count < limit) {
+  // The count of a result file counts its lines, kept or not, so the model after them is found.
+  for (int read = 0; read < limit && count < kMaxPoints; ++read) {
     float a = 0, b = 0, c = 0;
     const int got = columns == 2 ? std::fscanf(f, "%f%f", &a, &b) : std::fscanf(f, "%f%f%f", &a, &b, &c);
     if (got != columns) break;
     const float freq = format == 2 ? c : a;
     const float vel = format == 2 ? a : b;
+    if (!Positive(freq) || !Positive(vel)) {
+      ++refused.points;
+      continue;
+    }
     if (count == 0) first = freq;
     last = freq;
     d.observedVelocity[count] = vel / 1000.0f;
@@ -134,16 +141,24 @@ void ReadTheoryInput(std::FILE* f, int format, AnalysisData& d) {
   d.pointCount = count;
   d.firstFrequency = first;
   d.lastFrequency = last;
-  if (format != 2) return;
-  float v[4];
-  const int vsRead = std::fscanf(f, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]);
-  for (int i = 0; i < vsRead && i < 4; ++i) d.solverLayers[i].vs = v[i];
-  const int hRead = std::fscanf(f, "%f%f%f", &v[0], &v[1], &v[2]);
-  for (int i = 0; i < hRead && i < 3; ++i) d.solverLayers[i].thickness = v[i];
-  const int vpRead = std::fscanf(f, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]);
-  for (int i = 0; i < vpRead && i < 4; ++i) d.solverVp[i] = v[i];
-  const int rhoRead = std::fscanf(f, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]);
-  for (int i = 0; i < rhoRead && i < 4; ++i) d.solverDensity[i] = v[i];
+  if (format != 2) return refused;
+  // A model value that cannot be a layer's keeps the default model's.
+  auto take = [&](int wanted, auto&& store) {
+    float v[4];
+    const int got = wanted == 4 ? std::fscanf(f, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3])
+                                : std::fscanf(f, "%f%f%f", &v[0], &v[1], &v[2]);
+    for (int i = 0; i < got && i < wanted; ++i) {
+      if (Positive(v[i]))
+        store(i, v[i]);
+      else
+        ++refused.modelValues;
+    }
+  };
+  take(4, [&](int i, float v) { d.solverLayers[i].vs = v; });
+  take(3, [&](int i, float v) { d.solverLayers[i].thickness = v; });
+  take(4, [&](int i, float v) { d.solverVp[i] = v; });
+  take(4, [&](int i, float v) { d.solverDensity[i] = v; });
+  return refused;
 }
 
 }  // namespace tavrin

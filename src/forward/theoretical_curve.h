@@ -41,8 +41,14 @@ int TheoreticalVelocities(const AnalysisData& d, std::span<const SolverLayer> la
 
 // Observed points of the theoretical-curve input formats (0 standard, 1 first-break file, 2
 // analysis result; velocities m/s in the file, km/s in d), at most 500; format 2 also carries a
-// four-layer model after the points. Sets pointCount, firstFrequency and lastFrequency.
-void ReadTheoryInput(std::FILE* f, int format, AnalysisData& d);
+// four-layer model after the points. Sets pointCount, firstFrequency and lastFrequency. A point
+// whose frequency or velocity is not a number or not above 0 is left out; such a model value
+// leaves d's value as it was. Returns how many of each were refused.
+struct TheoryInputRefusals {
+  int points = 0;
+  int modelValues = 0;
+};
+TheoryInputRefusals ReadTheoryInput(std::FILE* f, int format, AnalysisData& d);
 
 // The current solver-form model of d on the grid fmin + k df (frequencies of them; Hz) into
 // d.frequency and d.calculatedVelocity (outputs slots, cleared first, so slots the solver does

@@ -11,6 +11,7 @@
 #include "forward/theoretical_curve_texts.h"
 #include "forward/velocity_model_form.h"
 #include "io/file_choice.h"
+#include "io/read_notes.h"
 #include "io/result_file.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
@@ -113,6 +114,16 @@ struct FileCloser {
 
 }  // namespace
 
+void TellTheoryInputRefusals(Host& host, const TheoryInputRefusals& refused, const std::filesystem::path& file,
+                             int japaneseMessages) {
+  ReadNotes notes;
+  notes.invalidPoints = refused.points;
+  TellReadNotes(host, notes, file, japaneseMessages);
+  if (refused.modelValues > 0)
+    host.Message(Printf(Pick(texts::kModelValuesRefused, japaneseMessages).data(), file.filename().string().c_str(),
+                        refused.modelValues));
+}
+
 int TheoreticalCurveCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   if (d.theoryValid == 0) {
@@ -130,10 +141,12 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
     if (!host.Edit(input)) return -1;
     d.inputFileFormat = std::clamp(format, 0, 2);
     SetSolverModel(d, d.inputFileFormat == 2 ? kResultModel : kStandardModel);
+    TheoryInputRefusals refused;
     {
       ScopedCLocale c;
-      ReadTheoryInput(f.get(), d.inputFileFormat, d);
+      refused = ReadTheoryInput(f.get(), d.inputFileFormat, d);
     }
+    TellTheoryInputRefusals(host, refused, *path, s.japaneseMessages);
     d.theoryValid = 1;
     d.theoryPointCount = d.pointCount;
     // Only the first and last frequencies are kept: the points lie on the grid between them.

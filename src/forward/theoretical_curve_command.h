@@ -2,7 +2,10 @@
 
 // The commands of theoretical curves: "Comparison", stepping through a section's curves,
 // "Calculate RMS for all data", "Theoretical dispersion curve" and "Example".
+#include <filesystem>
+
 #include "core/session.h"
+#include "forward/theoretical_curve.h"
 #include "platform/host.h"
 
 namespace tavrin {
@@ -18,6 +21,9 @@ void PreviousCurve(Session& s, Host& host);
 int SectionRms(Session& s, Host& host);
 // "Theoretical dispersion curve": a typed model of up to six layers against observed data.
 int TheoreticalCurveCommand(Session& s, Host& host);
+// Tells what ReadTheoryInput refused from a file, once.
+void TellTheoryInputRefusals(Host& host, const TheoryInputRefusals& refused, const std::filesystem::path& file,
+                             int japaneseMessages);
 // "Example": the fixed four-layer test model on 0.01 .. 2 Hz.
 int ExampleCommand(Session& s, Host& host);
 

@@ -36,7 +36,7 @@ constexpr double kNarrowCells = 1.0;
 constexpr int kDipPasses = 24;
 // Point-by-point stretches: points at the guided modes' third spacing, between kFinestStep and 1
 // scan steps apart, kPointRun of them at a time.
-constexpr double kFinestStep = 0.02;
+constexpr double kFinestStep = 0.01;
 constexpr double kPointRun = 32.0;
 // Refinement tolerance of the roots the scan finds (the results must agree with the exact
 // roots within 1e-6).
@@ -433,7 +433,9 @@ int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, 
   const int s = Sign(from.v);
   if (!from.slope) from = WithSlope(omega, from.c);
   if (Unusable(from.v) || Sign(from.v) != s) return kFallBack;
-  const double coarse = regular_ ? kRegularStride : kCoarseStride;
+  // Above the fundamental, modes of different branches may come within a few metres per second
+  // of each other (near crossings), with no hint in the samples of a longer stride.
+  const double coarse = regular_ && from.c == 0.5 * model_.minBeta ? kRegularStride : kCoarseStride;
   const double reach = regular_ ? 0.5 : 1.0;
   Point a = from;
   // The last two points of a point-by-point stretch, for its minima of |F|.

@@ -1,6 +1,7 @@
 #include "interpretation/eight_header_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "editing/viewer_bytes.h"
@@ -83,7 +84,17 @@ int ReadEightHeaderFile(const std::filesystem::path& file, int maxTraces, int ma
       break;
     }
     t.samples.resize(kept);
-    for (std::size_t i = 0; i < kept; ++i) t.samples[i] = LoadF32LE(buffer.data() + 4 * i);
+    // A sample that is not a number or infinite cannot be drawn or written; it reads as 0 (no
+    // motion), which keeps the trace's timing and every other sample.
+    for (std::size_t i = 0; i < kept; ++i) {
+      const float v = LoadF32LE(buffer.data() + 4 * i);
+      if (std::isfinite(v)) {
+        t.samples[i] = v;
+      } else {
+        t.samples[i] = 0.0f;
+        ++out.invalidSamples;
+      }
+    }
     at += static_cast<std::uintmax_t>(count) * 4;
     in.seekg(static_cast<std::streamoff>(at));
     out.recordCount = std::max(out.recordCount, static_cast<int>(t.recordNumber));

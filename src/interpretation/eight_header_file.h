@@ -33,11 +33,12 @@ struct EightHeaderContents {
   int recordCount = 0;     // the largest record number of the traces read
   bool tracesCut = false;  // more traces than the reader's capacity
   bool samplesCut = false; // a trace longer than the capacity kept its first samples
+  int invalidSamples = 0;  // samples that were not finite, read as 0
   std::string error;       // what was wrong; empty when the whole file was read
 };
 
 // Reads at most maxTraces traces of at most maxSamples samples each (longer traces keep their
-// first samples). A header whose count is negative or runs past the end of the file ends the
+// first samples); a sample that is not finite reads as 0 and is counted. A header whose count is negative or runs past the end of the file ends the
 // reading with an error; the traces before it are kept. Returns the number of traces read, or
 // -1 when the file cannot be opened.
 int ReadEightHeaderFile(const std::filesystem::path& file, int maxTraces, int maxSamples,

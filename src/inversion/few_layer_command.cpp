@@ -7,6 +7,7 @@
 
 #include "forward/least_squares_form.h"
 #include "forward/theoretical_curve.h"
+#include "forward/theoretical_curve_command.h"
 #include "forward/theoretical_curve_texts.h"
 #include "forward/velocity_model_form.h"
 #include "inversion/few_layer_inversion.h"
@@ -114,10 +115,12 @@ int TwoLayerAnalysisCommand(Session& s, Host& host) {
       d.solverVp[i] = kDefault[i].vp;
       d.solverDensity[i] = kDefault[i].density;
     }
+    TheoryInputRefusals refused;
     {
       ScopedCLocale c;
-      ReadTheoryInput(f.get(), 0, d);
+      refused = ReadTheoryInput(f.get(), 0, d);
     }
+    TellTheoryInputRefusals(host, refused, *path, s.japaneseMessages);
     d.theoryPointCount = d.pointCount;
     d.frequencyStep = d.pointCount > 1 ? (d.lastFrequency - d.firstFrequency) / static_cast<float>(d.pointCount - 1)
                                        : 0.0f;

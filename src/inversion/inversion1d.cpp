@@ -1,7 +1,5 @@
 #include "inversion/inversion1d.h"
 
-#include "inversion/linearized_band.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -15,7 +13,6 @@
 #include "forward/theoretical_curve.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"
-#include "platform/form.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -224,105 +221,11 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
   return {status, h};
 }
 
-bool AskLeastSquares(Host& host, LeastSquaresChoice& choice) {
-  LeastSquaresChoice c = choice;
-  Form form = LeastSquaresForm(c);
-  if (!host.Edit(form)) return false;
-  choice = c;
-  return true;
-}
-
-int InversionCommand(Session& s, Host& host) {
-  AnalysisData& d = s.data;
-  InversionSettings& set = s.inversion;
-  d.vpFixed = 0;
-  LeastSquaresChoice c;
-  c.iterations = set.lsmIterations;
-  c.alpha = set.lsmAlpha;
-  c.beta = set.lsmBeta;
-  c.epsilon = set.lsmEpsilon;
-  c.regularization = set.lsmRegularization;
-  c.constraint = d.constraintEnabled;
-  c.minVelocity = d.constraintMinVelocity;
-  c.maxVelocity = d.constraintMaxVelocity;
-  c.quality = set.options.weightByQuality;
-  c.robust = set.options.robust;
-  if (!AskLeastSquares(host, c)) return -1;
-  const int iterations = c.iterations;
-  const float alpha = static_cast<float>(c.alpha), beta = static_cast<float>(c.beta);
-  const float epsilon = static_cast<float>(c.epsilon), reg = static_cast<float>(c.regularization);
-  const double delta = c.difference;
-  const float vmin = c.minVelocity, vmax = c.maxVelocity;
-  set.lsmIterations = iterations;
-  set.lsmAlpha = alpha;
-  set.lsmBeta = beta;
-  set.lsmEpsilon = epsilon;
-  set.lsmRegularization = reg;
-  d.constraintEnabled = c.constraint;
-  d.constraintMinVelocity = vmin;
-  d.constraintMaxVelocity = vmax;
-  set.options.weightByQuality = c.quality;
-  set.options.robust = c.robust;
-
-  host.Progress(50, -68, Pick(texts::kLsmStart, s.japaneseMessages));
-  if (d.dataKind == 2) {
-    host.Progress(10, -68, Printf(Pick(texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
-    LoadCurve(d, s.section, d.currentCurve);
-  }
-  d.theoryPointCount = d.pointCount;
-  InversionRun run;
-  run.layerCount = d.layerCount;
-  run.alpha = alpha;
-  run.beta = beta;
-  run.epsilon = epsilon;
-  run.iterations = iterations;
-  run.difference = delta;
-  run.regularization = reg;
-  run.maxVelocity = vmax;
-  run.minVelocity = vmin;
-  set.lastRmsHistory.assign(static_cast<std::size_t>(std::max(iterations, 0)), 0.0f);
-  int evaluated = 0;
-  const RoutineResult inverted =
-      InvertCurve(host, d, run, set.lastRmsHistory, set.options, s.japaneseMessages, &evaluated);
-  const int result = inverted.ok() ? inverted.count : inverted.status;
-  set.lastRmsHistory.resize(static_cast<std::size_t>(evaluated));
-  if (result < 0) {
-    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
-    return result;
-  }
-  if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
-  // The band goes with every 1D result: one Jacobian at the final model.
-  set.lastBandSd.clear();
-  set.lastResolution.clear();
-  set.lastBandVs.clear();
-  if (d.dataKind != 2) {
-    const LinearizedBand band = ComputeLinearizedBand(d, run, set.options);
-    if (band.ok)
-      for (int j = 0; j < d.layerCount; ++j) {
-        set.lastBandSd.push_back(static_cast<float>(band.sdKmS[j]));
-        set.lastResolution.push_back(static_cast<float>(band.resolution[j]));
-        set.lastBandVs.push_back(static_cast<float>(d.solverLayers[j].vs));
-      }
-  }
-  TheoryOfFinalModel(d);
-  s.view.displayMode = 4;
-  host.Redraw();
-  return result;
-}
-
 int TheoryOfFinalModel(AnalysisData& d) {
   // The iterations' last forward run belongs to the model before the last update.
   const int rc = TheoryOfModel(d);
   d.theoryValid = rc == 0 ? 1 : 0;
   return rc;
 }
-
-NowCalculatingWindow::NowCalculatingWindow(Host& host, int steps, std::string_view text) : host_(host) {
-  host_.ProgressWindowOpen();
-  host_.ProgressWindowText(text);
-  host_.ProgressWindowRange(steps);
-}
-NowCalculatingWindow::~NowCalculatingWindow() { host_.ProgressWindowClose(); }
-void NowCalculatingWindow::Step() { host_.ProgressWindowStep(); }
 
 }  // namespace tavrin

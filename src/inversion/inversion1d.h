@@ -3,14 +3,10 @@
 // Damped, iterated least squares of the layer S-wave velocities against the observed curve.
 #include <functional>
 #include <span>
-#include <string_view>
 
 #include "core/analysis_data.h"
 #include "core/inversion_settings.h"
 #include "core/results.h"
-#include "core/session.h"
-#include "forward/least_squares_form.h"
-#include "platform/host.h"
 #include "platform/reporter.h"
 
 namespace tavrin {
@@ -44,31 +40,8 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
                           const InversionOptions& options, int japaneseMessages = 0,
                           int* modelsEvaluated = nullptr);
 
-// Fields of the "Least Square Method" dialog, shared by the 1D and 2D inversion commands.
-using LeastSquaresChoice = LeastSquaresFields;
-// Shows the dialog. False when cancelled (choice unchanged).
-bool AskLeastSquares(Host& host, LeastSquaresChoice& choice);
-
-// "Inversion": the "Least Square Method" dialog, the run, the model display. Returns the
-// routine's result, or -1 when the dialog was cancelled (nothing changed).
-int InversionCommand(Session& s, Host& host);
-
 // The theoretical curve of the model an inversion ended with, so that the curve it leaves
 // marked as computed is that model's: theoryValid 1, or 0 when the solver fails.
 int TheoryOfFinalModel(AnalysisData& d);
-
-// The "Now calculating!" window of the long joint computations, open while it lives.
-class NowCalculatingWindow {
- public:
-  // `text` is shown in the window under its "Now calculating!" title.
-  NowCalculatingWindow(Host& host, int steps, std::string_view text = {});
-  ~NowCalculatingWindow();
-  NowCalculatingWindow(const NowCalculatingWindow&) = delete;
-  NowCalculatingWindow& operator=(const NowCalculatingWindow&) = delete;
-  void Step();
-
- private:
-  Host& host_;
-};
 
 }  // namespace tavrin

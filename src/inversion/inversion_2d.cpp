@@ -11,6 +11,7 @@
 #include "core/point_table.h"
 #include "core/section_access.h"
 #include "inversion/banded_solve.h"
+#include "inversion/inversion1d_command.h"
 #include "inversion/inversion_2d_texts.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"

@@ -1,9 +1,11 @@
 #include "io/best_solution_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "io/valid_values.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
 
@@ -17,7 +19,7 @@ struct FileCloser {
 
 }  // namespace
 
-int ReadBestSolutions(const std::filesystem::path& path, BestSolutionStore& store) {
+int ReadBestSolutions(const std::filesystem::path& path, BestSolutionStore& store, ReadNotes* notes) {
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "r"));
   if (!f) return -1;
   ScopedCLocale c;
@@ -26,6 +28,14 @@ int ReadBestSolutions(const std::filesystem::path& path, BestSolutionStore& stor
     float v[8];
     if (std::fscanf(f.get(), "%f%f%f%f%f%f%f%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) != 8)
       break;
+    // A solution with a value that cannot be a layer's (or a misfit that is not a number) is
+    // left out; the others stay.
+    bool usable = std::isfinite(v[7]) && v[7] >= 0.0f;
+    for (int i = 0; i < 7; ++i) usable = usable && Positive(v[i]);
+    if (!usable) {
+      if (notes) ++notes->invalidPoints;
+      continue;
+    }
     auto& vs = store.bestVs[count];
     auto& h = store.bestThickness[count];
     for (int i = 0; i < 4; ++i) vs[i] = v[i];

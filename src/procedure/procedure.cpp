@@ -6,6 +6,7 @@
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
+#include "inversion/inversion1d_command.h"
 #include "inversion/inversion_2d.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/nvalue_inversion.h"

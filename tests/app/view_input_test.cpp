@@ -11,6 +11,7 @@
 #include "app/qt_canvas.h"
 #include "app_fixture.h"
 #include "core/point_table.h"
+#include "inversion/inversion1d_command.h"
 
 namespace tavrin {
 namespace {

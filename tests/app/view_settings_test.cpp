@@ -99,6 +99,28 @@ TEST(ViewSettings, UnreadableCoefficientsKeepTheBuiltInValues) {
   EXPECT_EQ(v.NX, 6);
 }
 
+// A damaged stored coefficient keeps the built-in value; only a whole finite number replaces it.
+TEST(ViewSettings, DamagedCoefficientsFallBackToTheBuiltInValues) {
+  struct Case {
+    const char* stored;
+    float expected;
+  };
+  const Case cases[] = {{"nan", 1.11f},    {"NAN", 1.11f},  {"inf", 1.11f},     {"-inf", 1.11f},
+                        {"1e99", 1.11f},   {"-1e99", 1.11f}, {"0.5abc", 1.11f},  {"0.5 0.6", 1.11f},
+                        {"", 1.11f},       {"  ", 1.11f},   {" 2.5 ", 2.5f},     {"-0.75", -0.75f}};
+  for (const Case& c : cases) {
+    MemorySettingsStore store;
+    store.Write("General", "DISP_VP_A", c.stored);
+    store.Write("General", "N_b", c.stored);
+    ViewSettings v;
+    v.vpSlope = 1.11f;
+    v.nvFactor = 1.11f;
+    ReadViewSettings(store, v);
+    EXPECT_FLOAT_EQ(v.vpSlope, c.expected) << '"' << c.stored << '"';
+    EXPECT_FLOAT_EQ(v.nvFactor, c.expected) << '"' << c.stored << '"';
+  }
+}
+
 TEST(ViewSettings, SessionValuesTravelThroughTheStore) {
   auto s = MakeSession();
   s->data.nvExponent = 0.3f;

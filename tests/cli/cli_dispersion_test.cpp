@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,26 +11,6 @@
 
 namespace tavrin::test {
 namespace {
-
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::vector<double>> NumberRows(const std::string& text) {
-  std::vector<std::vector<double>> rows;
-  for (const auto& line : Lines(text)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream in(line);
-    std::vector<double> row;
-    std::string word;
-    while (in >> word) row.push_back(word == "nan" ? NAN : std::stod(word));
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // The numbers (null as NaN) of the JSON value after `"key": `, nested arrays flattened.
 std::vector<double> JsonNumbers(const std::string& json, const std::string& key) {
@@ -78,7 +56,7 @@ TEST(CliDispersion, AModelWithoutVpAndDensityTakesTheDefaultRelations) {
     EXPECT_DOUBLE_EQ(ra[i][0], rb[i][0]);
     EXPECT_NEAR(ra[i][1], rb[i][1], 0.01) << ra[i][0] << " Hz";
   }
-  const std::string text = Slurp(json);
+  const std::string text = TempDir::Read(json);
   const auto vp = JsonNumbers(text, "vp_mps");
   ASSERT_EQ(vp.size(), 1u) << text;  // the first layer's
   EXPECT_NEAR(vp[0], 1512.0, 1e-3);
@@ -115,7 +93,7 @@ TEST(CliDispersion, LogSpacingHeaderAndJsonOfEveryMode) {
                                 "--json", json.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Lines(r.out).at(0), "# frequency_hz mode0_mps mode1_mps");
-  const std::string text = Slurp(json);
+  const std::string text = TempDir::Read(json);
   EXPECT_EQ(JsonNumbers(text, "frequency_hz"), (std::vector<double>{5, 10, 20, 40})) << text;
   EXPECT_NE(text.find("\"modes\": 2"), std::string::npos) << text;
   const auto c = JsonNumbers(text, "velocity_mps");

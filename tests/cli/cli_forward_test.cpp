@@ -20,19 +20,6 @@ constexpr const char* kValidationModel =
     "10 350 1200 1.9\n"
     "0 600 1800 2.0\n";
 
-std::vector<std::vector<double>> NumberRows(const std::string& text) {
-  std::vector<std::vector<double>> rows;
-  for (const auto& line : Lines(text)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream in(line);
-    std::vector<double> row;
-    std::string word;
-    while (in >> word) row.push_back(word == "nan" ? NAN : std::stod(word));
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 TEST(CliHelp, ListsEveryCommand) {
   TempDir dir;
   const CliRun r = RunCli(dir, {"--help"});

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,20 @@ inline std::vector<std::string> LinesAfter(const std::string& text, const std::s
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].rfind(heading, 0) == 0) return {lines.begin() + static_cast<long>(i) + 1, lines.end()};
   return {};
+}
+
+// The rows of numbers of a table ("nan" as NaN), '#' lines and blank lines left out.
+inline std::vector<std::vector<double>> NumberRows(const std::string& text) {
+  std::vector<std::vector<double>> rows;
+  for (const auto& line : Lines(text)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    std::vector<double> row;
+    std::string word;
+    while (in >> word) row.push_back(word == "nan" ? NAN : std::stod(word));
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace tavrin::test

@@ -66,6 +66,34 @@ TEST(BestSolutionFile, KeepsTheFirstHundredAndStopsAtAnIncompleteLine) {
   EXPECT_EQ(b.bestCount, 0);
 }
 
+// A solution holding a value that cannot be a layer's is left out, the good ones all stay, and
+// saving writes no such value back.
+TEST(BestSolutionFile, SolutionsWithInvalidValuesAreLeftOut) {
+  TempDir dir;
+  const std::string good = "0.12 0.3 0.5 1.0 0.001 0.002 0.01 0.0123\n";
+  const std::string text = good + "nan 0.3 0.5 1.0 0.001 0.002 0.01 0.01\n" +
+                           "0.12 0.3 0.5 inf 0.001 0.002 0.01 0.01\n" + "0.12 0.3 0.5 1.0 0 0.002 0.01 0.01\n" +
+                           "0.12 -0.3 0.5 1.0 0.001 0.002 0.01 0.01\n" + "0.12 0.3 0.5 1.0 0.001 0.002 0.01 nan\n" +
+                           "0.15 0.25 0.4 0.6 0.002 0.004 0.008 0\n";
+  BestSolutionStore b;
+  ReadNotes notes;
+  ASSERT_EQ(ReadBestSolutions(dir.Write("best.txt", text), b, &notes), 2);
+  EXPECT_EQ(notes.invalidPoints, 5);
+  EXPECT_FLOAT_EQ(b.bestVs[0][0], 0.12f);
+  EXPECT_FLOAT_EQ(b.bestVs[1][0], 0.15f);
+  EXPECT_FLOAT_EQ(b.bestRms[1], 0.0f);
+  const std::string saved = FormatBestSolutions(b);
+  EXPECT_EQ(saved.find("nan"), std::string::npos);
+  EXPECT_EQ(saved.find("inf"), std::string::npos);
+
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  ScriptedHost host;
+  host.Open(dir.Write("best2.txt", text));
+  EXPECT_EQ(ReadBestSolutionsCommand(*s, host), 2);
+  EXPECT_TRUE(host.Said("5 points")) << (host.messages.empty() ? "" : host.messages[0]);
+}
+
 struct BestSolutionCommands : ::testing::Test {
   TempDir dir;
   std::unique_ptr<Session> s = MakeSession();

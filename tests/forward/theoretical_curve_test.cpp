@@ -241,6 +241,47 @@ TEST_F(TheoreticalCurve, AnalysisResultFormatCarriesItsModel) {
   EXPECT_DOUBLE_EQ(d.solverLayers[4].thickness, 99.0);
 }
 
+// Values that cannot be measurements never reach the solver: such a point is left out (the
+// grid runs between the good first and last frequencies), a model value keeps the default
+// model's, and each is told once.
+TEST_F(TheoreticalCurve, InvalidPointsAndModelValuesAreRefused) {
+  const auto p = dir.Write("bad.pv", "10 420\n20 nan\n30 inf\n-5 200\n0 300\n40 190\n");
+  host.Open(p).Form("Input file", {{"Standard format", 0}}).CancelForm("Velocity model");
+  EXPECT_EQ(TheoreticalCurveCommand(*s, host), -1);
+  const AnalysisData& d = s->data;
+  EXPECT_EQ(d.pointCount, 2);
+  EXPECT_FLOAT_EQ(d.observedVelocity[0], 0.42f);
+  EXPECT_FLOAT_EQ(d.observedVelocity[1], 0.19f);
+  EXPECT_FLOAT_EQ(d.firstFrequency, 10.0f);
+  EXPECT_FLOAT_EQ(d.lastFrequency, 40.0f);
+  EXPECT_FLOAT_EQ(d.frequencyStep, 30.0f);
+  EXPECT_TRUE(host.Said("4 points")) << (host.messages.empty() ? "" : host.messages[0]);
+
+  auto s2 = MakeSession();
+  s2->japaneseMessages = 0;
+  ScriptedHost host2;
+  const auto q = dir.Write("bad.txt",
+                           "3\n420 0 10\nnan 0 15\n222 0 20\n"
+                           "nan 0.36 0.61 0.9\n0.004 -1 0.02\n0.6 1.3 inf 2.1\n");
+  host2.Open(q).Form("Input file", {{"Analysis result", 2}}).CancelForm("Velocity model");
+  EXPECT_EQ(TheoreticalCurveCommand(*s2, host2), -1);
+  const AnalysisData& e = s2->data;
+  EXPECT_EQ(e.pointCount, 2);
+  EXPECT_FLOAT_EQ(e.lastFrequency, 20.0f);
+  EXPECT_DOUBLE_EQ(e.solverLayers[0].vs, 0.12);        // the default model's
+  EXPECT_DOUBLE_EQ(e.solverLayers[1].vs, static_cast<double>(0.36f));
+  EXPECT_DOUBLE_EQ(e.solverLayers[1].thickness, 0.002);  // the default model's
+  EXPECT_DOUBLE_EQ(e.solverVp[2], 2.0);                  // the default model's
+  EXPECT_DOUBLE_EQ(e.solverVp[3], static_cast<double>(2.1f));
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(std::isfinite(e.solverLayers[i].vs) && e.solverLayers[i].vs > 0) << i;
+    EXPECT_TRUE(std::isfinite(e.solverLayers[i].thickness) && e.solverLayers[i].thickness > 0) << i;
+    EXPECT_TRUE(std::isfinite(e.solverVp[i]) && e.solverVp[i] > 0) << i;
+  }
+  EXPECT_TRUE(host2.Said("1 points")) << (host2.messages.empty() ? "" : host2.messages[0]);
+  EXPECT_TRUE(host2.Said("3 model values")) << (host2.messages.empty() ? "" : host2.messages.back());
+}
+
 TEST_F(TheoreticalCurve, UnreadableObservationFile) {
   host.Open(dir / "missing.pv");
   EXPECT_EQ(TheoreticalCurveCommand(*s, host), -1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "support/temp_dir.h"
@@ -65,6 +66,27 @@ TEST(EightHeaderFile, WhatTheWriterWritesTheReaderReads) {
   EXPECT_EQ(c.traces[1].offsetCm, 100);
   EXPECT_EQ(c.traces[1].sampleIntervalUs, 500.0f);
   EXPECT_EQ(c.traces[0].samples, traces[0].samples);
+}
+
+// A sample that is not finite reads as 0 and is counted; the trace keeps its length and every
+// good sample, so nothing drawn or written again holds such a value.
+TEST(EightHeaderFile, NonFiniteSamplesReadAsZeroAndAreCounted) {
+  test::TempDir dir;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::string header = Int32(1) + Int32(0) + Int32(0) + Int32(0) + Int32(1) + Int32(0) + Float32(1000.0f);
+  dir.Write("nan.8hd", header + Int32(4) + Float32(1.5f) + Float32(nan) + Float32(-inf) + Float32(-2.0f) + header +
+                           Int32(1) + Float32(inf));
+  EightHeaderContents c;
+  ASSERT_EQ(ReadEightHeaderFile(dir / "nan.8hd", 100, 8200, c), 2);
+  EXPECT_TRUE(c.error.empty());
+  EXPECT_EQ(c.invalidSamples, 3);
+  EXPECT_EQ(c.traces[0].samples, (std::vector<float>{1.5f, 0.0f, 0.0f, -2.0f}));
+  EXPECT_EQ(c.traces[1].samples, (std::vector<float>{0.0f}));
+  EightHeaderContents clean;
+  dir.Write("clean.8hd", header + Int32(1) + Float32(3.0f));
+  ASSERT_EQ(ReadEightHeaderFile(dir / "clean.8hd", 100, 8200, clean), 1);
+  EXPECT_EQ(clean.invalidSamples, 0);
 }
 
 TEST(EightHeaderFile, CountsThatDoNotFitAreErrorsAndCapacitiesCut) {

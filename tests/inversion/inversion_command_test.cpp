@@ -4,9 +4,10 @@
 
 #include "core/conversions.h"
 #include "core/session.h"
-#include "inversion/initial_model.h"
 #include "forward/theoretical_curve.h"
+#include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
+#include "inversion/inversion1d_command.h"
 #include "io/pv_file.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

@@ -10,6 +10,7 @@
 #include "forward/theoretical_curve_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
+#include "inversion/inversion1d_command.h"
 #include "io/pv_file.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

@@ -171,7 +171,7 @@ std::vector<double> ExactRoots(const LayeredModel& m, double f, double cLow, dou
   // Samples from cLow up to cHigh (cHigh itself the last), `step` apart or closer where a
   // layer guides modes closer: a layer of velocity v (S or P) below c guides them at vertical
   // wavenumbers m pi / h, spaced by about (v^2/c) pi sqrt(c^2/v^2 - 1) / (k h), and by
-  // v pi^2 / (k h)^2 near c = v; a quarter of that, at least step / 50.
+  // v pi^2 / (k h)^2 near c = v; a quarter of that, at least step / 100.
   auto spacing = [&](Real c) {
     const Real k = omega / c, pi = 3.14159265358979323846264338327950288L;
     Real d = step;
@@ -184,7 +184,7 @@ std::vector<double> ExactRoots(const LayeredModel& m, double f, double cLow, dou
         d = std::min(d, s1 / 4);
       }
     }
-    return std::max(d, static_cast<Real>(step) / 50);
+    return std::max(d, static_cast<Real>(step) / 100);
   };
   // The points c_j = cLow + j step (those of an upward scan with that step), each cell cut into
   // equal parts no wider than the spacing there.

@@ -1,0 +1,88 @@
+// tavrin-cli as a scripting user runs it: the depth chosen from the data, a warning where the
+// inversion has not converged, the Vs grid of a line, several curves in one run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_runner.h"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Five points; the longest wavelength is not at the lowest frequency: 300 m/s at 5 Hz is 60 m
+// (200 m/s at 4 Hz only 50 m). A third of 60 m is 20 m.
+constexpr const char* kCurve = "4 200 1\n5 300 1\n10 250 1\n20 200 1\n30 180 1\n";
+
+TEST(CliAnalyzeDepthAuto, TakesAThirdOfTheLongestWavelength) {
+  TempDir dir;
+  const auto curve = dir.Write("site.pv", kCurve);
+  const auto autoJson = dir / "auto.json", fixedJson = dir / "fixed.json";
+  const CliRun a = RunCli(dir, {"analyze", curve.string(), "--depth", "auto", "--layers", "5", "--iterations", "2",
+                                "--out", (dir / "a").string(), "--json", autoJson.string()});
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  EXPECT_NE(a.out.find("# depth auto: 20.00 m"), std::string::npos) << a.out;
+  EXPECT_EQ(a.out.find("# note:"), std::string::npos) << a.out;  // the rule applied, no note
+  const CliRun f = RunCli(dir, {"analyze", curve.string(), "--depth", "20", "--layers", "5", "--iterations", "2",
+                                "--out", (dir / "f").string(), "--json", fixedJson.string()});
+  ASSERT_EQ(f.exitCode, 0) << f.err;
+  const std::string text = TempDir::Read(autoJson);
+  EXPECT_NE(text.find("\"depth_m\": 20,"), std::string::npos) << text;
+  EXPECT_EQ(text, TempDir::Read(fixedJson));  // the same analysis as --depth 20
+  // Anything else than a number or auto is refused.
+  const CliRun bad = RunCli(dir, {"analyze", curve.string(), "--depth", "deep"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("--depth needs a number"), std::string::npos) << bad.err;
+}
+
+TEST(CliAnalyzeConvergence, WarnsWhenTheLastIterationStillGained) {
+  TempDir dir;
+  const auto curve = dir.Write("site.pv", kCurve);
+  struct Case {
+    const char* iterations;
+    bool warned;
+  } cases[] = {
+      {"1", true},    // one step from the start takes a large share off the misfit
+      {"2", true},
+      {"100", false},  // the run stops once the RMSE rises
+  };
+  for (const Case& c : cases) {
+    const CliRun r = RunCli(dir, {"analyze", curve.string(), "--layers", "5", "--depth", "20", "--iterations",
+                                  c.iterations, "--out", dir.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("warning: the RMSE still fell at the last iteration") != std::string::npos, c.warned)
+        << c.iterations << " iterations\n" << r.err;
+    EXPECT_EQ(r.out.find("warning:"), std::string::npos);  // on standard error only
+  }
+}
+
+TEST(CliSectionValues, PrintsTheVsGridColumnByColumn) {
+  TempDir dir;
+  // Two curves, then two boundary columns of three nodes at x = 0 and 20 m, no shots, and the
+  // velocity columns: position, two boundaries, three Vs in km/s.
+  const auto pvs = dir.Write("line.pvs",
+                             "2000 7 3.0\n20 2 1.0\n"
+                             "0 3 20\n5 300 0 1\n10 250 0 1\n20 200 0 1\n"
+                             "10 3 20\n5 310 0 1\n10 255 0 1\n20 205 0 1\n"
+                             "2 3\n0 0 0\n0 -5 -12\n20 20 20\n0 -5 -12\n"
+                             "0\n"
+                             "2 3\n0\n5 12\n0.15 0.25 0.4\n20\n5 12\n0.18 0.3 0.45\n");
+  const CliRun r = RunCli(dir, {"section", pvs.string(), "--values"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(LinesAfter(r.out, "# Vs grid (m/s): 2 columns x 3 layers"),
+            (std::vector<std::string>{"# x_m vs1_mps vs2_mps vs3_mps", "0.000 150.0 250.0 400.0",
+                                      "20.000 180.0 300.0 450.0"}))
+      << r.out;
+  // Curves only: no grid to print, and without --values none is asked for.
+  const auto curves = dir.Write("curves.pvs", "2000 7 3.0\n20 1 1.0\n0 3 20\n5 300 0 1\n10 250 0 1\n20 200 0 1\n0 0\n");
+  const CliRun n = RunCli(dir, {"section", curves.string(), "--values"});
+  ASSERT_EQ(n.exitCode, 0) << n.err;
+  EXPECT_NE(n.out.find("# no Vs grid\n"), std::string::npos) << n.out;
+  const CliRun plain = RunCli(dir, {"section", pvs.string()});
+  EXPECT_EQ(plain.out.find("# Vs grid"), std::string::npos) << plain.out;
+}
+
+}  // namespace
+}  // namespace tavrin::test
