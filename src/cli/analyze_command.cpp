@@ -1,11 +1,15 @@
 // tavrin-cli analyze CURVE.pv: the 1D analysis an analyst runs in the window, answered from
 // options: open the curve, "Initial model", "Inversion", "Comparison", "Save analysis result".
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "cli/cli.h"
@@ -25,6 +29,7 @@
 #include "io/result_file.h"
 #include "io/text_scanner.h"
 #include "platform/c_locale.h"
+#include "platform/process_start.h"
 #include "platform/text_output.h"
 #include "tavrin_version.h"
 
@@ -32,12 +37,15 @@ namespace tavrin::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "analyze CURVE.pv [--old] [--layers N] [--depth M|auto] [--thickness identical|variable]\n"
+    "analyze CURVE.pv [CURVE.pv ...] [--old] [--layers N] [--depth M|auto] [--thickness identical|variable]\n"
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--iterations N] [--alpha A]\n"
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
     "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--out DIR] [--verbose]\n"
     "          [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
-    "          invert an observed curve (velocities in m/s) and save CURVE.rst";
+    "          invert an observed curve (velocities in m/s) and save CURVE.rst; several curves run\n"
+    "          side by side (one thread each), each into DIR/CURVE/, with a summary table";
+
+const std::vector<std::string> kFlags = {"old", "increasing", "robust", "quality", "verbose"};
 
 // Shows the iteration lines of the inversion; every other progress text only with --verbose.
 class AnalyzeHost : public CliHost {
@@ -306,11 +314,124 @@ bool StillFalling(const std::vector<float>& history, int iterations, double fina
          finalRms < 0.99 * history.back();
 }
 
+// The number after `"key": ` in a JSON text of our own writer; NaN when absent or null.
+double JsonNumberAfter(const std::string& json, const std::string& key) {
+  const std::string tag = "\"" + key + "\": ";
+  const std::size_t p = json.find(tag);
+  if (p == std::string::npos) return NAN;
+  ScopedCLocale c;
+  char* end = nullptr;
+  const double v = std::strtod(json.c_str() + p + tag.size(), &end);
+  return end == json.c_str() + p + tag.size() ? NAN : v;
+}
+
+// One curve of a batch: where its files go and how its run ended.
+struct BatchRun {
+  std::filesystem::path curve, folder;
+  std::string name;
+  int exitCode = -1;
+  std::string why;
+};
+
+// Several curves: each one analysed by a run of this program on one thread, as many at once as
+// --threads says (default: one per core), with its printout, messages, result and side files in
+// DIR/<name>/; a summary table at the end.
+int RunAnalyzeMany(const Args& a) {
+  for (const char* file : {"json", "csv"})
+    if (a.Has(file)) {
+      std::cerr << "error: --" << file << " names the file of one curve; with several, each curve's folder "
+                << "gets NAME.json\n";
+      return 2;
+    }
+  AnalyzeHost probe;  // the options are checked once, before any run
+  if (!SetAnswers(a, probe)) return 2;
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (!a.GetInt("threads", jobs)) return 2;
+  std::vector<BatchRun> runs;
+  std::map<std::string, std::filesystem::path> names;
+  for (const auto& p : a.positional) {
+    const std::filesystem::path curve = p;
+    if (!InputFileExists(curve) || IsSectionFileFor1D(curve)) return 1;
+    const std::string name = curve.stem().string();
+    if (auto [it, fresh] = names.emplace(name, curve); !fresh) {
+      std::cerr << "error: " << it->second.string() << " and " << curve.string() << " would share the folder "
+                << name << "; rename one\n";
+      return 2;
+    }
+    const std::filesystem::path base = a.Has("out") ? std::filesystem::path(*a.Get("out")) : curve.parent_path();
+    runs.push_back({curve, (base.empty() ? std::filesystem::path(".") : base) / name, name});
+  }
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec || self.empty()) {
+    std::cerr << "error: cannot find this program's own file to run the analyses\n";
+    return 1;
+  }
+  // Every option but the folder, the thread count and the output files goes to each run.
+  std::vector<std::string> common;
+  for (const auto& [name, value] : a.options) {
+    if (name == "out" || name == "threads" || name == "help") continue;
+    const bool flag = std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end();
+    common.push_back(flag ? "--" + name : "--" + name + "=" + value);
+  }
+  jobs = std::clamp(jobs, 1, static_cast<int>(runs.size()));
+  std::atomic<std::size_t> next{0}, done{0};
+  std::mutex printMutex;
+  auto work = [&] {
+    for (std::size_t k = next++; k < runs.size(); k = next++) {
+      BatchRun& r = runs[k];
+      std::error_code made;
+      std::filesystem::create_directories(r.folder, made);
+      if (!std::filesystem::is_directory(r.folder)) {
+        r.why = "cannot create the folder " + r.folder.string();
+      } else {
+        std::vector<std::string> args = {"analyze", r.curve.string()};
+        args.insert(args.end(), common.begin(), common.end());
+        args.push_back("--threads=1");
+        args.push_back("--out=" + r.folder.string());
+        args.push_back("--json=" + (r.folder / (r.name + ".json")).string());
+        r.exitCode = RunProgram(self, args, r.folder / (r.name + "_analyze.txt"),
+                                r.folder / (r.name + "_messages.txt"), &r.why);
+      }
+      std::lock_guard<std::mutex> lock(printMutex);
+      std::cerr << Printf("analyze: %zu/%zu %s %s\n", ++done, runs.size(), r.curve.string().c_str(),
+                          r.exitCode == 0 ? "done" : "failed");
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int t = 0; t < jobs; ++t) workers.emplace_back(work);
+  for (auto& w : workers) w.join();
+
+  int failed = 0;
+  std::printf("# %zu curves, results in their folders\n", runs.size());
+  std::printf("# file  points  layers  final_rmse_m/s  vs30_m/s\n");
+  for (const BatchRun& r : runs) {
+    std::string json;
+    const bool ok = r.exitCode == 0 && ReadTextFile(r.folder / (r.name + ".json"), json);
+    if (!ok) {
+      ++failed;
+      std::printf("%s  failed: %s\n", r.curve.string().c_str(),
+                  !r.why.empty() ? r.why.c_str()
+                                 : ("see " + (r.folder / (r.name + "_messages.txt")).string()).c_str());
+      continue;
+    }
+    int layers = 0;
+    for (std::size_t p = json.find("\"top_m\""); p != std::string::npos; p = json.find("\"top_m\"", p + 1)) ++layers;
+    const double vs30 = JsonNumberAfter(json, "vs30_mps");
+    std::printf("%s  %d  %d  %.3f  %s\n", r.curve.string().c_str(), static_cast<int>(JsonNumberAfter(json, "points")),
+                layers, JsonNumberAfter(json, "final_rmse_mps"),
+                std::isfinite(vs30) ? Printf("%.1f", vs30).c_str() : "-");
+  }
+  if (failed > 0) std::printf("# %d of %zu failed\n", failed, runs.size());
+  return failed > 0 ? 1 : 0;
+}
+
 int RunAnalyze(const Args& a) {
-  if (a.positional.size() != 1) {
+  if (a.positional.empty()) {
     std::cerr << "usage: tavrin-cli " << kUsage << "\n";
     return 2;
   }
+  if (a.positional.size() > 1) return RunAnalyzeMany(a);
   const std::filesystem::path curve = a.positional[0];
   if (!InputFileExists(curve) || IsSectionFileFor1D(curve)) return 1;
   AnalyzeHost host;
@@ -496,8 +617,7 @@ int RunAnalyze(const Args& a) {
   return 0;
 }
 
-const Register reg({"analyze", kUsage,
-                    {"old", "increasing", "robust", "quality", "verbose"}, RunAnalyze,
+const Register reg({"analyze", kUsage, kFlags, RunAnalyze,
                     {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "out",
                      "ensemble", "seed", "json", "csv"}});
 

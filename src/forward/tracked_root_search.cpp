@@ -452,7 +452,10 @@ int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, 
     if (!regular_ && Shielded(a.c, bc)) {
       // Point by point, closer than the scan step where the slow layer's modes crowd closer:
       // their sign changes are steep, with |F| flat in between, so no minimum shows them.
-      const double hp = finest;
+      // The points lie on the defined scan's grid (cut into equal parts where modes crowd), so
+      // that no sign change it sees is missed.
+      const double c0 = 0.5 * model_.minBeta;
+      const double hp = step / std::ceil(step / finest - 1e-9);
       // Runs short enough that the spacing is looked at again before a slow layer's velocity.
       bc = std::min({a.c + kPointRun * hp, a.c + 0.5 * coarse, cEnd});
       h = hp;
@@ -461,12 +464,16 @@ int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, 
         pointRun = true;
         q2.c = -1.0;
       }
-      const int steps = std::max(1, static_cast<int>(std::ceil((bc - a.c) / h - 1e-9)));
+      const double first = std::floor((a.c - c0) / h + 1e-9);
+      auto point = [&](int j) { return std::min(c0 + (first + j) * h, bc); };
+      int steps = std::max(1, static_cast<int>(std::ceil((bc - c0) / h - first - 1e-9)));
+      while (steps > 1 && point(steps - 1) >= bc) --steps;
+      if (point(1) <= a.c) return kFallBack;
       Point last = a;
       for (int j = 1; j <= steps; j += 4) {
         std::array<double, 4> cs;
         std::array<SecularState, 4> st;
-        for (int l = 0; l < 4; ++l) cs[l] = std::min(a.c + (j + l) * h, bc);
+        for (int l = 0; l < 4; ++l) cs[l] = point(j + l);
         SecularValues4(model_, omega, cs, st);
         for (int l = 0; l < 4 && j + l <= steps; ++l) {
           const Point p{cs[l], ScannedValue(st[l]), Companion(st[l]), 0.0, false};

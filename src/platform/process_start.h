@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,12 @@ namespace tavrin {
 // the errno value of the failure (ENOENT, EACCES, ...); *error then says why.
 int StartProgram(const std::string& program, const std::vector<std::string>& args,
                  std::string* error = nullptr);
+
+// Runs `program` (a path) with the given arguments, standard input from /dev/null and standard
+// output and error into the two files (created or replaced), and waits for it. Returns its exit
+// status, or -1 when it could not be started or did not exit normally (*error says why).
+int RunProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+               std::string* error = nullptr);
 
 }  // namespace tavrin

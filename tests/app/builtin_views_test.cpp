@@ -16,8 +16,8 @@
 #include "app/menu_model.h"
 #include "app/picture_window.h"
 #include "app_fixture.h"
-#include "display/section_output_fixture.h"
 #include "display/section_picture.h"
+#include "support/section_output_fixture.h"
 
 namespace tavrin {
 namespace {

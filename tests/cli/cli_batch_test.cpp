@@ -84,5 +84,63 @@ TEST(CliSectionValues, PrintsTheVsGridColumnByColumn) {
   EXPECT_EQ(plain.out.find("# Vs grid"), std::string::npos) << plain.out;
 }
 
+TEST(CliAnalyzeMany, RunsEachCurveIntoItsOwnFolderAndSumsUp) {
+  TempDir dir;
+  // Six lines, two at the same frequency: the program holds 5 points of each curve.
+  const auto a = dir.Write("north.pv", std::string(kCurve) + "10 252 1\n");
+  const auto b = dir.Write("south.pv", "4 210 1\n5 320 1\n10 260 1\n20 210 1\n30 190 1\n");
+  const auto bad = dir.Write("short.pv", "5 300 1\n");
+  const fs::path out = dir / "batch";
+  const std::vector<std::string> options = {"--layers", "5", "--depth", "20", "--iterations", "2"};
+  std::vector<std::string> args = {"analyze", a.string(), b.string(), bad.string(), "--out", out.string()};
+  args.insert(args.end(), options.begin(), options.end());
+  const CliRun r = RunCli(dir, args);
+  EXPECT_EQ(r.exitCode, 1) << r.err;  // one curve failed; the others are done all the same
+  for (const char* name : {"north", "south"}) {
+    for (const std::string suffix : {".rst", ".json", "_analyze.txt", "_messages.txt", "_model.svg", "initial_model.txt"}) {
+      const std::string file = suffix[0] == '.' || suffix[0] == '_' ? std::string(name) + suffix : suffix;
+      EXPECT_TRUE(fs::is_regular_file(out / name / file)) << name << "/" << file;
+    }
+  }
+  EXPECT_FALSE(fs::exists(out / "short" / "short.rst"));
+  // Each run is the analysis of its curve alone, into the same kind of files.
+  const fs::path single = dir / "single.json";
+  std::vector<std::string> one = {"analyze", b.string(), "--out", (dir / "one").string(), "--json", single.string()};
+  one.insert(one.end(), options.begin(), options.end());
+  ASSERT_EQ(RunCli(dir, one).exitCode, 0);
+  const std::string many = TempDir::Read(out / "south" / "south.json"), alone = TempDir::Read(single);
+  EXPECT_EQ(many.substr(many.find("\"points\"")), alone.substr(alone.find("\"points\""))) << many << "\n" << alone;
+  // The summary: one line per curve in the order given.
+  const auto rows = LinesAfter(r.out, "# file  points  layers  final_rmse_m/s  vs30_m/s");
+  ASSERT_GE(rows.size(), 3u) << r.out;
+  EXPECT_EQ(rows[0].rfind(a.string() + "  5  5  ", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[1].rfind(b.string() + "  5  5  ", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind(bad.string() + "  failed", 0), 0u) << rows[2];
+  EXPECT_NE(r.out.find("# 1 of 3 failed"), std::string::npos) << r.out;
+  EXPECT_NE(TempDir::Read(out / "short" / "short_messages.txt").find("holds 1 point"), std::string::npos);
+}
+
+TEST(CliAnalyzeMany, RefusesWhatCannotGoToSeparateFolders) {
+  TempDir dir;
+  const auto a = dir.Write("north.pv", kCurve);
+  fs::create_directories(dir / "other");
+  const auto twin = dir.Write("other/north.pv", kCurve);
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"analyze", a.string(), twin.string()}, "would share the folder north"},
+      {{"analyze", a.string(), twin.string(), "--json", "x.json"}, "--json names the file of one curve"},
+      {{"analyze", a.string(), (dir / "missing.pv").string()}, "cannot open file"},
+      {{"analyze", a.string(), twin.string(), "--layers", "1"}, "--layers must lie between"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = RunCli(dir, c.args);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.message << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(dir / "north" / "north.rst"));
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::test

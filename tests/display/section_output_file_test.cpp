@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/section_output.h"
-#include "section_output_fixture.h"
+#include "support/section_output_fixture.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {

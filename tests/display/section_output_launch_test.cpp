@@ -4,11 +4,11 @@
 #include <string>
 
 #include "display/section_output.h"
-#include "editing/viewer_stand_in.h"
 #include "platform/shared_memory.h"
-#include "section_output_fixture.h"
 #include "support/scripted_host.h"
+#include "support/section_output_fixture.h"
 #include "support/temp_dir.h"
+#include "support/viewer_stand_in.h"
 
 namespace tavrin {
 namespace {

@@ -11,11 +11,11 @@
 #include "core/point_table.h"
 #include "editing/viewer_bytes.h"
 #include "editing/viewer_link.h"
-#include "editing/viewer_stand_in.h"
 #include "io/borehole_files.h"
 #include "platform/shared_memory.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
+#include "support/viewer_stand_in.h"
 
 namespace tavrin {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "editing/section_fixture.h"
 #include "support/scripted_host.h"
+#include "support/section_fixture.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {

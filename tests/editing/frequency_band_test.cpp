@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "editing/section_fixture.h"
 #include "support/scripted_host.h"
+#include "support/section_fixture.h"
 
 namespace tavrin {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "editing/viewer_bytes.h"
 #include "editing/viewer_link.h"
-#include "editing/viewer_stand_in.h"
 #include "interpretation/eight_header_file.h"
 #include "platform/shared_memory.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
+#include "support/viewer_stand_in.h"
 
 namespace tavrin {
 namespace {

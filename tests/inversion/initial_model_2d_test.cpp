@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/session.h"
-#include "editing/section_fixture.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion_2d.h"
 #include "support/scripted_host.h"
+#include "support/section_fixture.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {

@@ -7,13 +7,13 @@
 
 #include "core/point_table.h"
 #include "core/session.h"
-#include "editing/section_fixture.h"
+#include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion_2d.h"
-#include "inversion/initial_model_2d.h"
 #include "inversion/least_squares.h"
 #include "io/section_file.h"
 #include "support/scripted_host.h"
+#include "support/section_fixture.h"
 #include "support/temp_dir.h"
 
 #ifdef _OPENMP

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "editing/viewer_stand_in.h"
 #include "support/temp_dir.h"
+#include "support/viewer_stand_in.h"
 
 namespace tavrin {
 namespace {

@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "display/section_output.h"
-#include "display/section_output_fixture.h"
-#include "editing/viewer_stand_in.h"
 #include "io/command_line.h"
 #include "io/exchange_block.h"
 #include "io/section_file.h"
 #include "procedure/procedure.h"
 #include "support/kelvotar_standin.h"
 #include "support/scripted_host.h"
+#include "support/section_output_fixture.h"
 #include "support/temp_dir.h"
+#include "support/viewer_stand_in.h"
 
 namespace tavrin {
 namespace {
