@@ -40,8 +40,8 @@ constexpr const char* kUsage =
     "analyze CURVE.pv [CURVE.pv ...] [--old] [--layers N] [--depth M|auto] [--thickness identical|variable]\n"
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--iterations N] [--alpha A]\n"
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
-    "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--out DIR] [--verbose]\n"
-    "          [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
+    "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--jacobian difference|analytic]\n"
+    "          [--out DIR] [--verbose] [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst; several curves run\n"
     "          side by side (one thread each), each into DIR/CURVE/, with a summary table";
 
@@ -455,6 +455,7 @@ int RunAnalyze(const Args& a) {
   auto s = MakeSession();
   s->japaneseMessages = 0;
   s->workingFolder = out;
+  if (!JacobianOption(a, s->inversion.options.jacobian)) return 2;
   const int n = OpenCurveFile(*s, host, curve, a.Has("old") ? 0 : 1);
   if (n < 0) {
     std::cerr << "error: " << curve.string() << " is not a phase velocity curve file "
@@ -618,7 +619,7 @@ int RunAnalyze(const Args& a) {
 }
 
 const Register reg({"analyze", kUsage, kFlags, RunAnalyze,
-                    {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "out",
+                    {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "jacobian", "out",
                      "ensemble", "seed", "json", "csv"}});
 
 }  // namespace

@@ -61,6 +61,20 @@ std::optional<std::filesystem::path> OutputFolder(const Args& a, const std::file
   return out;
 }
 
+bool JacobianOption(const Args& a, JacobianKind& kind) {
+  const auto value = a.Get("jacobian");
+  if (!value || *value == "difference") {
+    kind = JacobianKind::kDifference;
+    return true;
+  }
+  if (*value == "analytic") {
+    kind = JacobianKind::kAnalytic;
+    return true;
+  }
+  std::cerr << "error: --jacobian must be one of: difference analytic\n";
+  return false;
+}
+
 bool InputFileExists(const std::filesystem::path& path) {
   if (std::filesystem::is_regular_file(path)) return true;
   std::cerr << "error: cannot open file " << path.string() << "\n";

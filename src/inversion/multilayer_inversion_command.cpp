@@ -9,6 +9,7 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "forward/velocity_model_form.h"
+#include "inversion/inversion1d.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/multilayer_inversion.h"
 #include "inversion/nvalue_inversion.h"
@@ -90,7 +91,9 @@ class TraceFile : public TraceSink {
 
 int FinishFreeLayerCommand(Session& s, Host& host, int result) {
   if (result == 1) {
-    s.data.theoryValid = 1;
+    // The curve on show is the final model's, at the points now loaded.
+    s.data.theoryPointCount = s.data.pointCount;
+    TheoryOfFinalModel(s.data);
     s.view.displayMode = 3;
     host.Redraw();
   }

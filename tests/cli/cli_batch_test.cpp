@@ -142,5 +142,67 @@ TEST(CliAnalyzeMany, RefusesWhatCannotGoToSeparateFolders) {
   }
 }
 
+TEST(CliCurveEdit, BandThenSmoothingAsWorkedByHand) {
+  TempDir dir;
+  const auto pv = dir.Write("c.pv", "2 500 1\n5 100 1\n10 200 0.5\n20 400 1\n60 150 1\n");
+  // The band keeps 5, 10 and 20 Hz; each pass of the filter (0.3, 0.4, 0.3, the ends 0.4 and
+  // 0.3 over 0.7) sees the values before it. One pass of 100, 200, 400: 100/0.7, 230, 220/0.7.
+  // A second: 126.143/0.7, 0.3 (142.857 + 314.286) + 92, 194.714/0.7.
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<double> velocity;
+  } cases[] = {
+      {{"--band", "5:20"}, {100, 200, 400}},
+      {{"--band", "5:20", "--smooth", "--passes", "1"}, {142.857, 230.0, 314.286}},
+      {{"--band", "5:20", "--smooth", "--passes", "2"}, {180.204, 229.143, 278.163}},
+  };
+  for (const Case& c : cases) {
+    const auto saved = dir / "out.pv";
+    std::vector<std::string> args = {"curve", pv.string(), "--save", saved.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun r = RunCli(dir, args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto rows = NumberRows(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    const double f[] = {5, 10, 20}, w[] = {1, 0.5, 1};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_DOUBLE_EQ(rows[i][0], f[i]);
+      EXPECT_NEAR(rows[i][1], c.velocity[i], 0.002) << r.out;
+      EXPECT_DOUBLE_EQ(rows[i][2], w[i]);
+    }
+    // The saved curve reads back as the points printed.
+    const CliRun back = RunCli(dir, {"curve", saved.string()});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(NumberRows(back.out), rows) << back.out;
+  }
+  const CliRun smooth = RunCli(dir, {"curve", pv.string(), "--smooth"});  // three passes by default
+  const CliRun three = RunCli(dir, {"curve", pv.string(), "--smooth", "--passes", "3"});
+  EXPECT_EQ(smooth.out, three.out);
+  EXPECT_NE(smooth.out, RunCli(dir, {"curve", pv.string()}).out);
+}
+
+TEST(CliCurveEdit, RefusesABandOrPassesThatMakeNoSense) {
+  TempDir dir;
+  const auto pv = dir.Write("c.pv", "5 100 1\n10 200 1\n");
+  struct Case {
+    std::vector<std::string> options;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"--band", "20:5"}, 2, "--band wants F1:F2"},
+      {{"--band", "5"}, 2, "--band wants F1:F2"},
+      {{"--band", "30:40"}, 1, "no point of"},
+      {{"--passes", "2"}, 2, "--passes goes with --smooth"},
+      {{"--smooth", "--passes", "0"}, 2, "--passes must lie between"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"curve", pv.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun r = RunCli(dir, args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::test

@@ -128,7 +128,7 @@ TEST_F(MultiLayer, RecoversVelocitiesAndThicknesses) {
   EXPECT_EQ(d.theoryValid, 1);
   EXPECT_EQ(s->view.displayMode, 3);
   EXPECT_EQ(host.redraws, 1);
-  EXPECT_LT(CurveRmse(d), 0.001);  // calculatedVelocity holds the last evaluated model
+  EXPECT_LT(CurveRmse(d), 0.001);
   const std::string trace = TempDir::Read(dir / "matrix.txt");
   EXPECT_EQ(trace.rfind("obs=", 0), 0u);
   EXPECT_NE(trace.find(" m=5 n=24 \n"), std::string::npos);
@@ -136,6 +136,19 @@ TEST_F(MultiLayer, RecoversVelocitiesAndThicknesses) {
   EXPECT_NE(trace.find("\n5 cal="), std::string::npos);
   EXPECT_NE(trace.find("\n20 4 "), std::string::npos);  // the update of the last unknown, iteration 20
   EXPECT_NE(host.progress.back().find(" iter=19 * "), std::string::npos);
+}
+
+// The curve on show is the final model's, not the one evaluated before the last update (after
+// one iteration that is the start model's).
+TEST_F(MultiLayer, TheCurveOnShowIsTheFinalModels) {
+  host.Form("Velocity model").Form("Least Square Method", {{"Iteration = ", 1}});
+  ASSERT_EQ(MultiLayerInversionCommand(*s, host), 1);
+  const AnalysisData& d = s->data;
+  ASSERT_EQ(d.theoryValid, 1);
+  auto fresh = std::make_unique<AnalysisData>(d);
+  fresh->calculatedVelocity.fill(0.0f);
+  ASSERT_EQ(TheoryOfModel(*fresh), 0);
+  for (int i = 0; i < 24; ++i) EXPECT_FLOAT_EQ(d.calculatedVelocity[i], fresh->calculatedVelocity[i]) << i;
 }
 
 // The dialog starts from the free-layer perturbation; what is typed stays for the next run,

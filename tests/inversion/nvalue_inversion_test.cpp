@@ -220,6 +220,10 @@ TEST_F(NValueInversion2D, FitsThePairedCurvesAndLeavesTheOthers) {
   EXPECT_GT(d.constraintMinVelocity, 0.05f);
   EXPECT_FLOAT_EQ(d.constraintMaxVelocity, s->inversion.options.optionMaxVelocity);
   EXPECT_EQ(s->view.displayMode, 4);
+  // The curve on show is the fitted model's: it meets the curve the true relation gave.
+  ASSERT_EQ(d.theoryValid, 1);
+  ASSERT_EQ(d.pointCount, 20);
+  for (int i = 0; i < 20; ++i) EXPECT_NEAR(d.calculatedVelocity[i], d.observedVelocity[i], 0.01) << i;
 }
 
 TEST_F(NValueInversion2D, OkRunsTheInterpolationAndRedrawsOnSuccess) {
@@ -272,6 +276,32 @@ TEST_F(NValueInversion2D, WithoutBoreholesNothingIsFitted) {
   InversionOptions o;
   EXPECT_EQ(InvertNValueRelation2D(host, s->section, s->data, o), 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{"a=0.314000 b=97.000000"});
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// With the analytic Jacobian (the chain rule through the relation) both forms recover the
+// relation of their own curves as the differences do.
+TEST_F(NValueInversion1D, AnalyticJacobianRecoversTheRelation) {
+  s->inversion.options.jacobian = JacobianKind::kAnalytic;
+  host.Form("Least Square Method", {{"Iteration = ", 30}, {"Alpha = ", 0.5}, {"Beta = ", 1.0}, {"ε = ", 1e-6}});
+  ASSERT_GT(NValueInversionCommand(*s, host), 0) << (host.messages.empty() ? "" : host.messages[0]);
+  EXPECT_NEAR(s->data.nvExponent, kTrueExponent, 0.01);
+  EXPECT_NEAR(s->data.nvFactor, kTrueFactor, 2.0);
+}
+
+TEST_F(NValueInversion2D, AnalyticJacobianFitsThePairedCurves) {
+  s->inversion.options.jacobian = JacobianKind::kAnalytic;
+  host.Form("Least Square Method", {{"Iteration = ", 20}, {"Alpha = ", 0.5}, {"ε = ", 1e-6}});
+  host.Ok(false);
+  ASSERT_GT(NValueInversion2DCommand(*s, host), 0) << (host.messages.empty() ? "" : host.messages[0]);
+  EXPECT_NEAR(s->data.nvExponent, kTrueExponent, 0.02);
+  EXPECT_NEAR(s->data.nvFactor, kTrueFactor, 4.0);
+  EXPECT_EQ(std::vector<float>(s->section.columnVs[1], s->section.columnVs[1] + 6), column1);
 }
 
 }  // namespace
