@@ -1,5 +1,6 @@
 // A full 1D inversion: 15 layers, 30 observed points, 10 iterations, on one thread and on all
-// cores (the N + 1 dispersion computations of each iteration run in parallel).
+// cores (the N + 1 dispersion computations of each iteration run in parallel), with the
+// difference Jacobian and with the analytic one.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -64,7 +65,9 @@ void BM_Inversion1D(benchmark::State& state) {
   auto s = MakeSession();
   for (auto _ : state) {
     s->data = start->data;
-    const RoutineResult done = InvertCurve(surface, s->data, run, rms, InversionOptions{});
+    InversionOptions options;
+    options.jacobian = state.range(1) == 1 ? JacobianKind::kAnalytic : JacobianKind::kDifference;
+    const RoutineResult done = InvertCurve(surface, s->data, run, rms, options);
     benchmark::DoNotOptimize(done);
     if (!done.ok() || done.count != 10) state.SkipWithError("the inversion did not run 10 iterations");
   }
@@ -72,8 +75,14 @@ void BM_Inversion1D(benchmark::State& state) {
   state.counters["threads"] = threads > 0 ? threads : omp_get_num_procs();
 #endif
 }
-// 1 thread, then all cores (0).
-BENCHMARK(BM_Inversion1D)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// {threads (0: all cores), Jacobian (0 difference, 1 analytic)}.
+BENCHMARK(BM_Inversion1D)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tavrin

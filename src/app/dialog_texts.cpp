@@ -19,6 +19,7 @@ constexpr std::array kDialogTexts = {
     Text{"Show plots in Tavrin's own window instead of Ombrascope",
          "ｸﾞﾗﾌをOmbrascopeではなくTavrinのｳｨﾝﾄﾞｳで表示する"},
     Text{"Fit axes to the data of an opened file", "開いたﾌｧｲﾙのﾃﾞｰﾀに合わせて軸を設定する"},
+    Text{"Analytic derivatives in the inversions", "ｲﾝﾊﾞｰｼﾞｮﾝで解析的な偏微分を使う"},
     // Append data
     Text{"Append data", "ﾃﾞｰﾀの追加"},
     Text{"New data", "新しいﾃﾞｰﾀとして読む"},

@@ -239,6 +239,15 @@ void QtHost::ProgressWindowOpen() {
   progressBar_ = new QProgressBar(progressWindow_);
   progressBar_->setRange(0, 0);
   lay->addWidget(progressBar_);
+  // Cancel stops the computation after its current step.
+  cancelRequested_ = false;
+  auto* cancel = new QPushButton(Japanese() ? QStringLiteral("キャンセル") : QStringLiteral("Cancel"), progressWindow_);
+  cancel->setObjectName(QStringLiteral("progressCancel"));
+  QObject::connect(cancel, &QPushButton::clicked, progressWindow_, [this, cancel] {
+    cancelRequested_ = true;
+    cancel->setEnabled(false);
+  });
+  lay->addWidget(cancel);
   progressWindow_->show();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -263,7 +272,50 @@ void QtHost::ProgressWindowStep() {
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+namespace {
+
+// While a computation asks for Cancel, user input may reach the progress window only: the
+// window stays modeless, yet no other command can start in the middle of the computation.
+class OnlyWindowInput : public QObject {
+ public:
+  explicit OnlyWindowInput(QWidget* window) : window_(window) {}
+  bool eventFilter(QObject* target, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Wheel:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Close: {
+        auto* w = qobject_cast<QWidget*>(target);
+        return !(w && (w == window_ || window_->isAncestorOf(w)));
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+bool QtHost::CancelRequested() {
+  if (progressWindow_) {
+    OnlyWindowInput filter(progressWindow_);
+    qApp->installEventFilter(&filter);
+    QApplication::processEvents();
+    qApp->removeEventFilter(&filter);
+  }
+  return cancelRequested_;
+}
+
 void QtHost::ProgressWindowClose() {
+  cancelRequested_ = false;
   if (!progressWindow_) return;
   progressWindow_->close();
   delete progressWindow_;

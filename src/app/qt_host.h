@@ -45,6 +45,7 @@ class QtHost : public Host {
   void ProgressWindowRange(int steps) override;
   void ProgressWindowStep() override;
   void ProgressWindowClose() override;
+  bool CancelRequested() override;
 
   // Folder the file dialogs open in.
   std::filesystem::path folder;
@@ -63,6 +64,7 @@ class QtHost : public Host {
   QDialog* progressWindow_ = nullptr;
   QLabel* progressLabel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
+  bool cancelRequested_ = false;
 };
 
 // The filter list of a file dialog: the command's filter, then all files.

@@ -10,18 +10,21 @@ int SetupCommand(Session& s, Host& host) {
   int japanese = s.japaneseMessages == 1 ? 1 : 0;
   int ownPlots = s.viewers.view.builtIn == 2 ? 1 : 0;
   int fit = s.fitAxesOnOpen == 1 ? 1 : 0;
+  int analytic = s.inversion.options.jacobian == JacobianKind::kAnalytic ? 1 : 0;
   Form form("Setup");
   form.Integer("Number of mode = ", modes, 1, 20)
       .Check("Show higher mode curves and amplitude", higher)
       .Check("Japanese messages", japanese)
       .Check("Show plots in Tavrin's own window instead of Ombrascope", ownPlots)
-      .Check("Fit axes to the data of an opened file", fit);
+      .Check("Fit axes to the data of an opened file", fit)
+      .Check("Analytic derivatives in the inversions", analytic);
   if (!host.Edit(form)) return 0;
   s.data.modeCount = modes;
   s.data.showHigherModes = higher;
   s.japaneseMessages = japanese;
   s.viewers.SetBuiltIn(ownPlots == 1 ? 2 : 1);
   s.fitAxesOnOpen = fit;
+  s.inversion.options.jacobian = analytic == 1 ? JacobianKind::kAnalytic : JacobianKind::kDifference;
   return 1;
 }
 

@@ -116,6 +116,7 @@ void ReadViewSettings(const SettingsStore& store, ViewSettings& v) {
   v.viewerPath = ReadSettingText(store, kSettingsSectionRead, "OmbrascopeString", v.viewerPath);
   v.builtInPlots = ReadInt(store, "BuiltInPlots", 0);
   v.fitAxesOnOpen = ReadInt(store, "FitAxesOnOpen", 1);
+  v.analyticJacobian = ReadInt(store, "AnalyticJacobian", 0);
   ReadCoefficient(store, "N_a", v.nvExponent);
   ReadCoefficient(store, "N_b", v.nvFactor);
 }
@@ -154,6 +155,7 @@ void WriteViewSettings(SettingsStore& store, const ViewSettings& v) {
   WriteText(store, "OmbrascopeString", v.viewerPath);
   WriteInt(store, "BuiltInPlots", v.builtInPlots);
   WriteInt(store, "FitAxesOnOpen", v.fitAxesOnOpen);
+  WriteInt(store, "AnalyticJacobian", v.analyticJacobian);
   WriteInt(store, "Japanese", v.japaneseMessages);
   store.Flush();
 }
@@ -194,6 +196,7 @@ void TakeSessionSettings(const Session& s, ViewSettings& v) {
   v.viewerPath = s.data.viewerPath;
   v.builtInPlots = s.viewers.view.builtIn == 2 ? 1 : 0;
   v.fitAxesOnOpen = s.fitAxesOnOpen;
+  v.analyticJacobian = s.inversion.options.jacobian == JacobianKind::kAnalytic ? 1 : 0;
   v.vpSlope = s.data.vpSlope;
   v.vpIntercept = s.data.vpIntercept;
   v.nvExponent = s.data.nvExponent;
@@ -213,6 +216,7 @@ void ApplySessionSettings(const ViewSettings& v, Session& s) {
   // The desktop program always has its own plot window: offered, or used instead of the viewer.
   s.viewers.SetBuiltIn(v.builtInPlots == 1 ? 2 : 1);
   s.fitAxesOnOpen = v.fitAxesOnOpen;
+  s.inversion.options.jacobian = v.analyticJacobian == 1 ? JacobianKind::kAnalytic : JacobianKind::kDifference;
   s.data.vpSlope = v.vpSlope;
   s.data.vpIntercept = v.vpIntercept;
   s.data.nvExponent = v.nvExponent;

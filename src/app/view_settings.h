@@ -35,6 +35,7 @@ struct ViewSettings : AxisSettings {
   float nvExponent = 0.314f, nvFactor = 97.0f;
   int builtInPlots = 0;   // 1: plots for the data viewer go to the program's own window
   int fitAxesOnOpen = 1;  // 1: a file whose data lie outside the axes gets fitted axes
+  int analyticJacobian = 0;  // 1: the inversions take analytic derivatives, not differences
 };
 
 WindowPlacement ReadWindowPlacement(const SettingsStore& store);

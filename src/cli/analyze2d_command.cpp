@@ -1,6 +1,8 @@
 // tavrin-cli analyze2d LINE.pvs: the 2D analysis an analyst runs in the window, answered from
 // options: open the multi-curve file, "Initial model" of the 2D menu, "Inversion (2D:All data)"
 // (or "Inversion (2D)" curve by curve), "Save phase velocity curves as a Kelvotar file".
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "display/picture_file.h"
 #include "display/section_picture.h"
 #include "editing/point_compaction.h"
+#include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion_2d.h"
 #include "inversion/section_theory_2d.h"
@@ -27,7 +30,7 @@ constexpr const char* kUsage =
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--no-fill] [--iterations N]\n"
     "          [--alpha A] [--beta B] [--epsilon E] [--regularization R] [--horizontal H]\n"
     "          [--min-velocity V] [--max-velocity V] [--per-curve] [--previous] [--out DIR] [--verbose]\n"
-    "          [--memory-limit MB]\n"
+    "          [--jacobian difference|analytic] [--memory-limit MB]\n"
     "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs";
 
 constexpr const char* kInitialDialog = "Initial model for inversion";
@@ -36,10 +39,44 @@ constexpr const char* kHorizontalDialog = "Horizontal regularization";
 constexpr const char* kPerCurveDialog = "MASW inversion";
 const std::string kOn = "1";  // a checked box or a chosen radio option
 
+// The joint run's progress on standard error: a line per iteration, or on a terminal one bar
+// redrawn in place (other lines are written above it).
+class IterationReport {
+ public:
+  explicit IterationReport(bool terminal) : terminal_(terminal) {}
+  void Show(const JointProgress& p) {
+    const std::string line = Printf("iteration %d of %d  RMSE %.2f m/s  %.1f s", p.iteration, p.iterations,
+                                    p.rms * 1000.0, p.elapsedSeconds);
+    if (!terminal_) {
+      std::cerr << line << "\n";
+      return;
+    }
+    constexpr int kWidth = 30;
+    const int filled = p.iterations > 0 ? kWidth * p.iteration / p.iterations : kWidth;
+    bar_ = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " + line;
+    std::cerr << bar_ << std::flush;
+  }
+  void Interrupt() const {
+    if (!bar_.empty()) std::cerr << "\r\x1b[K";
+  }
+  void Resume() const {
+    if (!bar_.empty()) std::cerr << bar_ << std::flush;
+  }
+  void Finish() {
+    if (!bar_.empty()) std::cerr << "\n";
+    bar_.clear();
+  }
+
+ private:
+  bool terminal_;
+  std::string bar_;
+};
+
 // Answers each dialog from its own values: two dialogs share the label "Regularization = ".
 class Analyze2DHost : public CliHost {
  public:
   bool verbose = false;
+  IterationReport* report = nullptr;
   std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
 
   bool Edit(Form& form) override {
@@ -47,8 +84,16 @@ class Analyze2DHost : public CliHost {
     return CliHost::Edit(form);
   }
   void Progress(int x, int y, std::string_view text) override {
-    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("RMSE has increased", 0) == 0)
+    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("RMSE has increased", 0) == 0) {
+      if (report) report->Interrupt();
       CliHost::Progress(x, y, text);
+      if (report) report->Resume();
+    }
+  }
+  void Message(std::string_view text) override {
+    if (report && !quiet) report->Interrupt();
+    CliHost::Message(text);
+    if (report && !quiet) report->Resume();
   }
 };
 
@@ -213,6 +258,7 @@ int RunAnalyze2D(const Args& a) {
   auto s = MakeSession();
   s->japaneseMessages = 0;
   s->workingFolder = out;
+  if (!JacobianOption(a, s->inversion.options.jacobian)) return 2;
   host.openPath = line;
   host.quiet = true;
   if (OpenSectionCommand(*s, host) < 0) {
@@ -238,6 +284,12 @@ int RunAnalyze2D(const Args& a) {
     std::cerr << "error: no initial model could be built\n";
     return 1;
   }
+  // The N-value rule models only the columns paired with a borehole; the others are filled
+  // from them, as "Initial model (interporation)" does in the guided procedure.
+  if (s->data.initialModelType == kModelNValue && InterpolationCommand(*s, host) <= 0) {
+    std::cerr << "error: no column is paired with a borehole, so the section has no initial model\n";
+    return 1;
+  }
   if (!a.Has("depth")) {
     // The longest wavelength of any curve (velocities in m/s) against the shallowest
     // half-space of the section.
@@ -254,8 +306,13 @@ int RunAnalyze2D(const Args& a) {
   }
   std::vector<double> before, after;
   SectionCurveRmse(s->data, sec, before);
+  IterationReport report(isatty(STDERR_FILENO) != 0);
+  control.onIteration = [&report](const JointProgress& p) { report.Show(p); };
+  host.report = &report;
   const int result = a.Has("per-curve") ? PerCurveInversionCommand(*s, host)
                                             : JointInversionCommand(*s, host, nullptr, &control);
+  report.Finish();
+  host.report = nullptr;
   if (result == kJointNoMemory) {
     std::cerr << "error: the line was not inverted; nothing was saved\n";
     return 1;
@@ -283,7 +340,7 @@ int RunAnalyze2D(const Args& a) {
 
 const Register reg({"analyze2d", kUsage,
                     {"increasing", "no-fill", "per-curve", "previous", "verbose"}, RunAnalyze2D,
-                    {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "out"}});
+                    {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "jacobian", "out"}});
 
 }  // namespace
 }  // namespace tavrin::cli

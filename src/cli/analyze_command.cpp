@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/cli.h"
 #include "cli/json_writer.h"
 #include "core/session.h"
@@ -40,8 +42,8 @@ constexpr const char* kUsage =
     "analyze CURVE.pv [CURVE.pv ...] [--old] [--layers N] [--depth M|auto] [--thickness identical|variable]\n"
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--iterations N] [--alpha A]\n"
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
-    "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--out DIR] [--verbose]\n"
-    "          [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
+    "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--jacobian difference|analytic]\n"
+    "          [--out DIR] [--verbose] [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst; several curves run\n"
     "          side by side (one thread each), each into DIR/CURVE/, with a summary table";
 
@@ -371,7 +373,7 @@ int RunAnalyzeMany(const Args& a) {
   std::vector<std::string> common;
   for (const auto& [name, value] : a.options) {
     if (name == "out" || name == "threads" || name == "help") continue;
-    const bool flag = std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end();
+    const bool flag = name == "quiet" || std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end();
     common.push_back(flag ? "--" + name : "--" + name + "=" + value);
   }
   jobs = std::clamp(jobs, 1, static_cast<int>(runs.size()));
@@ -394,8 +396,18 @@ int RunAnalyzeMany(const Args& a) {
                                 r.folder / (r.name + "_messages.txt"), &r.why);
       }
       std::lock_guard<std::mutex> lock(printMutex);
-      std::cerr << Printf("analyze: %zu/%zu %s %s\n", ++done, runs.size(), r.curve.string().c_str(),
-                          r.exitCode == 0 ? "done" : "failed");
+      ++done;
+      if (QuietProgress()) continue;
+      if (isatty(STDERR_FILENO)) {
+        // A bar redrawn in place on a terminal; the failures stay on their own lines.
+        const int width = 30, filled = static_cast<int>(width * done / runs.size());
+        if (r.exitCode != 0) std::cerr << "\r\033[K" << "analyze: " << r.curve.string() << " failed\n";
+        std::cerr << "\ranalyze [" << std::string(filled, '#') << std::string(width - filled, '-') << "] " << done
+                  << "/" << runs.size() << (done == runs.size() ? "\n" : "") << std::flush;
+      } else {
+        std::cerr << Printf("analyze: %zu/%zu %s %s\n", done.load(), runs.size(), r.curve.string().c_str(),
+                            r.exitCode == 0 ? "done" : "failed");
+      }
     }
   };
   std::vector<std::thread> workers;
@@ -455,6 +467,7 @@ int RunAnalyze(const Args& a) {
   auto s = MakeSession();
   s->japaneseMessages = 0;
   s->workingFolder = out;
+  if (!JacobianOption(a, s->inversion.options.jacobian)) return 2;
   const int n = OpenObservedCurve(*s, host, curve, a.Has("old") ? 0 : 1);
   if (n < 0) {
     std::cerr << "error: " << curve.string() << " is not a phase velocity curve file "
@@ -618,7 +631,7 @@ int RunAnalyze(const Args& a) {
 }
 
 const Register reg({"analyze", kUsage, kFlags, RunAnalyze,
-                    {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "out",
+                    {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "jacobian", "out",
                      "ensemble", "seed", "json", "csv"}});
 
 }  // namespace

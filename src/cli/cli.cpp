@@ -61,6 +61,20 @@ std::optional<std::filesystem::path> OutputFolder(const Args& a, const std::file
   return out;
 }
 
+bool JacobianOption(const Args& a, JacobianKind& kind) {
+  const auto value = a.Get("jacobian");
+  if (!value || *value == "difference") {
+    kind = JacobianKind::kDifference;
+    return true;
+  }
+  if (*value == "analytic") {
+    kind = JacobianKind::kAnalytic;
+    return true;
+  }
+  std::cerr << "error: --jacobian must be one of: difference analytic\n";
+  return false;
+}
+
 bool InputFileExists(const std::filesystem::path& path) {
   if (std::filesystem::is_regular_file(path)) return true;
   std::cerr << "error: cannot open file " << path.string() << "\n";
@@ -111,7 +125,8 @@ bool ParseArgs(int argc, char** argv, int first, const Command& c, Args& out, st
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const bool isFlag = listed(c.flags, name) || name == "help";
+    // --quiet is every command's too: no progress on standard error.
+    const bool isFlag = listed(c.flags, name) || name == "help" || name == "quiet";
     // --threads is every command's: how many threads its parallel loops may use.
     if (name.empty() || (!isFlag && !listed(c.options, name) && name != "threads"))
       return refuse("unknown option --" + name);
@@ -173,8 +188,13 @@ bool CliHost::AllAnswersTaken() const {
   return missing.empty();
 }
 
+bool& QuietProgress() {
+  static bool quiet = false;
+  return quiet;
+}
+
 void CliHost::Progress(int, int, std::string_view text) {
-  if (!quiet) std::cerr << text << "\n";
+  if (!quiet && !QuietProgress()) std::cerr << text << "\n";
 }
 
 }  // namespace tavrin::cli

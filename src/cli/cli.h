@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/inversion_settings.h"
 #include "platform/host.h"
 
 namespace tavrin::cli {
@@ -27,6 +28,10 @@ struct Args {
 // The "--out" folder of a command (default: the folder of its input file), created when missing;
 // nullopt, with the reason on stderr, when it cannot be.
 std::optional<std::filesystem::path> OutputFolder(const Args& a, const std::filesystem::path& input);
+
+// "--jacobian difference|analytic" (default difference) into `kind`; false, with the reason on
+// stderr, for another value.
+bool JacobianOption(const Args& a, JacobianKind& kind);
 
 // True when `path` is a readable regular file; otherwise says so on stderr.
 bool InputFileExists(const std::filesystem::path& path);
@@ -53,6 +58,9 @@ struct Command {
 // or followed by another option) is refused before any work: false with *error saying which.
 // "--help" is known to every command.
 bool ParseArgs(int argc, char** argv, int first, const Command& c, Args& out, std::string* error);
+
+// Set by --quiet (every command): no progress lines on standard error; warnings and errors stay.
+bool& QuietProgress();
 
 // Subcommands register themselves from their own files.
 std::vector<Command>& Registry();

@@ -4,6 +4,11 @@
 
 namespace tavrin {
 
+// How the inversions take the derivatives of the theoretical velocities by the layer S
+// velocities: differences of perturbed models (the defined step), or the analytic derivative of
+// the secular function's root (one computation per model instead of N + 1).
+enum class JacobianKind { kDifference = 0, kAnalytic = 1 };
+
 // Options shared by the 1D inversion and the joint 2D inversion (km/s where velocities).
 struct InversionOptions {
   int optionIterations = 10;
@@ -20,6 +25,7 @@ struct InversionOptions {
   float optionMinVelocity = 0.0f;
   float optionMaxVelocity = 0.0f;
   double horizontalRegularization = 0.1;
+  JacobianKind jacobian = JacobianKind::kDifference;
 };
 
 // Settings of the "Least Square Method" dialog of the 1D inversion, the shared options, and the

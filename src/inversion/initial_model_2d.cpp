@@ -200,8 +200,11 @@ int InitialModel2DCommand(Session& s, Host& host) {
           NValueVelocities(profile, d);
           StoreColumn(d, sec, k);
         } else {
-          // No borehole for this column: its layers collapse to the surface until interpolated.
+          // No borehole for this column: its layers collapse to the surface until interpolated,
+          // and velocities left by an earlier model are cleared so that the interpolation fills
+          // the column instead of counting it as known.
           for (int l = 1; l <= n; ++l) sec.boundaryElevation[k][l] = 0.0f;
+          for (int l = 0; l <= n; ++l) sec.columnVs[k][l] = 0.0f;
         }
         d.initialModelState = 2;
         break;

@@ -10,6 +10,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
+#include "forward/phase_velocity_jacobian.h"
 #include "forward/theoretical_curve.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"
@@ -27,8 +28,11 @@ int IterationLineY(int h) { return -120 - 50 * h; }
 // slot and message list, so the outcome does not depend on how tasks meet threads.
 class Jacobian {
  public:
-  Jacobian(const AnalysisData& d, int n, int m, const ForwardModel* forward)
-      : d_(d), n_(n), m_(m), forward_(forward),
+  // analytic: the trial model alone, its derivatives from the secular function (a stand-in
+  // forward model has none, so it keeps the differences).
+  Jacobian(const AnalysisData& d, int n, int m, const ForwardModel* forward, bool analytic)
+      : d_(d), n_(n), m_(m), forward_(forward), analytic_(analytic && !forward),
+        derivative_(analytic_ ? static_cast<std::size_t>(n) * m : 0),
         layers_(static_cast<std::size_t>(n + 1) * n),
         velocity_(static_cast<std::size_t>(n + 1) * m),
         status_(n + 1),
@@ -55,8 +59,9 @@ class Jacobian {
       if (t > 0) layers[t - 1].vs += delta;
       messages_[t].texts.clear();
     }
+    const int tasks = analytic_ ? 1 : n_ + 1;
 #pragma omp parallel for schedule(dynamic, 1)
-    for (int t = 0; t <= n_; ++t) {
+    for (int t = 0; t < tasks; ++t) {
       int thread = 0;
 #ifdef _OPENMP
       thread = omp_get_thread_num();
@@ -77,6 +82,24 @@ class Jacobian {
           std::span<const double>(d_.solverVp.data(), n_), std::span<const double>(d_.solverDensity.data(), n_),
           m_, m_, out, opt);
     }
+    if (analytic_ && status_[0] == 0)
+      status_[0] = PhaseVelocityJacobian(
+          std::span<const SolverLayer>(layers_.data(), n_), std::span<const double>(d_.solverVp.data(), n_),
+          std::span<const double>(d_.solverDensity.data(), n_), dFrequency.first(m_), Velocity(0), derivative_);
+  }
+
+  // d(velocity of point i) / d(vs_j), km/s per km/s: analytic, or the difference quotient.
+  void Row(int j, double delta, double* row) {
+    const std::span<const float> base = Velocity(0);
+    if (analytic_) {
+      for (int i = 0; i < m_; ++i) {
+        const double v = derivative_[static_cast<std::size_t>(j) * m_ + i];
+        row[i] = std::isfinite(v) ? v : 0.0;
+      }
+      return;
+    }
+    const std::span<const float> pert = Velocity(j + 1);
+    for (int i = 0; i < m_; ++i) row[i] = (static_cast<double>(pert[i]) - base[i]) / delta;
   }
 
   std::span<float> Velocity(int t) { return std::span<float>(&velocity_[static_cast<std::size_t>(t) * m_], m_); }
@@ -100,6 +123,8 @@ class Jacobian {
   const AnalysisData& d_;
   int n_, m_;
   const ForwardModel* forward_;
+  bool analytic_;
+  std::vector<double> derivative_;  // layer j, point i at [j m + i]
   std::vector<SolverLayer> layers_;
   std::vector<float> velocity_;
   std::vector<int> status_;
@@ -129,7 +154,13 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
   for (int j = 0; j < n; ++j) ws.history[0][j] = d.solverLayers[j].vs;
   double s = run.alpha, e = run.epsilon;
 
-  Jacobian jac(d, n, m, run.forward);
+  Jacobian jac(d, n, m, run.forward, options.jacobian == JacobianKind::kAnalytic);
+  const std::vector<double> startVp(d.solverVp.begin(), d.solverVp.begin() + n);
+  const auto cancelled = [&]() {
+    if (!surface.CancelRequested()) return false;
+    std::copy(startVp.begin(), startVp.end(), d.solverVp.begin());
+    return true;
+  };
   int status = 0;
   int h = 0;
   float previousRms = 0.0f, currentRms = 0.0f;
@@ -138,8 +169,10 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
     surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
     for (int j = 0; j < n; ++j)
       surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), j + 1));
+    if (cancelled()) return {kRunCancelled, h};
     jac.Compute(x, run.difference, std::span<float>(d.frequency), std::span<ModeSet>(d.modeSets));
     jac.RelayMessages(surface);
+    if (cancelled()) return {kRunCancelled, h};
     status = jac.Status();
     if (status != 0) return {status, h};
 
@@ -156,9 +189,8 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
       }
     }
     for (int j = 0; j < n; ++j) {
-      const std::span<const float> pert = jac.Velocity(j + 1);
       double* row = ws.jacobian.RowData(j);
-      for (int i = 0; i < m; ++i) row[i] = (static_cast<double>(pert[i]) - base[i]) / run.difference;
+      jac.Row(j, run.difference, row);
       if (smoothing) {
         for (int k = m; k < rows; ++k) row[k] = 0.0;
         if (j <= n - 2) row[m + j] = run.regularization;

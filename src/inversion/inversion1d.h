@@ -15,6 +15,9 @@ namespace tavrin {
 // the points of the current curve, and 0 or a failure code. Called from several threads at once.
 using ForwardModel = std::function<int(std::span<const SolverLayer> layers, std::span<float> velocity)>;
 
+// Result of a run the user stopped with Cancel (the model is then as it was before the run).
+inline constexpr int kRunCancelled = -1000;
+
 struct InversionRun {
   int layerCount = 0;  // N, the unknowns (half-space included)
   double alpha = 0.2;  // initial step factor

@@ -70,10 +70,18 @@ int InversionCommand(Session& s, Host& host) {
   run.minVelocity = vmin;
   set.lastRmsHistory.assign(static_cast<std::size_t>(std::max(iterations, 0)), 0.0f);
   int evaluated = 0;
-  const RoutineResult inverted =
-      InvertCurve(host, d, run, set.lastRmsHistory, set.options, s.japaneseMessages, &evaluated);
+  RoutineResult inverted;
+  {
+    NowCalculatingWindow window(host, 0, Pick(texts::kLsmStart, s.japaneseMessages));  // its Cancel stops the run
+    inverted = InvertCurve(host, d, run, set.lastRmsHistory, set.options, s.japaneseMessages, &evaluated);
+  }
   const int result = inverted.ok() ? inverted.count : inverted.status;
   set.lastRmsHistory.resize(static_cast<std::size_t>(evaluated));
+  if (result == kRunCancelled) {
+    set.lastRmsHistory.clear();
+    host.Redraw();
+    return result;
+  }
   if (result < 0) {
     host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
     return result;

@@ -1,6 +1,7 @@
 #include "inversion/inversion_2d.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -53,6 +54,30 @@ void StoreSectionModel(AnalysisData& d, SectionModel& sec, int columns, int laye
     StoreColumn(d, sec, k);
   }
 }
+
+// The velocities, N-values and node elevations of the first columns, as a run found them.
+class SectionColumnsCopy {
+ public:
+  SectionColumnsCopy(const SectionModel& sec, int columns, int layers) : columns_(columns), nodes_(layers + 1) {
+    for (int k = 0; k < columns; ++k) {
+      vs_.insert(vs_.end(), sec.columnVs[k], sec.columnVs[k] + nodes_);
+      nValue_.insert(nValue_.end(), sec.columnNValue[k], sec.columnNValue[k] + nodes_);
+      elevation_.insert(elevation_.end(), sec.boundaryElevation[k], sec.boundaryElevation[k] + nodes_);
+    }
+  }
+  void Restore(SectionModel& sec) const {
+    for (int k = 0; k < columns_; ++k) {
+      const std::size_t at = static_cast<std::size_t>(k) * nodes_;
+      std::copy_n(vs_.begin() + at, nodes_, sec.columnVs[k]);
+      std::copy_n(nValue_.begin() + at, nodes_, sec.columnNValue[k]);
+      std::copy_n(elevation_.begin() + at, nodes_, sec.boundaryElevation[k]);
+    }
+  }
+
+ private:
+  int columns_, nodes_;
+  std::vector<float> vs_, nValue_, elevation_;
+};
 
 // The current curve and its column back in the point table and model once a section run ends.
 void ShowCurrentColumn(AnalysisData& d, const SectionModel& sec) {
@@ -210,7 +235,8 @@ std::size_t JointWorkspaceBytes(int columns, int layers, long long dataRows) {
   std::size_t bytes = doubles * sizeof(double);
   // Theoretical velocities of every column and perturbed model (floats), and the per-column
   // copies of curves and models.
-  bytes += rows * static_cast<std::size_t>(layers + 1) * sizeof(float);
+  bytes += std::max(rows * static_cast<std::size_t>(layers + 1) * sizeof(float),            // differences
+                    rows * (static_cast<std::size_t>(layers) * sizeof(double) + sizeof(float)));  // analytic
   bytes += rows * 2 * sizeof(float) + n * 3 * sizeof(double);
   return bytes;
 }
@@ -270,11 +296,19 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
     PrepareColumn(d, sec, k, cols[k]);
     for (int j = 0; j < layers; ++j) x[static_cast<std::size_t>(k) * layers + j] = cols[k].layers[j].vs;
   }
+  // What the run rewrites, so that a cancelled run can put it back.
+  const SectionColumnsCopy before(sec, columns, layers);
+  const auto started = std::chrono::steady_clock::now();
+  const auto cancelled = [&]() {
+    if (!surface.CancelRequested()) return false;
+    before.Restore(sec);
+    return true;
+  };
   double s = o.optionAlpha;
   const double e = o.optionEpsilon;
   NowCalculatingWindow window(surface, iterations + 1, Pick(texts::kCalculatingSection, japaneseMessages));
   try {
-    theory = std::make_unique<SectionTheory>(cols, true, d, forward);
+    theory = std::make_unique<SectionTheory>(cols, true, d, forward, o.jacobian == JacobianKind::kAnalytic);
   } catch (const std::bad_alloc&) {
     return tooLarge();
   }
@@ -289,8 +323,10 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
         surface.Message(text(texts::kDataError));
         return -1;
       }
+    if (cancelled()) return kJointCancelled;
     theory->Compute(kJointDifference);
     theory->RelayMessages(surface);
+    if (cancelled()) return kJointCancelled;
 
     int sigma = 0;
     long long used = 0;  // data rows with a theoretical value
@@ -315,8 +351,14 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
         }
       for (int j = 0; j < layers; ++j) {
         surface.Progress(kStatusX, kStatusY, Printf(text(texts::kJointDerivative), h, k, j, sigma));
-        const std::span<const float> tp = theory->Velocity(k, j + 1);
         double* row = const_cast<double*>(rows.Jac(k, j, mk));
+        if (theory->Analytic()) {
+          const std::span<const double> dv = theory->Derivative(k, j);
+          for (int i = 0; i < mk; ++i)
+            if (std::isfinite(t[i]) && std::isfinite(dv[i])) row[i] = dv[i];
+          continue;
+        }
+        const std::span<const float> tp = theory->Velocity(k, j + 1);
         for (int i = 0; i < mk; ++i)
           if (std::isfinite(t[i]) && std::isfinite(tp[i]))
             row[i] = (static_cast<double>(tp[i]) - t[i]) * kInverseJointDifference;
@@ -327,6 +369,9 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
 
     const double rms = std::sqrt(sum / static_cast<double>(used));
     if (rmsHistory) rmsHistory->push_back(rms);
+    if (control && control->onIteration)
+      control->onIteration({h + 1, iterations, rms,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()});
     if (h > 0 && rms >= previousRms) {
       surface.Progress(50, IterationLineY(h), text(texts::kRmseIncreased));
       break;
@@ -403,6 +448,11 @@ int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* for
 
   const int result = InvertSection(host, s.section, d, o, s.japaneseMessages, forward, nullptr, control);
   if (result == kJointNoMemory) return result;  // said so; the analysis stays as it was
+  if (result == kJointCancelled) {
+    ShowCurrentColumn(d, s.section);
+    host.Redraw();
+    return result;
+  }
   host.Message(Printf(Pick(texts::kJointCompleted, s.japaneseMessages).data(), result));
   TheoryOfCurrentColumn(d, s.section);
   s.view.displayMode = 4;
@@ -456,6 +506,8 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
   std::string log;
   int failures = 0;
   const int curves = UsedCurves(sec);
+  const SectionColumnsCopy before(sec, curves, std::clamp(sec.layerNodes, 0, sec.allocatedNodes() - 1));
+  NowCalculatingWindow window(host, curves, Pick(texts::kCalculatingSection, s.japaneseMessages));
   for (int k = 0; k < curves; ++k) {
     const Text& title = d.constraintEnabled ? texts::kPerCurveConstrained : texts::kPerCurve;
     host.Progress(10, -18, Printf(Pick(title, s.japaneseMessages).data(), k));
@@ -482,6 +534,13 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
     std::vector<float> rms(static_cast<std::size_t>(std::max(iterations, 0)), 0.0f);
     int evaluated = 0;
     const RoutineResult result = InvertCurve(host, d, run, rms, options, s.japaneseMessages, &evaluated);
+    if (result.status == kRunCancelled) {
+      before.Restore(sec);
+      ShowCurrentColumn(d, sec);
+      host.Redraw();
+      return result.status;
+    }
+    window.Step();
     if (result.status < 0) {
       message += Printf(Pick(texts::kPerCurveError, s.japaneseMessages).data(), k);
       AppendPrintf(log, " %d inversion error \n", k);

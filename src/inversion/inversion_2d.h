@@ -4,6 +4,7 @@
 // every layer of every column, tied together by smoothing rows down each column and across
 // neighbouring columns; and the 1D inversion run curve by curve.
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,8 +25,19 @@ namespace tavrin {
 void SparseNormalEquations(const DMatrix& jacobian, std::span<const double> r, DMatrix& normal,
                            std::span<double> y, int n, int m);
 
+// One evaluated iteration of a joint run: iteration k of K (from 1), its misfit (km/s) and the
+// time since the run started.
+struct JointProgress {
+  int iteration = 0;
+  int iterations = 0;
+  double rms = 0.0;
+  double elapsedSeconds = 0.0;
+};
+
 // What a caller may add to a joint run besides the section and the options.
 struct JointRunControl {
+  // Called on the calling thread after every evaluated iteration.
+  std::function<void(const JointProgress&)> onIteration;
   // The dense Jacobian of every unknown and row and the Gauss elimination of the whole normal
   // matrix instead of the band: the tests' reference for small lines.
   bool denseReference = false;
@@ -35,6 +47,8 @@ struct JointRunControl {
 
 // Status of a run whose workspace could not be had (as the Gauss solver's "no storage").
 inline constexpr int kJointNoMemory = 99;
+// Status of a run stopped by the user.
+inline constexpr int kJointCancelled = kRunCancelled;
 
 // Bytes one joint run of `columns` columns of `layers` layers and `dataRows` observed points in
 // all takes while it runs.
@@ -46,6 +60,7 @@ std::size_t JointWorkspaceBytes(int columns, int layers, long long dataRows);
 // every completed iteration. The normal equations are block-tridiagonal (a curve's rows touch its
 // own column, a horizontal row two neighbours) and are formed and solved in a band. Returns 0
 // after a normal end; the Gauss status (1, 999) when the normal equations could not be solved;
+// kJointCancelled when the host's Cancel stopped it (the section is then as before the run);
 // kJointNoMemory, after the message "This line needs about ...", when the workspace is more
 // than the machine can give (nothing is changed then); otherwise the summed failure codes of the
 // columns whose theoretical curve failed in the last iteration evaluated, or -1 when the section

@@ -12,6 +12,7 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "forward/least_squares_form.h"
+#include "forward/phase_velocity_jacobian.h"
 #include "forward/theoretical_curve.h"
 #include "forward/trial_curves.h"
 #include "inversion/inversion_texts.h"
@@ -51,6 +52,20 @@ void SetRelationTrial(TrialCurve& t, int which, const double* x, double step, co
   t.velocity.assign(static_cast<std::size_t>(m), 0.0f);
   t.frequency.assign(static_cast<std::size_t>(m), 0.0f);
   if (d.modeCount > 1) t.modes.resize(static_cast<std::size_t>(m));
+}
+
+// The derivatives of point i's velocity by the relation's exponent and factor, from those by the
+// layer velocities (dv: layer j, point i at [j m + i]): Vs_j = b max(N_j, 0.1)^a / 1000, so
+// dVs_j/da = Vs_j ln max(N_j, 0.1) and dVs_j/db = Vs_j / b. A point without derivatives gives 0.
+void RelationDerivatives(std::span<const double> dv, std::span<const SolverLayer> layers, std::span<const float> nValue,
+                         int m, int i, double b, double* out) {
+  out[0] = out[1] = 0.0;
+  for (std::size_t j = 0; j < layers.size(); ++j) {
+    const double v = dv[j * static_cast<std::size_t>(m) + i];
+    if (!std::isfinite(v)) return void(out[0] = out[1] = 0.0);
+    out[0] += v * layers[j].vs * std::log(std::max(static_cast<double>(nValue[j]), 0.1));
+    out[1] += v * layers[j].vs / b;
+  }
 }
 
 // The end of one iteration over `rows` residuals r: the misfit and its test against the last
@@ -107,10 +122,18 @@ int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions&
   double s = std::min(2.0 * options.optionAlpha, 1.0), e = options.optionEpsilon;
   std::vector<double> r(m);
   std::vector<TrialCurve> trials(3);
+  // Analytic: the relation's model alone, its derivatives by the layers from the secular function.
+  const bool analytic = options.jacobian == JacobianKind::kAnalytic;
+  std::vector<double> dv(analytic ? static_cast<std::size_t>(n) * m : 0);
   const auto compute = [&](TrialCurve& t) {
+    if (analytic && &t != trials.data()) return 0;
     SolverOptions opt;
     opt.messages = &t.messages;
-    return TheoreticalVelocities(d, t.layers, t.vp, t.density, m, m, {t.velocity, t.frequency, t.modes}, opt);
+    const int status = TheoreticalVelocities(d, t.layers, t.vp, t.density, m, m, {t.velocity, t.frequency, t.modes}, opt);
+    if (!analytic || status != 0) return status;
+    return PhaseVelocityJacobian(t.layers, t.vp, t.density,
+                                 d.dataLoaded == 1 ? std::span<const float>(d.frequency.data(), m) : t.frequency,
+                                 t.velocity, dv);
   };
 
   int h = 0, gauss = 0;
@@ -130,8 +153,12 @@ int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions&
     if (d.dataLoaded != 1) std::copy(trials[0].frequency.begin(), trials[0].frequency.end(), d.frequency.begin());
     for (int i = 0; i < m; ++i) {
       r[i] = static_cast<double>(d.observedVelocity[i]) - base[i];
+      double derivative[2];
+      if (analytic)
+        RelationDerivatives(dv, trials[0].layers, std::span<const float>(d.nValue.data(), n), m, i, x[1], derivative);
       for (int p = 0; p < 2; ++p)
-        ws.jacobian[p][i] = (static_cast<double>(trials[p + 1].velocity[i]) - base[i]) / step;
+        ws.jacobian[p][i] =
+            analytic ? derivative[p] : (static_cast<double>(trials[p + 1].velocity[i]) - base[i]) / step;
     }
     if (RelationStep(surface, japaneseMessages, ws, r, m, h, s, e, previousRms, gauss) != Step::kTaken) break;
     s = std::min(s * options.optionBeta, 1.0);
@@ -174,18 +201,25 @@ int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d
   // The curves are loaded one after the other into d; what a trial needs of its curve is
   // kept beside it so that all curves compute at once.
   struct CurveData {
-    std::vector<float> frequency, observed;
+    std::vector<float> frequency, observed, nValue;
     int modeCount = 1, showHigherModes = 0;
+    std::vector<double> derivative;  // analytic: layer j, point i at [j m + i]
   };
   std::vector<CurveData> data(paired.size());
   std::vector<TrialCurve> trials(3 * paired.size());
+  const bool analytic = options.jacobian == JacobianKind::kAnalytic;
   const auto compute = [&](TrialCurve& t) {
-    const CurveData& c = data[static_cast<std::size_t>(&t - trials.data()) / 3];
+    const std::size_t index = static_cast<std::size_t>(&t - trials.data());
+    if (analytic && index % 3 != 0) return 0;
+    CurveData& c = data[index / 3];
     SolverOptions opt;
     opt.messages = &t.messages;
-    return DispersionAtFrequencies(t.layers, t.vp, t.density, c.frequency, t.velocity, c.modeCount,
-                                   c.showHigherModes, c.modeCount > 1 ? std::span<ModeSet>(t.modes) : std::span<ModeSet>(),
-                                   opt);
+    const int status = DispersionAtFrequencies(
+        t.layers, t.vp, t.density, c.frequency, t.velocity, c.modeCount, c.showHigherModes,
+        c.modeCount > 1 ? std::span<ModeSet>(t.modes) : std::span<ModeSet>(), opt);
+    if (!analytic || status != 0) return status;
+    c.derivative.assign(t.layers.size() * c.frequency.size(), 0.0);
+    return PhaseVelocityJacobian(t.layers, t.vp, t.density, c.frequency, t.velocity, c.derivative);
   };
 
   int h = 0;
@@ -209,6 +243,7 @@ int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d
       data[c].observed.assign(d.observedVelocity.begin(), d.observedVelocity.begin() + m);
       data[c].modeCount = d.modeCount;
       data[c].showHigherModes = d.showHigherModes;
+      data[c].nValue.assign(d.nValue.begin(), d.nValue.begin() + n);
       for (int t = 0; t < 3; ++t) SetRelationTrial(trials[3 * c + t], t, x, step, d, n, m);
     }
     ComputeTrials(trials, compute);
@@ -220,8 +255,13 @@ int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d
       const std::vector<float>& base = trials[3 * c].velocity;
       for (std::size_t i = 0; i < base.size() && row < rows; ++i, ++row) {
         r[row] = static_cast<double>(data[c].observed[i]) - base[i];
+        double derivative[2];
+        if (analytic)
+          RelationDerivatives(data[c].derivative, trials[3 * c].layers, data[c].nValue, static_cast<int>(base.size()),
+                              static_cast<int>(i), x[1], derivative);
         for (int p = 0; p < 2; ++p)
-          ws.jacobian[p][row] = (static_cast<double>(trials[3 * c + p + 1].velocity[i]) - base[i]) / step;
+          ws.jacobian[p][row] =
+              analytic ? derivative[p] : (static_cast<double>(trials[3 * c + p + 1].velocity[i]) - base[i]) / step;
       }
     }
     const Step step2 = RelationStep(surface, japaneseMessages, ws, r, rows, h, s, e, previousRms, gauss);

@@ -7,6 +7,7 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "forward/dispersion.h"
+#include "forward/phase_velocity_jacobian.h"
 
 namespace tavrin {
 
@@ -25,13 +26,15 @@ void PrepareColumn(AnalysisData& d, const SectionModel& section, int k, SectionC
 }
 
 SectionTheory::SectionTheory(const std::vector<SectionColumn>& columns, bool perturbed, const AnalysisData& d,
-                             const SectionForwardModel* forward)
-    : columns_(columns), perturbed_(perturbed), modeCount_(d.modeCount), showHigherModes_(d.showHigherModes),
-      forward_(forward) {
-  std::size_t values = 0;
+                             const SectionForwardModel* forward, bool analytic)
+    : columns_(columns), perturbed_(perturbed), analytic_(perturbed && analytic && !forward),
+      modeCount_(d.modeCount), showHigherModes_(d.showHigherModes), forward_(forward) {
+  std::size_t values = 0, derivatives = 0;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     first_.push_back(static_cast<int>(slotColumn_.size()));
-    const int tasks = 1 + (perturbed ? static_cast<int>(columns[c].layers.size()) : 0);
+    derivativeOffset_.push_back(derivatives);
+    if (analytic_) derivatives += columns[c].layers.size() * static_cast<std::size_t>(columns[c].points);
+    const int tasks = 1 + (perturbed_ && !analytic_ ? static_cast<int>(columns[c].layers.size()) : 0);
     for (int t = 0; t < tasks; ++t) {
       slotColumn_.push_back(c);
       offset_.push_back(values);
@@ -39,6 +42,7 @@ SectionTheory::SectionTheory(const std::vector<SectionColumn>& columns, bool per
     }
   }
   velocity_.assign(values, 0.0f);
+  derivative_.assign(derivatives, 0.0);
   status_.assign(slotColumn_.size(), 0);
   messages_.resize(slotColumn_.size());
 }
@@ -74,6 +78,11 @@ void SectionTheory::Compute(double difference) {
       status_[s] = DispersionAtFrequencies(layers, col.vp, col.density, col.frequency, out, modeCount_,
                                            showHigherModes_, manyModes ? std::span<ModeSet>(modes) : std::span<ModeSet>(),
                                            options);
+      if (analytic_ && status_[s] == 0) {
+        const std::span<double> dv(derivative_.data() + derivativeOffset_[slotColumn_[s]],
+                                   layers.size() * static_cast<std::size_t>(col.points));
+        status_[s] = PhaseVelocityJacobian(layers, col.vp, col.density, col.frequency, out, dv);
+      }
     }
   }
 }
@@ -84,6 +93,12 @@ std::span<const float> SectionTheory::Velocity(int column, int task) const {
 }
 
 int SectionTheory::Status(int column, int task) const { return status_[Slot(column, task)]; }
+
+std::span<const double> SectionTheory::Derivative(int column, int layer) const {
+  const std::size_t points = static_cast<std::size_t>(columns_[column].points);
+  return std::span<const double>(derivative_.data() + derivativeOffset_[column] + static_cast<std::size_t>(layer) * points,
+                                 points);
+}
 
 void SectionTheory::RelayMessages(Host& host) const {
   for (const auto& m : messages_)

@@ -40,8 +40,10 @@ class SectionTheory {
  public:
   // Slots for every column's model and, with `perturbed`, one more per layer: the model with
   // that layer's S velocity raised by the difference. Mode settings are taken from d.
+  // With `analytic` (and the dispersion solver) the perturbed slots give way to the analytic
+  // derivatives of each column's velocities.
   SectionTheory(const std::vector<SectionColumn>& columns, bool perturbed, const AnalysisData& d,
-                const SectionForwardModel* forward = nullptr);
+                const SectionForwardModel* forward = nullptr, bool analytic = false);
 
   // Computes every slot from the columns as they stand now.
   void Compute(double difference);
@@ -49,6 +51,10 @@ class SectionTheory {
   // task 0: the column's model; task j + 1: layer j perturbed.
   std::span<const float> Velocity(int column, int task) const;
   int Status(int column, int task) const;
+  bool Analytic() const { return analytic_; }
+  // d(velocity of point i) / d(vs_j) of the column's model (km/s per km/s; NaN where none), when
+  // Analytic().
+  std::span<const double> Derivative(int column, int layer) const;
   // Solver messages, in column and task order (calling thread only).
   void RelayMessages(Host& host) const;
 
@@ -57,6 +63,7 @@ class SectionTheory {
 
   const std::vector<SectionColumn>& columns_;
   bool perturbed_;
+  bool analytic_;
   int modeCount_;
   int showHigherModes_;
   const SectionForwardModel* forward_;
@@ -64,6 +71,8 @@ class SectionTheory {
   std::vector<int> slotColumn_;   // column of each slot
   std::vector<std::size_t> offset_;  // first velocity of each slot
   std::vector<float> velocity_;
+  std::vector<std::size_t> derivativeOffset_;  // first derivative of each column
+  std::vector<double> derivative_;
   std::vector<int> status_;
   std::vector<CollectedMessages> messages_;
 };

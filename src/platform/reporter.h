@@ -12,6 +12,10 @@ class Reporter {
   virtual ~Reporter() = default;
   virtual void Message(std::string_view text) = 0;
   virtual void Progress(int x, int y, std::string_view text) = 0;
+  // True once the user asked the running computation to stop (the Cancel button of the
+  // "Now calculating!" window); a computation asks between its steps and then leaves
+  // everything as it was before it started.
+  virtual bool CancelRequested() { return false; }
 };
 
 }  // namespace tavrin

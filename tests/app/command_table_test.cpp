@@ -121,9 +121,11 @@ TEST(CommandTable, SetupStoresModesAndLanguage) {
   host.Form("Setup", {{"Number of mode = ", 4}, {"Show higher mode curves and amplitude", 1},
                       {"Japanese messages", 0},
                       {"Show plots in Tavrin's own window instead of Ombrascope", 1},
-                      {"Fit axes to the data of an opened file", 0}});
+                      {"Fit axes to the data of an opened file", 0},
+                      {"Analytic derivatives in the inversions", 1}});
   ASSERT_TRUE(RunCommand(cmd::kSetup, ctx));
   EXPECT_EQ(s->data.modeCount, 4);
+  EXPECT_EQ(s->inversion.options.jacobian, JacobianKind::kAnalytic);
   EXPECT_EQ(s->data.showHigherModes, 1);
   EXPECT_EQ(s->japaneseMessages, 0);
   EXPECT_EQ(s->viewers.view.builtIn, 2);  // both links: the plots go to the program's own window

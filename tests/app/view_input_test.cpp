@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QPainter>
 #include <QApplication>
 #include <QTest>
@@ -148,8 +149,20 @@ TEST(Progress, NowCalculatingWindow) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->maximum(), 4);
   EXPECT_EQ(bar->value(), 1);
+  // Its Cancel button asks the computation to stop; the next window starts afresh.
+  auto* cancel = window->findChild<QPushButton*>("progressCancel");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_TRUE(cancel->text() == "Cancel" || cancel->text() == QString::fromUtf8("キャンセル"));
+  EXPECT_FALSE(host.CancelRequested());
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_TRUE(host.CancelRequested());
+  EXPECT_FALSE(cancel->isEnabled());
   host.ProgressWindowClose();
   EXPECT_TRUE(w.view().findChildren<QProgressBar*>().isEmpty());
+  EXPECT_FALSE(host.CancelRequested());
+  host.ProgressWindowOpen();
+  EXPECT_FALSE(host.CancelRequested());
+  host.ProgressWindowClose();
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ TEST(ViewSettings, StoredFormsOfFractionsAndWholeUnits) {
   v.hScale = 3900.0f;
   v.vpSlope = 1.2f;
   v.nvFactor = 80.5f;
+  v.analyticJacobian = 1;
   WriteViewSettings(store, v);
+  EXPECT_EQ(*store.Read("general", "AnalyticJacobian"), "1");
   EXPECT_EQ(*store.Read("general", "DXI"), "2");
   EXPECT_EQ(*store.Read("general", "XI"), "150");
   EXPECT_EQ(*store.Read("general", "XE"), "700");
@@ -66,6 +68,7 @@ TEST(ViewSettings, StoredFormsOfFractionsAndWholeUnits) {
   EXPECT_FLOAT_EQ(back.hScale, 3900.0f);
   EXPECT_FLOAT_EQ(back.vpSlope, 1.2f);
   EXPECT_FLOAT_EQ(back.nvFactor, 80.5f);
+  EXPECT_EQ(back.analyticJacobian, 1);
 }
 
 TEST(ViewSettings, NegativeStartsComeBackAsSet) {

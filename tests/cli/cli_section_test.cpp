@@ -1,6 +1,7 @@
 // tavrin-cli section and analyze2d on small lines of curves written by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -186,6 +187,99 @@ TEST(CliAnalyze2D, CurveByCurveOnEveryOtherCurve) {
   ASSERT_EQ(rmse.size(), 2u) << r.out;
   EXPECT_DOUBLE_EQ(rmse[1].midpoint, 30.0);
   for (const auto& c : rmse) EXPECT_LT(c.final, c.initial);
+}
+
+}  // namespace
+}  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+TEST(CliAnalyze2D, AnalyticJacobianOnTheCommandLine) {
+  TempDir dir;
+  const auto pvs = dir.Write("line.pvs", Line(3));
+  const CliRun r = RunCli(dir, {"analyze2d", pvs.string(), "--layers", "5", "--iterations", "2", "--jacobian",
+                                "analytic", "--out", (dir / "out").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const auto& c : RmseTable(r.out)) EXPECT_LT(c.final, c.initial);
+  const CliRun bad = RunCli(dir, {"analyze2d", pvs.string(), "--jacobian", "exact", "--out", (dir / "o2").string()});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("--jacobian must be one of: difference analytic"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+// One borehole beside the first curve: the N-value rule models that column, the interpolation
+// the others, and the joint inversion then runs on a whole section.
+TEST(CliAnalyze2D, NValueModelIsInterpolatedBeforeTheInversion) {
+  TempDir dir;
+  const auto pvs = dir.Write("line.pvs", Line(3) + "0\n0 0\n0\n0 0\n0\n1\n 3 10.0\n 1.0 4\n 3.0 9\n 6.0 15\n");
+  const CliRun r = RunCli(dir, {"analyze2d", pvs.string(), "--model", "nvalue", "--layers", "4", "--iterations", "2",
+                                "--out", (dir / "out").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  for (const auto& c : RmseTable(r.out)) {
+    EXPECT_GT(c.initial, 0.0) << c.index;
+    EXPECT_LT(c.final, c.initial) << c.index;
+  }
+  EXPECT_TRUE(fs::exists(dir / "out" / "interporation.txt"));
+  // Every column of the section has positive velocities.
+  const auto table = LinesAfter(r.out, "# Vs section (m/s)");
+  ASSERT_GE(table.size(), 5u) << r.out;
+  for (size_t l = 1; l < 5; ++l) {
+    std::vector<double> v;
+    double x = 0;
+    const char* p = table[l].c_str();
+    int used = 0;
+    while (std::sscanf(p, " %lf%n", &x, &used) == 1) {
+      v.push_back(x);
+      p += used;
+    }
+    for (size_t c = 2; c < v.size(); ++c) EXPECT_GT(v[c], 0.0) << table[l];
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+// Every file a run writes, result and diagnostics, relative to the folder given.
+std::vector<std::string> FilesUnder(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Two lines of one folder, each with its own --out: every file of a run, its fixed-name
+// diagnostics included, lands in its own folder and nowhere else, with each run's progress on
+// standard error.
+TEST(CliAnalyze2D, RunsWithTheirOwnOutFoldersTouchNoOtherFile) {
+  TempDir dir;
+  const auto a = dir.Write("a.pvs", Line(3) + "0\n0 0\n0\n0 0\n0\n1\n 3 10.0\n 1.0 4\n 3.0 9\n 6.0 15\n");
+  const auto b = dir.Write("b.pvs", Line(2));
+  const CliRun ra = RunCli(dir, {"analyze2d", a.string(), "--model", "nvalue", "--layers", "4", "--iterations", "2",
+                                 "--out", (dir / "out_a").string()});
+  const CliRun rb = RunCli(dir, {"analyze2d", b.string(), "--per-curve", "--layers", "4", "--iterations", "2",
+                                 "--out", (dir / "out_b").string()});
+  ASSERT_EQ(ra.exitCode, 0) << ra.err;
+  ASSERT_EQ(rb.exitCode, 0) << rb.err;
+  EXPECT_EQ(FilesUnder(dir / "out_a"), (std::vector<std::string>{"a_2d.pvs", "a_2d_section.svg", "interporation.txt"}));
+  EXPECT_EQ(FilesUnder(dir / "out_b"), (std::vector<std::string>{"b_2d.pvs", "b_2d_section.svg", "conversion.txt"}));
+  std::vector<std::string> top;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.is_regular_file()) top.push_back(e.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"a.pvs", "b.pvs"}));
+  EXPECT_NE(ra.err.find("iteration 1 of 2  RMSE "), std::string::npos) << ra.err;
+  EXPECT_NE(ra.err.find("iteration 2 of 2  RMSE "), std::string::npos) << ra.err;
 }
 
 }  // namespace

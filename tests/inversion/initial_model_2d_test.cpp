@@ -266,6 +266,28 @@ TEST_F(InitialModel2D, BoreholeBesideOneCurveThenInterpolation) {
   EXPECT_EQ(host.redraws, 2);
 }
 
+TEST_F(InitialModel2D, NValueModelOverAnEarlierSectionClearsTheUnpairedColumns) {
+  // A linear section first gives every column velocities; the N-value model that follows models
+  // column 1 only, and the interpolation must fill columns 0 and 2 from it, not keep the old ones.
+  for (int k = 0; k < 3; ++k) {
+    Curve(k, 10.0f * k, Flat(200.0f));
+    sec.curveSpread[k] = 0.0f;
+  }
+  host.Form(kDialog, {{"Linear model", 0}, {"Depth =", 40}, {"# of layer =", 3}, {"Identical", 0}});
+  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_GT(sec.columnVs[0][0], 0.1f);
+  AddProfile(10.0f, {{1.0f, 2.0f}, {2.0f, 10.0f}, {3.5f, 30.0f}});
+  host.Form(kDialog, {{"Use N-value", 0}, {"Depth =", 4.5}, {"# of layer =", 3}, {"Identical", 0}});
+  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  for (int k : {0, 2}) EXPECT_FLOAT_EQ(sec.columnVs[k][0], 0.0f) << k;
+  ASSERT_EQ(InterpolationCommand(*s, host), 1);  // one known column
+  for (int k : {0, 2})
+    for (int l = 0; l <= 3; ++l) {
+      EXPECT_FLOAT_EQ(sec.columnVs[k][l], sec.columnVs[1][l]) << k << l;
+      EXPECT_FLOAT_EQ(sec.boundaryElevation[k][l], sec.boundaryElevation[1][l]) << k << l;
+    }
+}
+
 TEST_F(InitialModel2D, NValueRuleWithoutBoreholesSaysSoForEveryCurve) {
   for (int k = 0; k < 3; ++k) Curve(k, 10.0f * k, Flat(200.0f));
   host.Form(kDialog, {{"Use N-value", 0}, {"Depth =", 10}, {"# of layer =", 3}, {"Identical", 0}});

@@ -48,6 +48,9 @@ class WindowHost : public ScriptedHost {
   void ProgressWindowRange(int n) override { range = n; }
   void ProgressWindowStep() override { ++steps; }
   void ProgressWindowClose() override { ++closed; }
+  // Cancel pressed once the computation has asked `cancelAfter` times (never when negative).
+  int cancelAfter = -1, asked = 0;
+  bool CancelRequested() override { return cancelAfter >= 0 && ++asked > cancelAfter; }
 };
 
 struct Inversion2D : ::testing::Test {
@@ -83,6 +86,7 @@ struct Inversion2D : ::testing::Test {
     sec.columnVs[k][n] = start[n - 1];
   }
   int Run() { return InvertSection(host, sec, s->data, o, 0, &forward, &rms); }
+  std::vector<float> Column0() const { return std::vector<float>(sec.columnVs[0], sec.columnVs[0] + 3); }
   bool Drew(const std::string& text) const {
     for (const auto& p : host.progress)
       if (p == text) return true;
@@ -647,6 +651,63 @@ TEST(JointWorkspace, FullCapacityLineFitsInAFewTensOfMegabytes) {
   const std::size_t blocks = 201ull * 201 * 50 * 8, band = 10050ull * 151 * 8;
   EXPECT_GE(bytes, blocks + band);
   EXPECT_LT(bytes, 64ull << 20);
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The joint inversion of a short real-solver line with either Jacobian: the same misfits within
+// a few per cent and the same columns within 1 %.
+TEST(Inversion2DJacobian, AnalyticFollowsTheDifferences) {
+  InversionOptions o;
+  o.optionIterations = 4;
+  const RealRun difference = RunRealSection(o);
+  o.jacobian = JacobianKind::kAnalytic;
+  const RealRun analytic = RunRealSection(o);
+  ASSERT_EQ(difference.result, 0);
+  ASSERT_EQ(analytic.result, 0);
+  ASSERT_EQ(analytic.rms.size(), difference.rms.size());
+  for (size_t h = 0; h < analytic.rms.size(); ++h) EXPECT_NEAR(analytic.rms[h], difference.rms[h], 0.03 * difference.rms[h]) << h;
+  for (size_t i = 0; i < analytic.model.size(); ++i)
+    EXPECT_NEAR(analytic.model[i], difference.model[i], 0.01 * difference.model[i]) << i;
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// Cancel during the first iteration, and after two iterations have rewritten the columns: the
+// section is as before the run, and the command says nothing of a completion.
+TEST_F(Inversion2D, CancelLeavesTheSectionAsBeforeTheRun) {
+  for (int askedBefore : {1, 5}) {
+    Column(0, {0.2f, 0.2f}, {0.25f, 0.30f});
+    Column(1, {0.2f, 0.2f}, {0.26f, 0.31f});
+    const std::vector<float> start0 = Column0(), start1(sec.columnVs[1], sec.columnVs[1] + 3);
+    host.messages.clear();
+    host.cancelAfter = askedBefore;
+    host.asked = 0;
+    host.Form("Least Square Method", {{"Iteration = ", 5}});
+    host.Form("Horizontal regularization");
+    EXPECT_EQ(JointInversionCommand(*s, host, &forward), kJointCancelled) << askedBefore;
+    EXPECT_EQ(Column0(), start0) << askedBefore;
+    EXPECT_EQ(std::vector<float>(sec.columnVs[1], sec.columnVs[1] + 3), start1);
+    EXPECT_FALSE(host.Said("Inversion has been completed")) << askedBefore;
+    EXPECT_EQ(host.opened, host.closed);
+  }
+}
+
+TEST_F(PerCurve2D, CancelLeavesEveryColumnAsBeforeTheRun) {
+  for (int k = 0; k < 3; ++k) Column(k, {0.2f, 0.2f}, {0.25f + 0.01f * k, 0.30f});
+  host.cancelAfter = 9;  // two questions per iteration: into the second curve
+  EXPECT_EQ(RunCommand(4, 0), kRunCancelled);
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(sec.columnVs[k][0], 0.2f) << k;
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "conversion.txt"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/session.h"
@@ -42,6 +43,24 @@ TEST_F(InversionCommandTest, CancelChangesNothing) {
   EXPECT_FLOAT_EQ(s->data.vs[0], 0.2f);
   EXPECT_EQ(s->inversion.lsmIterations, 10);
   EXPECT_EQ(host.redraws, 0);
+}
+
+// Cancel in the "Now calculating!" window after the second iteration's computation: the model,
+// Vp included, is as before the run, and no error is shown.
+TEST_F(InversionCommandTest, CancelDuringTheRunLeavesTheModel) {
+  struct CancellingHost : ScriptedHost {
+    int asked = 0;
+    bool CancelRequested() override { return ++asked > 3; }
+  } cancelling;
+  cancelling.Form("Least Square Method", {{"Iteration = ", 5}});
+  ProfileToSolver(s->data);
+  const std::vector<double> vp(s->data.solverVp.begin(), s->data.solverVp.begin() + 3);
+  EXPECT_EQ(InversionCommand(*s, cancelling), kRunCancelled);
+  EXPECT_FLOAT_EQ(s->data.vs[0], 0.2f);
+  EXPECT_FLOAT_EQ(s->data.vs[1], 0.35f);
+  EXPECT_EQ(std::vector<double>(s->data.solverVp.begin(), s->data.solverVp.begin() + 3), vp);
+  EXPECT_TRUE(cancelling.messages.empty());
+  EXPECT_EQ(cancelling.asked, 4);
 }
 
 TEST_F(InversionCommandTest, DialogSettingsAreKeptButTheDifferenceIsNot) {

@@ -280,3 +280,29 @@ TEST_F(NValueInversion2D, WithoutBoreholesNothingIsFitted) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// With the analytic Jacobian (the chain rule through the relation) both forms recover the
+// relation of their own curves as the differences do.
+TEST_F(NValueInversion1D, AnalyticJacobianRecoversTheRelation) {
+  s->inversion.options.jacobian = JacobianKind::kAnalytic;
+  host.Form("Least Square Method", {{"Iteration = ", 30}, {"Alpha = ", 0.5}, {"Beta = ", 1.0}, {"ε = ", 1e-6}});
+  ASSERT_GT(NValueInversionCommand(*s, host), 0) << (host.messages.empty() ? "" : host.messages[0]);
+  EXPECT_NEAR(s->data.nvExponent, kTrueExponent, 0.01);
+  EXPECT_NEAR(s->data.nvFactor, kTrueFactor, 2.0);
+}
+
+TEST_F(NValueInversion2D, AnalyticJacobianFitsThePairedCurves) {
+  s->inversion.options.jacobian = JacobianKind::kAnalytic;
+  host.Form("Least Square Method", {{"Iteration = ", 20}, {"Alpha = ", 0.5}, {"ε = ", 1e-6}});
+  host.Ok(false);
+  ASSERT_GT(NValueInversion2DCommand(*s, host), 0) << (host.messages.empty() ? "" : host.messages[0]);
+  EXPECT_NEAR(s->data.nvExponent, kTrueExponent, 0.02);
+  EXPECT_NEAR(s->data.nvFactor, kTrueFactor, 4.0);
+  EXPECT_EQ(std::vector<float>(s->section.columnVs[1], s->section.columnVs[1] + 6), column1);
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -166,3 +166,44 @@ TEST(SyntheticInversion, DominantModeRunsGiveTheSameModelOnAnyThreadCount) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The analytic Jacobian against the differences: on the synthetic site (15 iterations from the
+// depth conversion model) and on the bundled example with the dialog defaults, both choices fit
+// the curve as closely and give the same model within a few per cent.
+TEST(SyntheticInversion, AnalyticJacobianFitsAsTheDifferencesDo) {
+  for (const bool example : {false, true}) {
+    std::vector<std::vector<float>> models;
+    std::vector<double> misfits;
+    for (const JacobianKind kind : {JacobianKind::kDifference, JacobianKind::kAnalytic}) {
+      TempDir dir;
+      auto s = MakeSession();
+      s->japaneseMessages = 0;
+      s->workingFolder = dir.path();
+      s->inversion.options.jacobian = kind;
+      ScriptedHost host;
+      if (example) {
+        ASSERT_EQ(OpenObservedCurve(*s, host, std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "synthetic_4layer.pv", 1),
+                  30);
+        host.Form("Initial model for inversion").Form("Least Square Method");
+      } else {
+        SyntheticCurve(*s);
+        host.Form("Initial model for inversion", {{"Depth =", 20}, {"# of layer =", 10}});
+        host.Form("Least Square Method", {{"Iteration = ", 15}, {"Beta = ", 1.5}});
+      }
+      ASSERT_EQ(InitialModelCommand(*s, host), 0);
+      ASSERT_GT(InversionCommand(*s, host), 0);
+      ASSERT_EQ(Compare(*s, host), 0);
+      misfits.push_back(CurveRmse(s->data));
+      models.emplace_back(s->data.vs.begin(), s->data.vs.begin() + s->data.layerCount);
+    }
+    ASSERT_EQ(models[0].size(), models[1].size());
+    EXPECT_LT(misfits[1], 1.2 * misfits[0] + 1e-4) << example;
+    for (size_t j = 0; j < models[0].size(); ++j) EXPECT_NEAR(models[1][j], models[0][j], 0.03 * models[0][j]) << example << " " << j;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
