@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/cli.h"
 #include "cli/json_writer.h"
 #include "core/session.h"
@@ -371,7 +373,7 @@ int RunAnalyzeMany(const Args& a) {
   std::vector<std::string> common;
   for (const auto& [name, value] : a.options) {
     if (name == "out" || name == "threads" || name == "help") continue;
-    const bool flag = std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end();
+    const bool flag = name == "quiet" || std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end();
     common.push_back(flag ? "--" + name : "--" + name + "=" + value);
   }
   jobs = std::clamp(jobs, 1, static_cast<int>(runs.size()));
@@ -394,8 +396,18 @@ int RunAnalyzeMany(const Args& a) {
                                 r.folder / (r.name + "_messages.txt"), &r.why);
       }
       std::lock_guard<std::mutex> lock(printMutex);
-      std::cerr << Printf("analyze: %zu/%zu %s %s\n", ++done, runs.size(), r.curve.string().c_str(),
-                          r.exitCode == 0 ? "done" : "failed");
+      ++done;
+      if (QuietProgress()) continue;
+      if (isatty(STDERR_FILENO)) {
+        // A bar redrawn in place on a terminal; the failures stay on their own lines.
+        const int width = 30, filled = static_cast<int>(width * done / runs.size());
+        if (r.exitCode != 0) std::cerr << "\r\033[K" << "analyze: " << r.curve.string() << " failed\n";
+        std::cerr << "\ranalyze [" << std::string(filled, '#') << std::string(width - filled, '-') << "] " << done
+                  << "/" << runs.size() << (done == runs.size() ? "\n" : "") << std::flush;
+      } else {
+        std::cerr << Printf("analyze: %zu/%zu %s %s\n", done.load(), runs.size(), r.curve.string().c_str(),
+                            r.exitCode == 0 ? "done" : "failed");
+      }
     }
   };
   std::vector<std::thread> workers;

@@ -125,7 +125,8 @@ bool ParseArgs(int argc, char** argv, int first, const Command& c, Args& out, st
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const bool isFlag = listed(c.flags, name) || name == "help";
+    // --quiet is every command's too: no progress on standard error.
+    const bool isFlag = listed(c.flags, name) || name == "help" || name == "quiet";
     // --threads is every command's: how many threads its parallel loops may use.
     if (name.empty() || (!isFlag && !listed(c.options, name) && name != "threads"))
       return refuse("unknown option --" + name);
@@ -187,8 +188,13 @@ bool CliHost::AllAnswersTaken() const {
   return missing.empty();
 }
 
+bool& QuietProgress() {
+  static bool quiet = false;
+  return quiet;
+}
+
 void CliHost::Progress(int, int, std::string_view text) {
-  if (!quiet) std::cerr << text << "\n";
+  if (!quiet && !QuietProgress()) std::cerr << text << "\n";
 }
 
 }  // namespace tavrin::cli

@@ -59,6 +59,9 @@ struct Command {
 // "--help" is known to every command.
 bool ParseArgs(int argc, char** argv, int first, const Command& c, Args& out, std::string* error);
 
+// Set by --quiet (every command): no progress lines on standard error; warnings and errors stay.
+bool& QuietProgress();
+
 // Subcommands register themselves from their own files.
 std::vector<Command>& Registry();
 struct Register {

@@ -12,7 +12,7 @@
 using tavrin::cli::Registry;
 
 static void Usage() {
-  std::cerr << "usage: tavrin-cli COMMAND [ARGS] [--threads N]\n"
+  std::cerr << "usage: tavrin-cli COMMAND [ARGS] [--threads N] [--quiet]\n"
                "       tavrin-cli --help | --version | help COMMAND\n\ncommands:\n";
   for (const auto& c : Registry()) std::cerr << "  " << c.usage << "\n";
 }
@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
       std::cout << "usage: tavrin-cli " << c.usage << "\n";
       return 0;
     }
+    tavrin::cli::QuietProgress() = args.Has("quiet");
     if (args.Has("threads")) {
       // A batch of many runs at once wants one thread each, not every core for each.
       int threads = 0;

@@ -204,5 +204,38 @@ TEST(CliCurveEdit, RefusesABandOrPassesThatMakeNoSense) {
   }
 }
 
+TEST(CliQuiet, LeavesOutTheProgressButNotTheWarnings) {
+  TempDir dir;
+  const auto a = dir.Write("north.pv", kCurve);
+  const auto b = dir.Write("south.pv", kCurve);
+  const std::vector<std::string> one = {"analyze", a.string(), "--layers", "5", "--depth", "20", "--iterations", "2",
+                                        "--out", dir.path().string()};
+  const CliRun loud = RunCli(dir, one);
+  auto quietArgs = one;
+  quietArgs.push_back("--quiet");
+  const CliRun quiet = RunCli(dir, quietArgs);
+  ASSERT_EQ(loud.exitCode, 0) << loud.err;
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_NE(loud.err.find(" iter="), std::string::npos) << loud.err;
+  EXPECT_EQ(quiet.err.find(" iter="), std::string::npos) << quiet.err;
+  EXPECT_NE(quiet.err.find("warning: the RMSE still fell"), std::string::npos) << quiet.err;
+  EXPECT_EQ(quiet.out, loud.out);
+  // Several curves: plain progress lines when standard error is no terminal, none when quiet.
+  const std::vector<std::string> many = {"analyze", a.string(), b.string(), "--iterations", "1", "--out",
+                                         (dir / "batch").string()};
+  const CliRun lines = RunCli(dir, many);
+  ASSERT_EQ(lines.exitCode, 0) << lines.err;
+  EXPECT_NE(lines.err.find("analyze: 1/2 "), std::string::npos) << lines.err;
+  EXPECT_NE(lines.err.find("analyze: 2/2 "), std::string::npos) << lines.err;
+  auto quietMany = many;
+  quietMany.push_back("--quiet");
+  const CliRun none = RunCli(dir, quietMany);
+  ASSERT_EQ(none.exitCode, 0) << none.err;
+  EXPECT_EQ(none.err, "");
+  // Every command knows it.
+  const auto model = dir.Write("model.txt", "5 200\n0 600\n");
+  EXPECT_EQ(RunCli(dir, {"dispersion", model.string(), "--freq", "5:40:4", "--quiet"}).exitCode, 0);
+}
+
 }  // namespace
 }  // namespace tavrin::test
