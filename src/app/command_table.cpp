@@ -22,6 +22,7 @@
 #include "inversion/few_layer_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
+#include "interpretation/uncertainty_command.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion1d_command.h"
 #include "inversion/inversion_2d.h"
@@ -138,6 +139,10 @@ std::vector<CommandEntry> BuildTable() {
       {32853, Run<SaveAnalysisResultCommand>},
       {cmd::kInitialModel, Run<InitialModelCommand>},
       {cmd::kInversion, Run<InversionCommand>},
+      {cmd::kUncertainty, Run<UncertaintyCommand>,
+       [](const Session& s) { return s.data.layerCount >= 2 && s.data.pointCount >= 2; }},
+      {cmd::kUncertainty2D, Run<UncertaintyCommand>,
+       [](const Session& s) { return s.data.dataKind == 2 && s.section.curveCount > 0 && s.data.layerCount >= 2; }},
       {32878, Run<NValueInversionCommand>, NValueModel},
       {cmd::kComparison, Run<Compare>, L},
       {cmd::kShowModel, Run<ShowVelocityModelCommand>},

@@ -72,6 +72,8 @@ inline constexpr int kShowSectionPlotter = 32843, kGroundClass = 32898;
 // Commands of the desktop program beside the defined ones: the built-in section and plot
 // windows, fitting the axes to the data, and the recent-file entries of the File menu.
 inline constexpr int kFitAxes = 32910, kShowSection = 32911, kPlotWindow = 32912;
+// The ensemble band of the current curve's model, in the 1D and the 2D menu.
+inline constexpr int kUncertainty = 32913, kUncertainty2D = 32914;
 inline constexpr int kRecentFile1 = 57616, kRecentFileCount = 4;
 }  // namespace cmd
 

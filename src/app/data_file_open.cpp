@@ -10,6 +10,7 @@
 
 #include "forward/theoretical_curve_command.h"
 #include "io/borehole_files.h"
+#include "io/curve_table.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"
@@ -71,6 +72,7 @@ std::optional<std::filesystem::path> PresetFileHost::OpenFile(const FileChoice&)
 
 DataFileKind DetectDataFile(std::string_view text, std::string_view ext) {
   if (text.find('\0') != std::string_view::npos) return DataFileKind::Unknown;  // binary
+  if (ConvertCurveTable(text)) return DataFileKind::CurveTable;
   bool textFound = false;
   const auto rows = NumberRows(text, 40, textFound);
   if (rows.empty()) return DataFileKind::Unknown;
@@ -134,6 +136,14 @@ int OpenAnyDataFile(Session& s, Host& host, const std::filesystem::path& path) {
   switch (DetectDataFile(path)) {
     case DataFileKind::Curve: return OpenObservedCurveCommand(s, preset);
     case DataFileKind::OldCurve: return OpenObservedCurveOldCommand(s, preset);
+    case DataFileKind::CurveTable: {
+      const int n = OpenCurveFile(s, host, path, 1);
+      if (n > 0) {
+        s.view.displayMode = 3;
+        host.Redraw();
+      }
+      return n > 0 ? n : -1;
+    }
     case DataFileKind::Section: {
       // The section reader gives 0 on success.
       const int r = OpenSectionCommand(s, preset, CompareCurrentCurve);

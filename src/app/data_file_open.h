@@ -14,6 +14,7 @@ enum class DataFileKind {
   Unknown,
   Curve,        // ".pv": frequency, phase velocity and weight per line
   OldCurve,     // ".pv" of two columns: frequency and phase velocity
+  CurveTable,   // another tool's curve: a header naming frequency, velocity, deviation or weight
   Section,      // ".pvs": version, type and curve headers
   Result,       // ".rst": a point count, then the points
   NValue,       // depth and N-value per line

@@ -27,6 +27,11 @@ constexpr std::array kDialogTexts = {
     // Distance of an N-value borehole
     Text{"Distance", "距離"},
     Text{"Distance = ", "距離 = "},
+    // Uncertainty
+    Text{"Uncertainty", "不確かさ"},
+    Text{"Number of runs =", "計算回数 ="},
+    Text{"Seed =", "乱数の種 ="},
+    Text{"Noise (m/s) =", "ﾉｲｽﾞ (m/s) ="},
     // Least squares
     Text{"Least Square Method", "最小二乗法"},
     Text{"Iteration = ", "反復回数 = "},

@@ -468,7 +468,7 @@ int RunAnalyze(const Args& a) {
   s->japaneseMessages = 0;
   s->workingFolder = out;
   if (!JacobianOption(a, s->inversion.options.jacobian)) return 2;
-  const int n = OpenObservedCurve(*s, host, curve, a.Has("old") ? 0 : 1);
+  const int n = OpenCurveFile(*s, host, curve, a.Has("old") ? 0 : 1);
   if (n < 0) {
     std::cerr << "error: " << curve.string() << " is not a phase velocity curve file "
               << "(its first line does not hold two numbers)\n";

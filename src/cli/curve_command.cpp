@@ -58,7 +58,7 @@ int RunCurve(const Args& a) {
   CliHost host;
   const std::filesystem::path path = a.positional[0];
   if (!InputFileExists(path) || IsSectionFileFor1D(path)) return 1;
-  int n = OpenObservedCurve(*s, host, path, a.Has("old") ? 0 : 1);
+  int n = OpenCurveFile(*s, host, path, a.Has("old") ? 0 : 1);
   if (n < 0) {
     std::cerr << "error: " << path.string() << " is not a phase velocity curve file "
               << "(its first line does not hold two numbers)\n";

@@ -63,7 +63,7 @@ bool CurveFrequencies(const std::filesystem::path& path, std::vector<float>& out
   s->japaneseMessages = 0;
   CliHost host;
   host.quiet = true;
-  const int n = OpenObservedCurve(*s, host, path, 1);
+  const int n = OpenCurveFile(*s, host, path, 1);
   if (n < 0) {
     std::cerr << "error: " << path.string() << " is not a phase velocity curve file "
               << "(its first line does not hold two numbers)\n";

@@ -71,7 +71,7 @@ int Load(Session& s, CliHost& host, const std::filesystem::path& path) {
     return 3;
   }
   if (ext == ".pv") {
-    const int n = OpenObservedCurve(s, host, path, 1);
+    const int n = OpenCurveFile(s, host, path, 1);
     if (n < 0) {
       std::cerr << "error: " << path.string() << " is not a phase velocity curve file\n";
       return -1;

@@ -42,6 +42,9 @@ struct InversionSettings {
   // and resolution (0..1), with the velocities (km/s) of the model they belong to, so that a
   // model changed since is never drawn with them.
   std::vector<float> lastBandSd, lastResolution, lastBandVs;
+  // The 5th and 95th percentiles (km/s) of each layer's Vs from the last "Uncertainty" run, with
+  // the velocities of the model they belong to.
+  std::vector<float> lastEnsembleP05, lastEnsembleP95, lastEnsembleVs;
 };
 
 }  // namespace tavrin

@@ -19,6 +19,7 @@ inline constexpr const char* kLegendProfile = "S-wave velocity";
 inline constexpr const char* kLegendVp = "P-wave velocity (Vp row)";
 inline constexpr const char* kLegendPs = "PS logging Vs";
 inline constexpr const char* kLegendNValue = "N-value (N row)";
+inline constexpr const char* kLegendEnsemble = "Vs 5-95 % of the uncertainty ensemble";
 inline constexpr const char* kLegendBand = "Vs +/- 2 standard deviations (linearized)";
 inline constexpr const char* kLegendResolved = "Depth the data resolve: %.1f m (longest wavelength / 3)";
 // Titles of the velocity axis rows when more than one is shown.

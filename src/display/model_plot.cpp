@@ -105,6 +105,33 @@ bool DrawLinearizedBand(Painter& p, const PlotScales& sc, const AxisSettings& ax
   return true;
 }
 
+// The 5-95 % profiles of the last "Uncertainty" ensemble as two dashed step lines; false when
+// there is none for the model shown.
+bool DrawEnsembleBand(Painter& p, const PlotScales& sc, const AxisSettings& ax, const AnalysisData& d,
+                      const InversionSettings& set) {
+  const int n = std::clamp(d.layerCount, 0, kMaxProfileLayers);
+  if (n == 0 || static_cast<int>(set.lastEnsembleVs.size()) != n || static_cast<int>(set.lastEnsembleP05.size()) != n ||
+      static_cast<int>(set.lastEnsembleP95.size()) != n)
+    return false;
+  for (int j = 0; j < n; ++j)
+    if (set.lastEnsembleVs[j] != static_cast<float>(d.solverLayers[j].vs)) return false;
+  ScopedPen pen(p, Pen{kEnsembleColour, 2, Pen::Style::Dash});
+  for (const auto* edge : {&set.lastEnsembleP05, &set.lastEnsembleP95}) {
+    std::vector<PagePoint> line;
+    const int frameBottom = ModelDown(sc, ax.YE);
+    for (int j = 0; j < n; ++j) {
+      const int top = j == 0 ? sc.plotOriginY : ModelDown(sc, d.depth[j]);
+      const int bottom = j == n - 1 ? frameBottom : std::min(ModelDown(sc, d.depth[j + 1]), frameBottom);
+      const int x = ModelX(sc, (*edge)[j]);
+      line.push_back({x, -top});
+      line.push_back({x, -bottom});
+      if (bottom >= frameBottom) break;
+    }
+    p.canvas().Polyline(line);
+  }
+  return true;
+}
+
 void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   AnalysisData& d = s.data;
   const PlotScales& sc = s.scales;
@@ -116,7 +143,7 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   ClipCanvas clipped(p.canvas(), frame);
   Painter dp(clipped, p);
   auto layers = [&] { return std::clamp(d.layerCount, 0, kMaxProfileLayers); };
-  bool banded = false;
+  bool banded = false, ensembleShown = false;
   {
     ScopedPen pen(dp, SolidPen(kBlack, 3));
     if (mode == 4) DepthsFromSolver(d);
@@ -129,6 +156,7 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
       // The band over the filled profile, the profile's line again over the band.
       if (mode == 4 && !section && (banded = DrawLinearizedBand(dp, sc, ax, d, s.inversion)))
         DrawLayerProfile(dp, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, false, false);
+      if (mode == 4) ensembleShown = DrawEnsembleBand(dp, sc, ax, d, s.inversion);
     }
     if (mode == 5 && section) {
       const int curves = std::clamp(s.section.curveCount, 0, s.section.allocatedCurves());
@@ -147,6 +175,7 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   int row = 0;
   if (layers() > 0) LegendEntry(p, frame, row++, kBlack, display_texts::kLegendProfile);
   if (banded) LegendEntry(p, frame, row++, kBandColour, display_texts::kLegendBand);
+  if (ensembleShown) LegendEntry(p, frame, row++, kEnsembleColour, display_texts::kLegendEnsemble);
   if (s.view.showPVelocity == 1 && layers() > 0) {
     ProfileVp(d);
     DrawLayerProfile(dp, sc, ax, d.vp.data(), d.depth.data() + 1, layers(), sc.hScale / kVpAxisFactor, false, false,

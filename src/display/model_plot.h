@@ -32,5 +32,6 @@ double ResolvedDepthM(const AnalysisData& d);
 inline constexpr Colour kVpColour{150, 0, 150};        // P-wave profile: purple
 inline constexpr Colour kResolvedColour{90, 90, 90};   // resolved depth: dark grey
 inline constexpr Colour kBandColour{170, 200, 235};    // the linearized band: pale blue
+inline constexpr Colour kEnsembleColour{200, 60, 40};  // the ensemble's 5-95 % profiles: brick red
 
 }  // namespace tavrin

@@ -10,6 +10,7 @@ inline constexpr Text kSectionCurveProgress{" calculating theoretical data ! sho
 inline constexpr Text kSectionRmse{"RMSE=%f", ""};
 inline constexpr Text kFileNotOpened{"ﾌｧｲﾙを開けませんでした", ""};
 inline constexpr Text kCompleted{" Completed ! ", ""};
+inline constexpr Text kLayerRefused{"Layer %d: Vp, Vs, density and thickness must be numbers above 0.", ""};
 inline constexpr Text kModelValuesRefused{
     "%s: %d model values that are not a number or not above 0 were refused; the default model's values are kept.",
     ""};

@@ -6,11 +6,16 @@
 
 #include "core/conversions.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace tavrin {
 
 namespace {
 
-// SplitMix64: a small, well-mixed generator whose stream is the same on every platform.
+// SplitMix64: a small, well-mixed generator whose stream is the same on every
+// platform.
 class Random {
  public:
   explicit Random(std::uint64_t seed) : state_(seed) {}
@@ -21,7 +26,7 @@ class Random {
     return z ^ (z >> 31);
   }
   double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }  // [0, 1)
-  double Normal() {  // Box-Muller
+  double Normal() {                                                           // Box-Muller
     double u = Uniform();
     while (u <= 0.0) u = Uniform();
     const double v = Uniform();
@@ -64,42 +69,56 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 EnsembleResult RunEnsemble(const AnalysisData& start, const InversionRun& run, const InversionOptions& options,
-                           std::span<const double> sigmaKmS, const EnsembleSettings& settings) {
+                           std::span<const double> sigmaKmS, const EnsembleSettings& settings,
+                           const std::function<void(int)>& progress) {
   EnsembleResult out;
   out.runs = std::max(settings.runs, 0);
   const int n = std::clamp(start.layerCount, 0, kMaxSolverLayers);
   const int m = std::clamp(start.pointCount, 0, kMaxPoints);
   std::vector<std::vector<float>> models(static_cast<std::size_t>(out.runs));
   std::vector<char> ok(static_cast<std::size_t>(out.runs), 0);
+#ifdef _OPENMP
+  const int batch = progress ? std::max(1, omp_get_max_threads()) : std::max(out.runs, 1);
+#else
+  const int batch = progress ? 1 : std::max(out.runs, 1);
+#endif
+  for (int first = 0; first < out.runs; first += batch) {
+    const int last = std::min(out.runs, first + batch);
 #pragma omp parallel for schedule(dynamic, 1)
-  for (int k = 0; k < out.runs; ++k) {
-    // Each run's stream: the seed and the run's index, mixed.
-    Random random(Random(settings.seed ^ (0xD1B54A32D192ED03ull * static_cast<std::uint64_t>(k + 1))).Next());
-    auto d = std::make_unique<AnalysisData>(start);
-    for (int i = 0; i < m; ++i) {
-      const double sigma = sigmaKmS.empty() ? 0.0 : sigmaKmS[sigmaKmS.size() == 1 ? 0 : std::min<std::size_t>(i, sigmaKmS.size() - 1)];
-      const double v = d->observedVelocity[i] + sigma * random.Normal();
-      d->observedVelocity[i] = static_cast<float>(std::max(v, 0.05 * d->observedVelocity[i]));
+    for (int k = first; k < last; ++k) {
+      // Each run's stream: the seed and the run's index, mixed.
+      Random random(Random(settings.seed ^ (0xD1B54A32D192ED03ull * static_cast<std::uint64_t>(k + 1))).Next());
+      auto d = std::make_unique<AnalysisData>(start);
+      for (int i = 0; i < m; ++i) {
+        const double sigma =
+            sigmaKmS.empty() ? 0.0 : sigmaKmS[sigmaKmS.size() == 1 ? 0 : std::min<std::size_t>(i, sigmaKmS.size() - 1)];
+        const double v = d->observedVelocity[i] + sigma * random.Normal();
+        d->observedVelocity[i] = static_cast<float>(std::max(v, 0.05 * d->observedVelocity[i]));
+      }
+      for (int j = 0; j < n; ++j) {
+        double v = d->vs[j] * (1.0 + settings.startSpread * (2.0 * random.Uniform() - 1.0));
+        if (d->constraintEnabled)
+          v = std::clamp(v, static_cast<double>(run.minVelocity), static_cast<double>(run.maxVelocity));
+        d->vs[j] = static_cast<float>(v);
+      }
+      d->theoryValid = 0;
+      d->vpFixed = 0;  // as the inversion command runs it
+      QuietReporter quiet;
+      std::vector<float> history(static_cast<std::size_t>(std::max(run.iterations, 0)));
+      const RoutineResult r = InvertCurve(quiet, *d, run, history, options);
+      if (!r.ok()) continue;
+      std::vector<float> vs(static_cast<std::size_t>(n));
+      for (int j = 0; j < n; ++j) vs[j] = static_cast<float>(d->solverLayers[j].vs);
+      models[k] = std::move(vs);
+      ok[k] = 1;
     }
-    for (int j = 0; j < n; ++j) {
-      double v = d->vs[j] * (1.0 + settings.startSpread * (2.0 * random.Uniform() - 1.0));
-      if (d->constraintEnabled) v = std::clamp(v, static_cast<double>(run.minVelocity), static_cast<double>(run.maxVelocity));
-      d->vs[j] = static_cast<float>(v);
-    }
-    d->theoryValid = 0;
-    d->vpFixed = 0;  // as the inversion command runs it
-    QuietReporter quiet;
-    std::vector<float> history(static_cast<std::size_t>(std::max(run.iterations, 0)));
-    const RoutineResult r = InvertCurve(quiet, *d, run, history, options);
-    if (!r.ok()) continue;
-    std::vector<float> vs(static_cast<std::size_t>(n));
-    for (int j = 0; j < n; ++j) vs[j] = static_cast<float>(d->solverLayers[j].vs);
-    models[k] = std::move(vs);
-    ok[k] = 1;
+    if (progress) progress(last);
   }
   for (int k = 0; k < out.runs; ++k) {
-    if (ok[k]) out.vs.push_back(std::move(models[k]));
-    else ++out.failed;
+    if (ok[k])
+      out.vs.push_back(std::move(models[k]));
+    else
+      ++out.failed;
   }
   for (int j = 0; j < n && !out.vs.empty(); ++j) {
     std::vector<double> layer;

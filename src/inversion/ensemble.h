@@ -9,6 +9,7 @@
 // on). Runs draw from their own random streams, seeded from the ensemble's seed and the run's
 // index, so the result depends on neither the number of threads nor the order of the runs.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -38,8 +39,11 @@ InversionRun InversionRunFrom(const InversionSettings& settings, const AnalysisD
 // Runs the ensemble. `start` holds the observed curve and the initial model the central run
 // began from; sigmaKmS one standard deviation (km/s) per point of the curve (one value: the
 // same for every point).
+// `progress`, when given, is called on the calling thread with the number of runs done after
+// each batch of runs (a batch is as many runs as there are threads).
 EnsembleResult RunEnsemble(const AnalysisData& start, const InversionRun& run, const InversionOptions& options,
-                           std::span<const double> sigmaKmS, const EnsembleSettings& settings);
+                           std::span<const double> sigmaKmS, const EnsembleSettings& settings,
+                           const std::function<void(int)>& progress = {});
 
 // The p-th percentile (0..100) of the values, by linear interpolation between order statistics.
 double Percentile(std::vector<double> values, double p);

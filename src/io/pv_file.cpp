@@ -145,6 +145,15 @@ int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path,
     host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
     return s.data.pointCount;
   }
+  return ReadObservedCurve(s, host, text, withWeights, path);
+}
+
+int OpenCurveFile(Session& s, Host& host, const std::filesystem::path& path, int withWeights) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    return s.data.pointCount;
+  }
   // A table exported by another program: its header names the columns.
   if (auto table = ConvertCurveTable(text)) {
     if (!table->usable()) {

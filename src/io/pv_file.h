@@ -15,6 +15,11 @@ namespace tavrin {
 // What cannot be read (lines without a point, invalid values, a two-column file opened with
 // weights) is told in one message.
 int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path, int withWeights);
+// A curve file as OpenObservedCurve reads it, or a table exported by another program (a header
+// naming frequency, velocity and optionally a deviation or weight, see io/curve_table.h): what
+// the command line, the Python module and File > Open take. A table whose header lacks a needed
+// column is refused with the columns it has (nothing changed).
+int OpenCurveFile(Session& s, Host& host, const std::filesystem::path& path, int withWeights);
 // The same from the text of a file; `name` names it in the messages.
 int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWeights,
                       const std::filesystem::path& name);

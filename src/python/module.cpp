@@ -173,7 +173,7 @@ py::dict ReadCurve(const py::handle& path, bool weights) {
   PythonHost host;
   const auto file = PathOf(path);
   if (!std::filesystem::is_regular_file(file)) throw py::value_error("cannot open file " + file.string());
-  const int n = OpenObservedCurve(*s, host, file, weights ? 1 : 0);
+  const int n = OpenCurveFile(*s, host, file, weights ? 1 : 0);
   if (n < 0) throw py::value_error(file.string() + " is not a phase velocity curve file");
   std::vector<double> f, v, w;
   for (int i = 0; i < n; ++i) {
@@ -481,7 +481,7 @@ int LoadCurve(Session& s, PythonHost& host, const py::handle& curve) {
   }
   const auto file = PathOf(curve);
   if (!std::filesystem::is_regular_file(file)) throw py::value_error("cannot open file " + file.string());
-  const int n = OpenObservedCurve(s, host, file, 1);
+  const int n = OpenCurveFile(s, host, file, 1);
   if (n < 0) throw py::value_error(file.string() + " is not a phase velocity curve file");
   return n;
 }

@@ -46,6 +46,7 @@ TEST(OpenAnyFile, KindsAreToldApartByContent) {
   const Case cases[] = {
       {"curve with weights", "5.0 443.78 1.000\n6.55 434.16 0.5\n8.10 417.83 1.0\n", "", DataFileKind::Curve},
       {"curve without weights", "5.0 443.78\n6.55 434.16\n8.10 417.83\n", "", DataFileKind::OldCurve},
+      {"another tool's table", "freq_hz,vel_mps,std_mps\n5,443.78,4\n6.55,434.16,3\n", "", DataFileKind::CurveTable},
       {"section, one header line", "3 2 5.0\n0.0 2 2.0\n10.0 200.0 0 210.0\n20.0 180.0 0 185.0\n", "",
        DataFileKind::Section},
       {"section, version 2000", "2000 7 3.0\n20 2 1.0\n0.000000 2 2.000000\n10.0 200.0 0 1.0\n", "",
@@ -54,7 +55,8 @@ TEST(OpenAnyFile, KindsAreToldApartByContent) {
       {"N-values", "1.30 3.0\n2.30 2.0\n3.30 1.0\n4.30 12.0\n", "", DataFileKind::NValue},
       {"PS log", "8.00 1500 95\n20.00 1500 150\n", "", DataFileKind::PsLog},
       {"N-values named .n with large counts", "1.0 150\n2.0 200\n", ".n", DataFileKind::NValue},
-      {"a text heading", "Frequency Velocity\n10 200\n", "", DataFileKind::Unknown},
+      {"a text heading naming no curve column", "Site A survey\n10 200\n", "", DataFileKind::Unknown},
+      {"a heading naming curve columns", "Frequency Velocity\n10 200\n", "", DataFileKind::CurveTable},
       {"empty", "", "", DataFileKind::Unknown},
       {"binary", std::string("\x01\x00\x00\x00", 4).c_str(), "", DataFileKind::Unknown},
   };

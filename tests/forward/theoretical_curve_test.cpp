@@ -209,6 +209,33 @@ TEST_F(TheoreticalCurve, ATypedModelTheSolverRefusesIsReported) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(s->data.calculatedVelocity[i], 0.0f) << i;
 }
 
+// A typed layer with a value at or below 0 never reaches the solver: the command says which
+// layer and changes nothing. The half-space's thickness is not used and may be 0.
+TEST_F(TheoreticalCurve, ATypedLayerAtOrBelowZeroIsRefused) {
+  const auto p = dir.Write("obs.pv", "10 420\n20 222\n30 200\n40 190\n");
+  host.Open(p).Form("Input file", {{"Standard format", 0}}).Form("Velocity model");
+  ASSERT_EQ(TheoreticalCurveCommand(*s, host), 0);
+  const float before = s->data.calculatedVelocity[0];
+  ASSERT_GT(before, 0.1f);
+  struct Case {
+    const char* field;
+    double value;
+  };
+  for (const Case& c : {Case{"Vs 2", 0.0}, Case{"Vp 1", -1.0}, Case{"Density 4", 0.0}, Case{"Thickness 3", 0.0}}) {
+    host.messages.clear();
+    host.Form("Velocity model", {{c.field, c.value}});
+    EXPECT_EQ(TheoreticalCurveCommand(*s, host), -1) << c.field;
+    const std::string layer = std::string(c.field).substr(std::string(c.field).size() - 1);
+    EXPECT_TRUE(host.Said("Layer " + layer + ":")) << c.field;
+    EXPECT_EQ(s->data.calculatedVelocity[0], before) << c.field;
+    EXPECT_EQ(s->data.solverLayers[1].vs, 0.9) << c.field;
+  }
+  host.messages.clear();
+  host.Form("Velocity model", {{"Thickness 4", 0.0}});
+  EXPECT_EQ(TheoreticalCurveCommand(*s, host), 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(TheoreticalCurve, FirstBreakFormatAndTheSelectedBestSolution) {
   // Three columns, the third ignored; the default model of the first-break format is kept.
   const auto p = dir.Write("obs.txt", "10 420 7\n20 222 7\n30 200 7\n");

@@ -3,6 +3,12 @@
 // runs that repeat exactly whatever the number of threads.
 #include "inversion/ensemble.h"
 #include "inversion/linearized_band.h"
+#include "core/session.h"
+#include "display/model_plot.h"
+#include "display/paint.h"
+#include "display/recording_canvas.h"
+#include "interpretation/uncertainty_command.h"
+#include "support/scripted_host.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +187,41 @@ TEST(LinearizedBand, ScalesWithTheMisfit) {
     EXPECT_NEAR(large.sdKmS[j] / small.sdKmS[j], 4.0, 1.2) << j;
     EXPECT_NEAR(large.resolution[j], small.resolution[j], 0.1) << j;
   }
+}
+
+TEST(UncertaintyCommand, AsksRunsSeedAndNoiseKeepsTheBandWithItsModelAndDrawsIt) {
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  s->data = *Start();
+  ProfileToSolver(s->data);
+  test::ScriptedHost host;
+  host.Form("Uncertainty", {{"Number of runs =", 6}, {"Seed =", 3}, {"Noise (m/s) =", 4}});
+  EXPECT_EQ(UncertaintyCommand(*s, host), 6);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("Uncertainty: 6 runs of the inversion (0 failed).\nVs30 ", 0), 0u) << host.messages[0];
+  const InversionSettings& set = s->inversion;
+  ASSERT_EQ(set.lastEnsembleP05.size(), 6u);
+  for (int j = 0; j < 6; ++j) EXPECT_LE(set.lastEnsembleP05[j], set.lastEnsembleP95[j]);
+  // The model view shows the two 5-95 % profiles, dashed, while the model is the one they belong to.
+  auto dashed = [&] {
+    RecordingCanvas rc;
+    Paint(*s, rc);
+    int n = 0;
+    for (const auto* op : rc.OfKind(RecordingCanvas::Kind::Polyline))
+      n += op->pen.colour == kEnsembleColour && op->pen.style == Pen::Style::Dash;
+    return n;
+  };
+  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(dashed(), 2);
+  s->data.solverLayers[2].vs += 0.01;
+  EXPECT_EQ(dashed(), 0);
+  // Without a curve there is nothing to run.
+  auto empty = MakeSession();
+  empty->japaneseMessages = 0;
+  test::ScriptedHost quiet;
+  EXPECT_EQ(UncertaintyCommand(*empty, quiet), 0);
+  ASSERT_EQ(quiet.messages.size(), 1u);
+  EXPECT_NE(quiet.messages[0].find("needs an observed curve"), std::string::npos);
 }
 
 TEST(Ensemble, PercentilesInterpolateBetweenOrderStatistics) {

@@ -31,7 +31,7 @@ TEST_P(CurveTables, AreReadInAnyColumnOrder) {
   auto s = MakeSession();
   s->japaneseMessages = 0;
   ScriptedHost host;
-  ASSERT_EQ(OpenObservedCurve(*s, host, dir.Write("t.csv", c.text), 1), 2) << c.name;
+  ASSERT_EQ(OpenCurveFile(*s, host, dir.Write("t.csv", c.text), 1), 2) << c.name;
   const AnalysisData& d = s->data;
   EXPECT_FLOAT_EQ(d.frequency[0], c.f0);
   EXPECT_NEAR(d.observedVelocity[0], c.v0, 1e-6);
@@ -59,14 +59,14 @@ TEST(CurveTable, AMissingColumnIsNamedAndNothingIsRead) {
   auto s = MakeSession();
   s->japaneseMessages = 0;
   ScriptedHost host;
-  EXPECT_EQ(OpenObservedCurve(*s, host, dir.Write("t.csv", "frequency,std\n5,3\n"), 1), 0);
+  EXPECT_EQ(OpenCurveFile(*s, host, dir.Write("t.csv", "frequency,std\n5,3\n"), 1), 0);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("has no phase velocity (m/s) column (its columns: frequency, std)"),
             std::string::npos)
       << host.messages[0];
   EXPECT_EQ(s->data.pointCount, 0);
   host.messages.clear();
-  EXPECT_EQ(OpenObservedCurve(*s, host, dir.Write("u.csv", "velocity\n300\n"), 1), 0);
+  EXPECT_EQ(OpenCurveFile(*s, host, dir.Write("u.csv", "velocity\n300\n"), 1), 0);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("no frequency (Hz) column"), std::string::npos) << host.messages[0];
 }
@@ -77,11 +77,23 @@ TEST(CurveTable, ABadRowIsSkippedWithItsLineNumber) {
   s->japaneseMessages = 0;
   ScriptedHost host;
   // Line 4 lacks its velocity; line 5 has a negative deviation; the others stay.
-  EXPECT_EQ(OpenObservedCurve(*s, host, dir.Write("t.csv", "#\nfreq,vel,std\n5,300,1\n6,,1\n7,280,-1\n8,270,2\n"), 1),
+  EXPECT_EQ(OpenCurveFile(*s, host, dir.Write("t.csv", "#\nfreq,vel,std\n5,300,1\n6,,1\n7,280,-1\n8,270,2\n"), 1),
             2);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("(line 4, 5)"), std::string::npos) << host.messages[0];
   EXPECT_NEAR(s->data.weight[1], 0.25f, 1e-6);  // (1 / 2)^2
+}
+
+TEST(CurveTable, TheCurveFileCommandsKeepTheirOwnRuleForAHeading) {
+  // "Open phase velocity curve file" passes a heading to the result reader; the command line's
+  // and File > Open's reader take it as another tool's table.
+  TempDir dir;
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  ScriptedHost host;
+  const auto p = dir.Write("h.pv", "Frequency Velocity\n10 200\n20 180\n");
+  EXPECT_EQ(OpenObservedCurve(*s, host, p, 1), -1);
+  EXPECT_EQ(OpenCurveFile(*s, host, p, 1), 2);
 }
 
 TEST(CurveTable, PlainCurveFilesAndNumbersAreNoTable) {

@@ -107,8 +107,7 @@ TEST_F(PvFile, BadFilesNeverCorruptTheTable) {
     std::string content;
     int expected;
   } cases[] = {
-      {"a heading naming no curve column goes to the result reader", "Site A survey\n10 200 1\n", -1},
-      {"a heading naming the columns is another tool's table", "Frequency Velocity\n10 200 1\n", 1},
+      {"heading goes to the result reader", "Frequency Velocity\n10 200 1\n", -1},
       {"empty file", "", -1},
       {"partial last line discarded", "10 200 1\n20 180", 1},
       {"a damaged line is skipped alone", "10 200 1\n20 abc 1\n30 170 1\n", 2},
