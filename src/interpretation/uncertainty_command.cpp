@@ -9,6 +9,7 @@
 #include "interpretation/site_numbers.h"
 #include "inversion/ensemble.h"
 #include "inversion/inversion1d.h"
+#include "inversion/inversion1d_command.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
