@@ -488,11 +488,18 @@ int LoadCurve(Session& s, PythonHost& host, const py::handle& curve) {
 
 std::string Number(double v) { return Printf("%.9g", v); }
 
+JacobianKind JacobianOf(const std::string& name) {
+  if (name == "difference") return JacobianKind::kDifference;
+  if (name == "analytic") return JacobianKind::kAnalytic;
+  throw py::value_error("jacobian must be 'difference' or 'analytic'");
+}
+
 py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, const std::string& thickness,
                   const std::string& model, bool increasing, py::object iterations, py::object alpha,
                   py::object beta, py::object epsilon, py::object regularization, bool robust, bool quality,
                   py::object minVelocity, py::object maxVelocity, const py::object& out, int ensembleRuns,
-                  std::uint64_t seed) {
+                  std::uint64_t seed, const std::string& jacobian) {
+  const JacobianKind kind = JacobianOf(jacobian);
   if (ensembleRuns < 0 || ensembleRuns > 10000) throw py::value_error("ensemble must lie between 0 and 10000");
   // The dialogs' answers, by their labels, as the command line gives them.
   std::vector<std::pair<std::string, std::string>> answers;
@@ -550,6 +557,7 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
   auto s = MakeSession();
   s->japaneseMessages = 0;
   s->workingFolder = folder.path();
+  s->inversion.options.jacobian = kind;
   PythonHost host;
   host.answers = answers;
   const int n = LoadCurve(*s, host, curve);
@@ -780,7 +788,8 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
                   const std::string& model, bool increasing, bool fill, py::object iterations, py::object alpha,
                   py::object beta, py::object epsilon, py::object regularization, py::object horizontal,
                   py::object minVelocity, py::object maxVelocity, bool perCurve, bool previous,
-                  const py::object& out, const py::object& save) {
+                  const py::object& out, const py::object& save, const std::string& jacobian) {
+  const JacobianKind kind = JacobianOf(jacobian);
   static const char* kInitial = "Initial model for inversion";
   static const char* kLsm = "Least Square Method";
   PythonHost host;
@@ -831,6 +840,7 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
   auto s = MakeSession();
   s->japaneseMessages = 0;
   s->workingFolder = folder.path();
+  s->inversion.options.jacobian = kind;
   host.openPath = file;
   if (OpenSectionCommand(*s, host) < 0) throw py::value_error(file.string() + " cannot be read as a multi-curve file");
   SectionModel& sec = s->section;
@@ -909,7 +919,7 @@ up to the first one faster than 300 m/s; ground_period_is_lower_bound when none 
         py::arg("beta") = py::none(), py::arg("epsilon") = py::none(), py::arg("regularization") = py::none(),
         py::arg("robust") = false, py::arg("quality") = false, py::arg("min_velocity") = py::none(),
         py::arg("max_velocity") = py::none(), py::arg("out") = py::none(), py::arg("ensemble") = 0,
-        py::arg("seed") = 1,
+        py::arg("seed") = 1, py::arg("jacobian") = "difference",
         R"(The 1D analysis of tavrin-cli analyze: initial model, damped least-squares inversion of the
 S-wave velocities, comparison. Options left at None take the dialogs' defaults.
 
@@ -931,6 +941,8 @@ ensemble       number of further inversions for the uncertainty band (default 0:
                from the curve with Gaussian noise of each point's deviation (the dict's std_mps
                in m/s, else the final RMSE) and from a starting model perturbed by up to 10 %
 seed           seed of the ensemble (the same seed gives the same band on any number of threads)
+jacobian       'difference' (the defined perturbation, default) or 'analytic' (derivatives of the
+               secular function, several times faster)
 
 Returns a dict: top_m, thickness_m (0 for the half-space), vs_mps, vp_mps, density (the model);
 frequency_hz, observed_mps, calculated_mps, weight (the points and the final model's curve);
@@ -947,6 +959,7 @@ Raises ValueError for bad options or when the inversion fails.)");
         py::arg("regularization") = py::none(), py::arg("horizontal") = py::none(),
         py::arg("min_velocity") = py::none(), py::arg("max_velocity") = py::none(), py::arg("per_curve") = false,
         py::arg("previous") = false, py::arg("out") = py::none(), py::arg("save") = py::none(),
+        py::arg("jacobian") = "difference",
         R"(The 2D analysis of tavrin-cli analyze2d on a survey line (.pvs): the 2D initial model and the
 joint inversion of every curve (or, with per_curve=True, the 1D inversion curve by curve).
 Options left at None take the dialogs' defaults.
@@ -961,6 +974,7 @@ min_velocity, max_velocity  velocity range, m/s
 per_curve, previous  invert curve by curve, each from the previous curve's result
 out            folder for the diagnostic files (default: a temporary one, removed)
 save           write the inverted line to this .pvs file
+jacobian       'difference' (default) or 'analytic'
 
 Returns a dict: column_x_m, column_vs_mps (columns x layers), column_boundary_m (columns x
 layers-1), node_x_m, node_elevation_m (the 2D model); curve_position_m, rmse_before_mps and

@@ -186,6 +186,14 @@ class Invert1D(unittest.TestCase):
         truth = tavrin.site(self.TRUE['thickness'], self.TRUE['vs'])['vs30_mps']
         self.assertLess(abs(fit - truth) / truth, 0.1)
 
+    def test_both_jacobians_fit_alike(self):
+        c = self.curve()
+        a = tavrin.invert1d(c, layers=6, depth=15.0, iterations=8)
+        b = tavrin.invert1d(c, layers=6, depth=15.0, iterations=8, jacobian='analytic')
+        np.testing.assert_allclose(a['vs_mps'], b['vs_mps'], rtol=0.03)
+        with self.assertRaises(ValueError):
+            tavrin.invert1d(c, jacobian='exact')
+
     def test_a_file_and_its_arrays_give_the_same_model(self):
         c = self.curve()
         with tempfile.TemporaryDirectory() as d:
