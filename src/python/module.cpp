@@ -329,6 +329,32 @@ void WriteResult(const py::handle& path, const py::dict& r) {
   if (WriteAnalysisResult(d, nValues, ps, PathOf(path), &error) != 0) throw py::value_error(error);
 }
 
+// The 2D model of a line: its velocity columns and boundary nodes, m and m/s.
+py::dict SectionDict(const SectionModel& m) {
+  const int columns = m.velocityColumnCount, layers = m.velocityLayerCount;
+  py::array_t<double> vs({columns, layers}), boundary({columns, std::max(layers - 1, 0)});
+  std::vector<double> x;
+  for (int j = 0; j < columns; ++j) {
+    x.push_back(m.velocityColumnX[j]);
+    for (int i = 0; i < layers; ++i) vs.mutable_at(j, i) = m.columnVs[j][i] * 1000.0;
+    for (int i = 0; i + 1 < layers; ++i) boundary.mutable_at(j, i) = m.velocityBoundary[j][i];
+  }
+  const int bColumns = m.boundaryColumnCount, nodes = m.layerNodes;
+  py::array_t<double> bx({bColumns, nodes}), be({bColumns, nodes});
+  for (int j = 0; j < bColumns; ++j)
+    for (int i = 0; i < nodes; ++i) {
+      bx.mutable_at(j, i) = m.boundaryX[j][i];
+      be.mutable_at(j, i) = m.boundaryElevation[j][i];
+    }
+  py::dict out;
+  out["column_x_m"] = ToArray(x);
+  out["column_vs_mps"] = vs;
+  out["column_boundary_m"] = boundary;
+  out["node_x_m"] = bx;
+  out["node_elevation_m"] = be;
+  return out;
+}
+
 py::dict ReadLine(const py::handle& path) {
   const auto file = PathOf(path);
   SectionModel m;
@@ -356,21 +382,6 @@ py::dict ReadLine(const py::handle& path) {
     c["tag"] = ToArray(tag);
     curves.append(c);
   }
-  const int columns = m.velocityColumnCount, layers = m.velocityLayerCount;
-  py::array_t<double> vs({columns, layers}), boundary({columns, std::max(layers - 1, 0)});
-  std::vector<double> x;
-  for (int j = 0; j < columns; ++j) {
-    x.push_back(m.velocityColumnX[j]);
-    for (int i = 0; i < layers; ++i) vs.mutable_at(j, i) = m.columnVs[j][i] * 1000.0;
-    for (int i = 0; i + 1 < layers; ++i) boundary.mutable_at(j, i) = m.velocityBoundary[j][i];
-  }
-  const int bColumns = m.boundaryColumnCount, nodes = m.layerNodes;
-  py::array_t<double> bx({bColumns, nodes}), be({bColumns, nodes});
-  for (int j = 0; j < bColumns; ++j)
-    for (int i = 0; i < nodes; ++i) {
-      bx.mutable_at(j, i) = m.boundaryX[j][i];
-      be.mutable_at(j, i) = m.boundaryElevation[j][i];
-    }
   py::list profiles;
   for (int p = 0; p < m.nProfileCount; ++p) {
     const NValueProfile& np = m.nProfiles[p];
@@ -385,15 +396,10 @@ py::dict ReadLine(const py::handle& path) {
     d["nvalue"] = ToArray(n);
     profiles.append(d);
   }
-  py::dict out;
+  py::dict out = SectionDict(m);
   out["data_type"] = m.dataType;
   out["line_spacing_m"] = m.lineSpacing;
   out["curves"] = curves;
-  out["column_x_m"] = ToArray(x);
-  out["column_vs_mps"] = vs;
-  out["column_boundary_m"] = boundary;
-  out["node_x_m"] = bx;
-  out["node_elevation_m"] = be;
   out["nvalue_profiles"] = profiles;
   if (!notes.empty()) out["messages"] = std::vector<std::string>{notes.Message(file, 0)};
   else out["messages"] = std::vector<std::string>{};
@@ -759,30 +765,6 @@ void WriteLine(const py::handle& path, const py::dict& d) {
   if (WriteSection(*m, PathOf(path), dataType, &error) != 0) throw py::value_error(error);
 }
 
-py::dict SectionDict(const SectionModel& m) {
-  const int columns = m.velocityColumnCount, layers = m.velocityLayerCount;
-  py::array_t<double> vs({columns, layers}), boundary({columns, std::max(layers - 1, 0)});
-  std::vector<double> x;
-  for (int j = 0; j < columns; ++j) {
-    x.push_back(m.velocityColumnX[j]);
-    for (int i = 0; i < layers; ++i) vs.mutable_at(j, i) = m.columnVs[j][i] * 1000.0;
-    for (int i = 0; i + 1 < layers; ++i) boundary.mutable_at(j, i) = m.velocityBoundary[j][i];
-  }
-  const int bColumns = m.boundaryColumnCount, nodes = m.layerNodes;
-  py::array_t<double> bx({bColumns, nodes}), be({bColumns, nodes});
-  for (int j = 0; j < bColumns; ++j)
-    for (int i = 0; i < nodes; ++i) {
-      bx.mutable_at(j, i) = m.boundaryX[j][i];
-      be.mutable_at(j, i) = m.boundaryElevation[j][i];
-    }
-  py::dict out;
-  out["column_x_m"] = ToArray(x);
-  out["column_vs_mps"] = vs;
-  out["column_boundary_m"] = boundary;
-  out["node_x_m"] = bx;
-  out["node_elevation_m"] = be;
-  return out;
-}
 
 py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, const std::string& thickness,
                   const std::string& model, bool increasing, bool fill, py::object iterations, py::object alpha,
