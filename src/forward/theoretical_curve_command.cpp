@@ -12,7 +12,6 @@
 #include "forward/velocity_model_form.h"
 #include "io/file_choice.h"
 #include "io/read_notes.h"
-#include "io/valid_values.h"
 #include "io/result_file.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
@@ -158,16 +157,10 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
   rows.layerCount = std::clamp(rows.layerCount, 1, 6);
   Form form = VelocityModelForm(rows, 6);
   if (!host.Edit(form)) return -1;
-  // A layer the solver cannot take is refused before anything changes; the half-space's
-  // thickness is not used.
-  const int typed = std::clamp(rows.layerCount, 1, 6);
-  for (int i = 0; i < typed; ++i) {
-    if (!Positive(static_cast<float>(rows.vs[i])) || !Positive(static_cast<float>(rows.vp[i])) ||
-        !Positive(static_cast<float>(rows.density[i])) ||
-        (i + 1 < typed && !Positive(static_cast<float>(rows.thickness[i])))) {
-      host.Message(Printf(Pick(texts::kLayerRefused, s.japaneseMessages).data(), i + 1));
-      return -1;
-    }
+  // A model the solver cannot take is refused before anything changes.
+  if (const int refused = RefusedVelocityModel(rows, 6); refused != 0) {
+    host.Message(VelocityModelRefusal(refused, 6, s.japaneseMessages));
+    return -1;
   }
   RowsToSolver(rows, d, 6);
   d.layerCount = std::clamp(d.layerCount, 1, 6);

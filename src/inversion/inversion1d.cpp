@@ -164,6 +164,9 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
   int status = 0;
   int h = 0;
   float previousRms = 0.0f, currentRms = 0.0f;
+  // The Vp with which the model before the current one was evaluated: a rising misfit returns to
+  // that model exactly as it was computed.
+  std::vector<double> previousVp = startVp;
   while (h < iterations) {
     const double* x = ws.history.RowData(h);
     surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
@@ -207,7 +210,10 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
     if (modelsEvaluated) *modelsEvaluated = h + 1;
     surface.Progress(kStatusX, kStatusY, Printf(text(texts::kRmse).data(), rms));
     if (h > 0 && currentRms >= previousRms) {
+      // The step overshot: the model before it is the best one of the run, and is kept.
       surface.Progress(50, IterationLineY(h), text(texts::kRmseIncreased));
+      --h;
+      std::copy(previousVp.begin(), previousVp.end(), d.solverVp.begin());
       break;
     }
 
@@ -242,6 +248,7 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
                      Printf(text(corrected > 0 ? texts::kIterationClipped : texts::kIteration).data(), h, rms, e));
 
     s = std::min(s * run.beta, 1.0);
+    std::copy(d.solverVp.begin(), d.solverVp.begin() + n, previousVp.begin());
     if (!d.vpFixed)
       for (int i = 0; i < n; ++i) d.solverVp[i] = d.vpSlope * x[i] + d.vpIntercept;
     e = e / run.beta;

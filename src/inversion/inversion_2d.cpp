@@ -373,7 +373,9 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
       control->onIteration({h + 1, iterations, rms,
                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()});
     if (h > 0 && rms >= previousRms) {
+      // The step overshot: the columns go back to the model before it, the best of the run.
       surface.Progress(50, IterationLineY(h), text(texts::kRmseIncreased));
+      StoreSectionModel(d, sec, columns, layers, next.data());
       break;
     }
     previousRms = rms;
