@@ -58,7 +58,7 @@ int OpenFreeLayerRun(Session& s, Host& host, InversionOptions& options) {
   const double kept = s.inversion.options.optionDifference;
   s.inversion.options = options;
   s.inversion.options.optionDifference = kept;
-  host.Progress(50, 0, Pick(texts::kLsmStart, s.japaneseMessages));
+  host.Progress(50, 0, Pick(inversion_texts::kLsmStart, s.japaneseMessages));
   return n;
 }
 
