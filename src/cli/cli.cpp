@@ -257,7 +257,7 @@ bool& QuietProgress() {
 }
 
 void CliHost::Progress(int, int, std::string_view text) {
-  if (!quiet && !QuietProgress()) std::cerr << text << "\n";
+  if (!quiet && !QuietProgress()) std::cerr << text << (!text.empty() && text.back() == '\n' ? "" : "\n");
 }
 
 }  // namespace tavrin::cli
