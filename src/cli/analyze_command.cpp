@@ -588,8 +588,9 @@ int RunAnalyze(const Args& a) {
               << "); the model shown is the last one evaluated\n";
     return 1;
   }
-  if (history.size() == static_cast<size_t>(result) + 1)
-    std::printf("# stopped at iteration %d: the RMSE increased\n", result);
+  if (history.size() == static_cast<size_t>(result) + 2)
+    std::printf("# stopped at iteration %d: the RMSE increased; the model of iteration %d is kept\n", result + 1,
+                result);
   else if (StillFalling(history, s->inversion.lsmIterations, finalRms))
     std::cerr << Printf("warning: the RMSE still fell at the last iteration (%.3f to %.3f m/s); more "
                         "--iterations would fit better\n",

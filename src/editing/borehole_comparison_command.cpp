@@ -29,7 +29,7 @@ std::optional<std::filesystem::path> AskComparisonFile(Host& host, const Text& f
 bool SaveComparison(Host& host, const std::filesystem::path& file, const std::string& text,
                     int japaneseMessages) {
   if (SaveFileAtomically(file, text)) return true;
-  host.Message(Printf(Pick(texts::kCannotWriteFile, japaneseMessages).data(), file.c_str()));
+  host.Message(Printf(Pick(viewer_texts::kCannotWriteFile, japaneseMessages).data(), file.c_str()));
   return false;
 }
 
@@ -40,11 +40,11 @@ bool NValueComparisonEnabled(const Session& s) { return s.view.nValueOverlay.poi
 bool PsComparisonEnabled(const Session& s) { return s.psLog.rowCount > 0; }
 
 int NValueComparisonCommand(Session& s, Host& host) {
-  const auto file = AskComparisonFile(host, texts::kNComparisonFilter, s.japaneseMessages);
+  const auto file = AskComparisonFile(host, borehole_texts::kNComparisonFilter, s.japaneseMessages);
   if (!file) return 0;
   AnalysisData& d = s.data;
   if (LayerCountOf(d) <= 0) {
-    host.Message(Pick(texts::kNoModelToCompare, s.japaneseMessages));
+    host.Message(Pick(borehole_texts::kNoModelToCompare, s.japaneseMessages));
     return -1;
   }
   DepthsFromSolver(d);
@@ -54,7 +54,7 @@ int NValueComparisonCommand(Session& s, Host& host) {
   ViewerLink& link = s.viewers.analysis;
   std::string why;
   if (!EnsureBlock(link, &why)) {
-    host.Message(Printf(Pick(texts::kViewerBlockFailed, s.japaneseMessages).data(), why.c_str()));
+    host.Message(Printf(Pick(viewer_texts::kViewerBlockFailed, s.japaneseMessages).data(), why.c_str()));
     return static_cast<int>(points.size());
   }
   int sent = 0;
@@ -71,11 +71,11 @@ int NValueComparisonCommand(Session& s, Host& host) {
 }
 
 int PsComparisonCommand(Session& s, Host& host) {
-  const auto file = AskComparisonFile(host, texts::kPsComparisonFilter, s.japaneseMessages);
+  const auto file = AskComparisonFile(host, borehole_texts::kPsComparisonFilter, s.japaneseMessages);
   if (!file) return 0;
   AnalysisData& d = s.data;
   if (LayerCountOf(d) <= 0) {
-    host.Message(Pick(texts::kNoModelToCompare, s.japaneseMessages));
+    host.Message(Pick(borehole_texts::kNoModelToCompare, s.japaneseMessages));
     return -1;
   }
   DepthsFromSolver(d);

@@ -33,7 +33,7 @@ int SmoothIndividualCurvesCommand(Session& s, Host& host) {
 // The frequency list of the section, or a message why the section cannot be smoothed.
 static bool BuildSectionFrequencyList(const Session& s, Host& host, FrequencyList& list) {
   if (BuildFrequencyList(s.section, list) >= 0) return true;
-  host.Message(Pick(texts::kTooManyFrequencies, s.japaneseMessages));
+  host.Message(Pick(editing_texts::kTooManyFrequencies, s.japaneseMessages));
   return false;
 }
 
@@ -54,7 +54,7 @@ int SmoothMultipleCurvesCommand(Session& s, Host& host) {
   // A curve cut to its capacity would lose its highest frequencies: refuse instead.
   const int tooLong = FirstCurveOverCapacity(s.section, average.data(), list.count);
   if (tooLong >= 0) {
-    host.Message(Printf(Pick(texts::kSmoothedCurveTooLong, s.japaneseMessages).data(), tooLong));
+    host.Message(Printf(Pick(editing_texts::kSmoothedCurveTooLong, s.japaneseMessages).data(), tooLong));
     return -1;
   }
   AppendToSection(average.data(), list.count, s.section);
@@ -69,7 +69,7 @@ int MedianFilterCommand(Session& s, Host& host) {
   if (!MedianFilterEnabled(s)) return 0;
   FrequencyList list;
   if (!BuildSectionFrequencyList(s, host, list)) return -1;
-  host.Message(Printf(Pick(texts::kFrequencyListLength, s.japaneseMessages).data(), list.count));
+  host.Message(Printf(Pick(editing_texts::kFrequencyListLength, s.japaneseMessages).data(), list.count));
   std::string log;
   const int filtered = MedianFilterSection(s.section, list, &log);
   WriteDiagnosticFile(s, host, "median_filter.txt", log);

@@ -15,18 +15,18 @@ constexpr double kMaxBandFrequency = 1.0e8;
 
 int SetFrequencyBandCommand(Session& s, Host& host) {
   float lo = s.data.minFrequency, hi = s.data.maxFrequency;
-  Form form{std::string(texts::kBandDialogTitle)};
-  form.Number(std::string(texts::kBandDialogMinimum), lo, 0.0, kMaxBandFrequency)
-      .ReadOnly(std::string(texts::kBandDialogUnit))
-      .Number(std::string(texts::kBandDialogMaximum), hi, 0.0, kMaxBandFrequency)
-      .ReadOnly(std::string(texts::kBandDialogUnit));
+  Form form{std::string(editing_texts::kBandDialogTitle)};
+  form.Number(std::string(editing_texts::kBandDialogMinimum), lo, 0.0, kMaxBandFrequency)
+      .ReadOnly(std::string(editing_texts::kBandDialogUnit))
+      .Number(std::string(editing_texts::kBandDialogMaximum), hi, 0.0, kMaxBandFrequency)
+      .ReadOnly(std::string(editing_texts::kBandDialogUnit));
   if (!host.Edit(form)) return 0;
   // The desktop dialog keeps itself open on a number out of range; a host that cannot do that
   // gets the refusal here.
   for (const auto& f : form.fields) {
     double v = 0.0;
     if (f.kind != FormField::Kind::Number || !GetFieldValue(f, v) || FieldInRange(f, v)) continue;
-    host.Message(Printf(Pick(texts::kBandOutOfRange, s.japaneseMessages).data(), f.label.c_str()));
+    host.Message(Printf(Pick(editing_texts::kBandOutOfRange, s.japaneseMessages).data(), f.label.c_str()));
     return -1;
   }
   s.data.minFrequency = lo;

@@ -34,7 +34,7 @@ int VerticalSmoothingCommand(Session& s, Host& host) {
 int SmoothnessCommand(Session& s, Host& host) {
   std::string text;
   if (!SmoothnessText(s.section.columnVs, s.section.velocityColumnCount, s.section.layerNodes, &text)) {
-    host.Message(Pick(texts::kNoSectionModel, s.japaneseMessages));
+    host.Message(Pick(editing_texts::kNoSectionModel, s.japaneseMessages));
     return -1;
   }
   WriteDiagnosticFile(s, host, "smoothness.txt", text);

@@ -23,7 +23,7 @@ int SendPlot(ViewerLink& link, Host& host, const std::filesystem::path& folder, 
   if (n < 0 || !x || !y) n = 0;
   std::string why;
   if (!EnsureBlock(link, &why)) {
-    host.Message(Printf(Pick(texts::kViewerBlockFailed, japaneseMessages).data(), why.c_str()));
+    host.Message(Printf(Pick(viewer_texts::kViewerBlockFailed, japaneseMessages).data(), why.c_str()));
     return -1;
   }
   std::string lines;
@@ -37,7 +37,7 @@ int SendPlot(ViewerLink& link, Host& host, const std::filesystem::path& folder, 
   SetPlotCode(link, plotCode);
   const std::filesystem::path file = folder / "ombrascope.txt";
   if (!SaveFileAtomically(file, lines))
-    host.Message(Printf(Pick(texts::kCannotWriteFile, japaneseMessages).data(), file.c_str()));
+    host.Message(Printf(Pick(viewer_texts::kCannotWriteFile, japaneseMessages).data(), file.c_str()));
   if (n > 1) {
     SetLabels(link, xLabel, yLabel);
     Launch(link, host, japaneseMessages);
@@ -54,18 +54,18 @@ bool Launch(ViewerLink& link, Host& host, int japaneseMessages) {
     if (StartProgram(link.path, {"-Tavrin"}) == 0) return true;
     if (link.builtIn == 1) {
       const int jp = japaneseMessages;
-      const TwoWayQuestion q{"", std::string(Pick(texts::kViewerNotStarted, jp)),
-                             std::string(Pick(texts::kShowInTavrin, jp)), std::string(Pick(texts::kLocateViewer, jp))};
+      const TwoWayQuestion q{"", std::string(Pick(viewer_texts::kViewerNotStarted, jp)),
+                             std::string(Pick(viewer_texts::kShowInTavrin, jp)), std::string(Pick(viewer_texts::kLocateViewer, jp))};
       if (host.AskTwoWay(q) == 1) {
         link.showBuiltIn = 1;
         return false;
       }
     } else {
-      host.Message(texts::kCannotLaunchViewer.en);
+      host.Message(viewer_texts::kCannotLaunchViewer.en);
     }
     FileChoice choice;
-    choice.initialName = std::string(texts::kViewerProgramName.en);
-    choice.filterLabel = std::string(texts::kViewerProgramName.en);
+    choice.initialName = std::string(viewer_texts::kViewerProgramName.en);
+    choice.filterLabel = std::string(viewer_texts::kViewerProgramName.en);
     // The program carries no ".exe" on this system; both names are offered.
     choice.filterPattern = "Ombrascope.exe Ombrascope";
     const auto chosen = host.OpenFile(choice);

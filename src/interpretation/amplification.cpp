@@ -114,7 +114,7 @@ std::vector<ResponseLayer> PrepareStack(Session& s, Host& host, bool& failed) {
   const std::vector<AmplificationLayer> model = BuildAmplificationModel(d);
   const auto file = s.workingFolder / "model.txt";
   if (!SaveFileAtomically(file, FormatAmplificationModel(model))) {
-    host.Message(Printf(Pick(texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
+    host.Message(Printf(Pick(interpretation_texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
     failed = true;
     return {};
   }
@@ -124,7 +124,7 @@ std::vector<ResponseLayer> PrepareStack(Session& s, Host& host, bool& failed) {
 bool Save(Session& s, Host& host, const char* name, const std::string& content) {
   const auto file = s.workingFolder / name;
   if (SaveFileAtomically(file, content)) return true;
-  host.Message(Printf(Pick(texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
+  host.Message(Printf(Pick(interpretation_texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
   return false;
 }
 

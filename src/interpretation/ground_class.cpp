@@ -37,7 +37,7 @@ int GroundClassCommand(Session& s, Host& host) {
     LoadCurve(d, s.section, d.currentCurve);
   if (d.layerCount <= 0) return 0;
   const GroundClass g = ClassifyGround(d);
-  const Text& text = g.bedrockFound ? texts::kGroundTypeFound : texts::kGroundTypeLowerBound;
+  const Text& text = g.bedrockFound ? interpretation_texts::kGroundTypeFound : interpretation_texts::kGroundTypeLowerBound;
   host.Message(Printf(text.en.data(), g.period, g.type));
   return g.type;
 }

@@ -153,7 +153,7 @@ RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& o, co
   const auto compute = [&](TrialCurve& t) { return DispersionOf(d, curve, t); };
 
   for (int h = 0; h < iterations; ++h) {
-    progress.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    progress.Progress(kStatusX, kStatusY, text(inversion_texts::kCalculatingTheory));
     for (int u = 0; u < unknowns; ++u) Unknown(model, u) = history[h][u];
     const std::vector<double> vp(d.solverVp.begin(), d.solverVp.begin() + layers);
     const std::vector<double> density(d.solverDensity.begin(), d.solverDensity.begin() + layers);
@@ -287,7 +287,7 @@ RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const 
   };
 
   for (int h = 0; h < iterations; ++h) {
-    progress.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    progress.Progress(kStatusX, kStatusY, text(inversion_texts::kCalculatingTheory));
     const double* x = ws.history.RowData(h);
     for (int k = 0; k < curves; ++k) {
       LoadCurve(d, section, k);

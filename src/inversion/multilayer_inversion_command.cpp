@@ -22,12 +22,17 @@ constexpr Text kTooManyLayers{"Number of layer must be smaller than 7", ""};
 // The free-layer runs perturb by 0.1 m or 0.1 m/s, whatever the other inversions use.
 constexpr double kFreeLayerDifference = 1e-4;
 
-// The "Velocity model" dialog over all seven rows; false on Cancel.
-bool EditSevenLayerModel(AnalysisData& d, Host& host) {
+// The "Velocity model" dialog over all seven rows; false on Cancel and, with the reason said,
+// for a model the solver cannot take (the model then stays as it was).
+bool EditSevenLayerModel(AnalysisData& d, Host& host, int japaneseMessages) {
   VelocityModelRows rows = RowsFromSolver(d, kMaxFreeLayers);
   rows.vpFixed = d.vpFixed;
   Form form = VelocityModelForm(rows, kMaxFreeLayers);
   if (!host.Edit(form)) return false;
+  if (const int refused = RefusedVelocityModel(rows, kMaxFreeLayers); refused != 0) {
+    host.Message(VelocityModelRefusal(refused, kMaxFreeLayers, japaneseMessages));
+    return false;
+  }
   RowsToSolver(rows, d, kMaxFreeLayers);
   d.vpFixed = rows.vpFixed;
   return true;
@@ -44,7 +49,7 @@ int OpenFreeLayerRun(Session& s, Host& host, InversionOptions& options) {
     return 0;
   }
   if (d.layerCount < 1) return 0;
-  if (!EditSevenLayerModel(d, host)) return 0;
+  if (!EditSevenLayerModel(d, host, s.japaneseMessages)) return 0;
   const int n = std::clamp(d.layerCount, 1, kMaxFreeLayers);
   d.layerCount = n;
   options = s.inversion.options;
@@ -53,7 +58,7 @@ int OpenFreeLayerRun(Session& s, Host& host, InversionOptions& options) {
   const double kept = s.inversion.options.optionDifference;
   s.inversion.options = options;
   s.inversion.options.optionDifference = kept;
-  host.Progress(50, 0, Pick(texts::kLsmStart, s.japaneseMessages));
+  host.Progress(50, 0, Pick(inversion_texts::kLsmStart, s.japaneseMessages));
   return n;
 }
 

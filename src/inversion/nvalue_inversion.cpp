@@ -77,27 +77,27 @@ Step RelationStep(Host& surface, int japaneseMessages, LsqWorkspace& ws, std::sp
   double sum = 0.0;
   for (int i = 0; i < rows; ++i) sum += r[i] * r[i];
   const double rms = std::sqrt(sum / rows);
-  surface.Progress(kStatusX, kStatusY, Printf(text(texts::kRmse).data(), rms));
+  surface.Progress(kStatusX, kStatusY, Printf(text(inversion_texts::kRmse).data(), rms));
   if (h > 0 && rms >= previousRms) {
-    surface.Progress(50, IterationLineY(h), text(texts::kRmseIncreased));
+    surface.Progress(50, IterationLineY(h), text(inversion_texts::kRmseIncreased));
     return Step::kMisfitRose;
   }
   previousRms = rms;
-  surface.Progress(kStatusX, kStatusY, text(texts::kJacobianDone));
+  surface.Progress(kStatusX, kStatusY, text(inversion_texts::kJacobianDone));
   double dx[2] = {0.0, 0.0};
   normal_matrix(ws.jacobian, ws.normal, 2, rows);
   normal_rhs(ws.jacobian, r, dx, 2, rows);
-  surface.Progress(kStatusX, kStatusY, text(texts::kNormalDone));
+  surface.Progress(kStatusX, kStatusY, text(inversion_texts::kNormalDone));
   ws.normal[0][0] += e;
   ws.normal[1][1] += e;
-  surface.Progress(kStatusX, kStatusY, text(texts::kGaussDone));
+  surface.Progress(kStatusX, kStatusY, text(inversion_texts::kGaussDone));
   gauss = gauss_solve(ws.normal, dx, 2, 1e-6);
   if (gauss != 0) {
-    surface.Message(text(texts::kGaussFatal));
+    surface.Message(text(inversion_texts::kGaussFatal));
     return Step::kGaussFailed;
   }
   for (int p = 0; p < 2; ++p) ws.history[h + 1][p] = ws.history[h][p] + s * dx[p];
-  surface.Progress(50, IterationLineY(h), Printf(text(texts::kIteration).data(), h, rms, e));
+  surface.Progress(50, IterationLineY(h), Printf(text(inversion_texts::kIteration).data(), h, rms, e));
   return Step::kTaken;
 }
 
@@ -140,8 +140,8 @@ int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions&
   double previousRms = 0.0;
   for (; h < iterations; ++h) {
     const double* x = ws.history.RowData(h);
-    surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
-    for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), p));
+    surface.Progress(kStatusX, kStatusY, text(inversion_texts::kCalculatingTheory));
+    for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(inversion_texts::kCalculatingDerivative).data(), p));
     for (int t = 0; t < 3; ++t) SetRelationTrial(trials[t], t, x, step, d, n, m);
     ComputeTrials(trials, compute);
     RelayTrialMessages(surface, trials);
@@ -231,12 +231,12 @@ int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d
       LoadCurve(d, section, paired[c]);
       ProfileToSolver(d);
       d.theoryPointCount = d.pointCount;
-      surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+      surface.Progress(kStatusX, kStatusY, text(inversion_texts::kCalculatingTheory));
       if (d.dataLoaded != 1) {
         surface.Message(text(kDataError));
         return kNValueDataError;
       }
-      for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), p));
+      for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(inversion_texts::kCalculatingDerivative).data(), p));
       const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
       const int m = std::clamp(d.pointCount, 0, kMaxPoints);
       data[c].frequency.assign(d.frequency.begin(), d.frequency.begin() + m);
@@ -352,13 +352,13 @@ int NValueInversionCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   if (!OpenNValueRun(s, host)) return -1;
   if (d.dataKind == 2) {
-    host.Progress(10, -18, Printf(Pick(texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
+    host.Progress(10, -18, Printf(Pick(inversion_texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
     LoadCurve(d, s.section, d.currentCurve);
   }
   d.theoryPointCount = d.pointCount;
   const int result = InvertNValueRelation(host, d, s.inversion.options, s.japaneseMessages);
   if (result < 0) {
-    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
+    host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
   if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
@@ -373,7 +373,7 @@ int NValueInversion2DCommandWith(Session& s, Host& host, const std::function<int
   if (!OpenNValueRun(s, host)) return -1;
   const int result = InvertNValueRelation2D(host, s.section, d, s.inversion.options, s.japaneseMessages);
   if (result < 0) {
-    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
+    host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
   TheoryOfCurrentColumn(d, s.section);

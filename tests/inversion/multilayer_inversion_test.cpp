@@ -209,6 +209,33 @@ TEST_F(MultiLayer, LayerCountsOutsideOneToSevenDoNotRun) {
   EXPECT_EQ(MultiLayerInversionCommand(*s, host), 0);
 }
 
+// The free-layer dialog refuses what the solver cannot take: no layers, more than seven, or a
+// used layer with a value at or below 0 (the half-space's thickness is not used).
+TEST_F(MultiLayer, RefusesAModelWithoutLayersOrWithZeroValues) {
+  struct Case {
+    const char* field;
+    double value;
+    const char* said;
+  };
+  const Case cases[] = {{"# of layers =", 0, "The number of layers must lie between 1 and 7."},
+                        {"# of layers =", 8, "The number of layers must lie between 1 and 7."},
+                        {"Vs 3", 0.0, "Layer 3:"},
+                        {"Vp 2", 0.0, "Layer 2:"},
+                        {"Thickness 1", -0.001, "Layer 1:"}};
+  for (const Case& c : cases) {
+    host.messages.clear();
+    host.Form("Velocity model", {{c.field, c.value}});
+    EXPECT_EQ(MultiLayerInversionCommand(*s, host), 0) << c.field;
+    EXPECT_TRUE(host.Said(c.said)) << c.field;
+    EXPECT_EQ(s->data.layerCount, 3) << c.field;
+    EXPECT_EQ(s->data.theoryValid, 0) << c.field;
+  }
+  host.messages.clear();
+  host.Form("Velocity model", {{"Thickness 3", 0.0}});
+  host.Form("Least Square Method", {{"Iteration = ", 1}});
+  EXPECT_EQ(MultiLayerInversionCommand(*s, host), 1);
+}
+
 TEST_F(MultiLayer, OneLayerHasOneUnknown) {
   host.Form("Velocity model", {{"# of layers =", 1}});
   host.Form("Least Square Method", {{"Iteration = ", 2}});
