@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,34 @@ bool JacobianOption(const Args& a, JacobianKind& kind) {
   }
   std::cerr << "error: --jacobian must be one of: difference analytic\n";
   return false;
+}
+
+bool BandOption(const Args& a, float& f1, float& f2) {
+  const auto v = a.Get("band");
+  if (!v) return true;
+  const char* end = v->data() + v->size();
+  auto r1 = std::from_chars(v->data(), end, f1);
+  bool ok = r1.ec == std::errc() && r1.ptr != end && *r1.ptr == ':';
+  if (ok) {
+    auto r2 = std::from_chars(r1.ptr + 1, end, f2);
+    ok = r2.ec == std::errc() && r2.ptr == end && f1 >= 0 && f2 > f1 && f2 < 1e30f;
+  }
+  if (!ok) std::cerr << "error: --band wants F1:F2 with 0 <= F1 < F2 (Hz)\n";
+  return ok;
+}
+
+bool PassesOption(const Args& a, int& passes) {
+  passes = 3;
+  if (!a.GetInt("passes", passes)) return false;
+  if (passes < 1 || passes > 1000) {
+    std::cerr << "error: --passes must lie between 1 and 1000\n";
+    return false;
+  }
+  if (a.Has("passes") && !a.Has("smooth")) {
+    std::cerr << "error: --passes goes with --smooth\n";
+    return false;
+  }
+  return true;
 }
 
 bool InputFileExists(const std::filesystem::path& path) {

@@ -45,6 +45,11 @@ bool IsSectionFileFor1D(const std::filesystem::path& path);
 // depth to the half-space (m).
 void SuggestDepth(double longestWavelength, double modelBottom);
 
+// "--band F1:F2" (Hz, 0 <= F1 < F2) into f1, f2 and "--passes N" of "--smooth" (default 3, the
+// smoothing setting's start value) into passes: false, with the reason on stderr, when malformed.
+bool BandOption(const Args& a, float& f1, float& f2);
+bool PassesOption(const Args& a, int& passes);
+
 struct Command {
   std::string name;
   std::string usage;
