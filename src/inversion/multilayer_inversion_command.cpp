@@ -117,7 +117,7 @@ int MultiLayerInversionCommand(Session& s, Host& host) {
   TraceFile log(s.workingFolder / "matrix.txt");
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
-  MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages);
+  MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages, &s.inversion.lastRmsHistory);
   return FinishFreeLayerCommand(s, host, 1);
 }
 
@@ -147,7 +147,8 @@ int MultiCurveInversionCommand(Session& s, Host& host) {
   for (int j = 0; j < layers; ++j) d.solverLayers[j].vs = common[j];
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
-  MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog, s.japaneseMessages);
+  MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog, s.japaneseMessages,
+                      &s.inversion.lastRmsHistory);
   return FinishFreeLayerCommand(s, host, 1);
 }
 
