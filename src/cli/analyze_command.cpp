@@ -254,39 +254,14 @@ void PrintModel(const Session& s, const std::vector<TrueLayer>& truth, const Ban
 }
 
 // The standard deviation (km/s) of each point of the curve as held: from the file's deviation
-// column where it has one (equal frequencies merged take their mean), else `fallback`.
-std::vector<double> PointDeviations(const std::filesystem::path& file, const AnalysisData& d, double fallback) {
-  std::vector<double> out(static_cast<std::size_t>(d.pointCount), fallback);
+// column where it has one, else `fallback`.
+std::vector<double> FileDeviations(const std::filesystem::path& file, const AnalysisData& d, double fallback) {
+  std::vector<FrequencyDeviation> given;
   std::string text;
-  if (!ReadTextFile(file, text)) return out;
-  const auto table = ConvertCurveTable(text);
-  if (!table || !table->usable() || !table->hasStd) return out;
-  // The converted text holds one line per line of the file, the header's among them.
-  std::vector<std::pair<float, double>> byFrequency;
-  LineSplitter lines(table->curveText);
-  std::string_view line;
-  std::size_t row = 0;
-  int headerLines = 0;
-  for (std::string_view l = table->curveText; !l.empty() && l.substr(0, 2) == "#\n"; l.remove_prefix(2)) ++headerLines;
-  while (lines.Next(line)) {
-    if (lines.lineNumber() <= headerLines) continue;
-    const std::size_t at = row++;
-    if (at >= table->stdMps.size() || !std::isfinite(table->stdMps[at])) continue;
-    TextScanner in(line);
-    float f = 0;
-    if (in.Float(f)) byFrequency.emplace_back(f, table->stdMps[at] * 0.001);
-  }
-  for (int i = 0; i < d.pointCount; ++i) {
-    double sum = 0;
-    int count = 0;
-    for (const auto& [f, sd] : byFrequency)
-      if (f == d.frequency[i]) {
-        sum += sd;
-        ++count;
-      }
-    if (count > 0) out[i] = sum / count;
-  }
-  return out;
+  if (ReadTextFile(file, text))
+    if (const auto table = ConvertCurveTable(text)) given = TableDeviations(*table);
+  const int n = std::clamp(d.pointCount, 0, static_cast<int>(d.frequency.size()));
+  return PointDeviations(given, std::span<const float>(d.frequency.data(), static_cast<std::size_t>(n)), fallback);
 }
 
 // The layers of d's model with the given velocities (m/s), for the site numbers.
@@ -584,7 +559,7 @@ int RunAnalyze(const Args& a) {
     EnsembleSettings settings;
     settings.runs = ensembleRuns;
     settings.seed = static_cast<std::uint64_t>(seed);
-    const std::vector<double> sigma = PointDeviations(curve, *start, finalRms);
+    const std::vector<double> sigma = FileDeviations(curve, *start, finalRms);
     ensemble = RunEnsemble(*start, InversionRunFrom(s->inversion, s->data), s->inversion.options, sigma, settings);
     if (ensemble.vs.empty()) {
       std::cerr << "error: every run of the ensemble failed\n";

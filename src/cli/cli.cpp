@@ -221,7 +221,8 @@ bool CliHost::AskOkCancel(std::string_view text) {
 
 int CliHost::AskTwoWay(const TwoWayQuestion& q) {
   Message(q.text);
-  return 1;
+  // Nobody is at the keyboard: the answer is the one the question preselects.
+  return q.selected == 2 ? 2 : 1;
 }
 
 std::optional<std::filesystem::path> CliHost::OpenFile(const FileChoice&) { return openPath; }
