@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "core/conversions.h"
+#include "forward/layer_model_file.h"
 #include "platform/c_locale.h"
 
 namespace tavrin::cli {
@@ -104,6 +107,37 @@ bool PassesOption(const Args& a, int& passes) {
   return true;
 }
 
+void PrintLayerTable(const AnalysisData& d) {
+  const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
+  std::printf("# %d layers: thickness (m), Vs (m/s), Vp (m/s), density (g/cm3)\n", n);
+  for (int i = 0; i < n; ++i)
+    std::printf("%.3f %.3f %.3f %.4f\n", d.solverLayers[i].thickness * 1000.0, d.solverLayers[i].vs * 1000.0,
+                d.solverVp[i] * 1000.0, d.solverDensity[i]);
+}
+
+bool LoadLayerModel(const std::filesystem::path& path, AnalysisData& d, int maxLayers) {
+  LayerModelText model;
+  std::string error;
+  if (!ReadLayerModel(path, model, &error)) {
+    std::cerr << "error: " << error << "\n";
+    return false;
+  }
+  const int n = static_cast<int>(model.layers.size());
+  if (n > maxLayers) {
+    std::cerr << "error: " << path.string() << " holds " << n << " layers; at most " << maxLayers << " here\n";
+    return false;
+  }
+  d.layerCount = n;
+  for (int i = 0; i < n; ++i) {
+    d.solverLayers[i] = model.layers[i];
+    d.solverVp[i] = model.vp[i];
+    d.solverDensity[i] = model.density[i];
+  }
+  d.solverLayers[n - 1].thickness = kHalfSpaceThicknessKm;
+  SolverToProfile(d);
+  return true;
+}
+
 bool InputFileExists(const std::filesystem::path& path) {
   if (std::filesystem::is_regular_file(path)) return true;
   std::cerr << "error: cannot open file " << path.string() << "\n";
@@ -187,7 +221,8 @@ bool CliHost::AskOkCancel(std::string_view text) {
 
 int CliHost::AskTwoWay(const TwoWayQuestion& q) {
   Message(q.text);
-  return 1;
+  // Nobody is at the keyboard: the answer is the one the question preselects.
+  return q.selected == 2 ? 2 : 1;
 }
 
 std::optional<std::filesystem::path> CliHost::OpenFile(const FileChoice&) { return openPath; }
@@ -223,7 +258,7 @@ bool& QuietProgress() {
 }
 
 void CliHost::Progress(int, int, std::string_view text) {
-  if (!quiet && !QuietProgress()) std::cerr << text << "\n";
+  if (!quiet && !QuietProgress()) std::cerr << text << (!text.empty() && text.back() == '\n' ? "" : "\n");
 }
 
 }  // namespace tavrin::cli

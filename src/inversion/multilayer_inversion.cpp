@@ -150,7 +150,9 @@ int cg_solve(const DMatrix& a, std::span<double> b, std::span<const double> x0, 
 }
 
 RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& o, const LayerBounds& bounds,
-                                  Reporter& progress, TraceSink& log, int japaneseMessages) {
+                                  Reporter& progress, TraceSink& log, int japaneseMessages,
+                                  std::vector<float>* rmsHistory) {
+  if (rmsHistory) rmsHistory->clear();
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   const int layers = std::clamp(d.layerCount, 1, kMaxFreeLayers);
   const int unknowns = 2 * layers - 1;
@@ -198,6 +200,7 @@ RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& o, co
       }
     }
     const double rms = m > 0 ? std::sqrt(sum / m) : 0.0;
+    if (rmsHistory) rmsHistory->push_back(static_cast<float>(rms));
     AppendPrintf(log.text, " m=%d n=%d \n", unknowns, m);
     for (int i = 0; i < m; ++i) {
       for (int u = 0; u < unknowns; ++u) AppendPrintf(log.text, " %f ", jacobian[static_cast<std::size_t>(u) * kWideRow + i]);
@@ -390,7 +393,8 @@ std::size_t MultiCurveWorkspaceBytes(int curves, int layers, long long dataRows,
 
 RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const InversionOptions& o,
                                   const LayerBounds& bounds, int layerCount, Reporter& progress, TraceSink& log,
-                                  TraceSink& rmsLog, int japaneseMessages, const MultiCurveControl* control) {
+                                  TraceSink& rmsLog, int japaneseMessages, std::vector<float>* rmsHistory,
+                                  const MultiCurveControl* control) {
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
   const int layers = std::clamp(layerCount, 0, kMaxFreeLayers);
@@ -451,6 +455,7 @@ RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const 
   } catch (const std::bad_alloc&) {
     return tooLarge();
   }
+  if (rmsHistory) rmsHistory->clear();
   progress.Message(Printf(text(kMatrixSize).data(), n, m));
   const auto row = [&](int h) { return history.data() + static_cast<std::size_t>(h) * n; };
   for (int k = 0; k < curves; ++k) {
@@ -538,6 +543,7 @@ RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const 
       at += mk;
     }
     const double rms = m > 0 ? std::sqrt(sum / m) : 0.0;
+    if (rmsHistory) rmsHistory->push_back(static_cast<float>(rms));
     AppendPrintf(log.text, " e-matrix: m=%d n=%d ee=%f \n", n, m, e);
     at = 0;
     for (int k = 0; k < curves; ++k)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/analysis_data.h"
 #include "core/inversion_settings.h"
@@ -47,8 +48,10 @@ class TraceSink {
 // unless vpFixed) against the current curve with the run's options, and leaves the final model
 // in the solver form, the profile velocities and the selected best solution. Progress lines and
 // the solver's messages go to `progress`, the listing to `trace`. count: the iterations done.
+// rmsHistory, when given, receives the RMSE (km/s) of every evaluated model.
 RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& options, const LayerBounds& bounds,
-                                  Reporter& progress, TraceSink& trace, int japaneseMessages);
+                                  Reporter& progress, TraceSink& trace, int japaneseMessages,
+                                  std::vector<float>* rmsHistory = nullptr);
 
 // What a caller may add to a multi-curve run.
 struct MultiCurveControl {
@@ -77,7 +80,7 @@ std::size_t MultiCurveWorkspaceBytes(int curves, int layers, long long dataRows,
 // "This line needs about ...", when the workspace is more than the machine can give.
 RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const InversionOptions& options,
                                   const LayerBounds& bounds, int layerCount, Reporter& progress, TraceSink& trace,
-                                  TraceSink& rmsTrace, int japaneseMessages,
+                                  TraceSink& rmsTrace, int japaneseMessages, std::vector<float>* rmsHistory = nullptr,
                                   const MultiCurveControl* control = nullptr);
 
 }  // namespace tavrin

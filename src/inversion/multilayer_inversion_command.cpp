@@ -117,7 +117,7 @@ int MultiLayerInversionCommand(Session& s, Host& host) {
   TraceFile log(s.workingFolder / "matrix.txt");
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
-  MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages);
+  MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages, &s.inversion.lastRmsHistory);
   return FinishFreeLayerCommand(s, host, 1);
 }
 
@@ -149,8 +149,8 @@ int MultiCurveInversionCommand(Session& s, Host& host, const MultiCurveControl* 
   for (int j = 0; j < layers; ++j) d.solverLayers[j].vs = common[j];
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
-  const RoutineResult r =
-      MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog, s.japaneseMessages, control);
+  const RoutineResult r = MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog,
+                                              s.japaneseMessages, &s.inversion.lastRmsHistory, control);
   if (r.status == kMultiCurveNoMemory) return 0;  // said so; the section is as it was
   return FinishFreeLayerCommand(s, host, 1);
 }
