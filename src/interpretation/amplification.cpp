@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "editing/viewer_link.h"
+#include "editing/viewer_link_command.h"
 #include "interpretation/eight_header_file.h"
 #include "interpretation/interpretation_texts.h"
 #include "interpretation/inverse_fft.h"

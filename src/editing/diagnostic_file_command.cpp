@@ -1,4 +1,4 @@
-#include "editing/diagnostic_file.h"
+#include "editing/diagnostic_file_command.h"
 
 #include "editing/editing_texts.h"
 #include "platform/text_output.h"

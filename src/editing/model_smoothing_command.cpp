@@ -1,10 +1,10 @@
-#include "editing/model_smoothing.h"
+#include "editing/model_smoothing_command.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "editing/diagnostic_file.h"
+#include "editing/diagnostic_file_command.h"
 #include "editing/editing_texts.h"
 #include "platform/text_output.h"
 
