@@ -1,6 +1,7 @@
 #include "app/command_table.h"
 
 #include <algorithm>
+#include <span>
 
 #include "app/setup_command.h"
 #include "core/point_table.h"
@@ -8,21 +9,25 @@
 #include "display/display_commands.h"
 #include "display/section_output.h"
 #include "editing/borehole_comparison.h"
+#include "editing/borehole_comparison_command.h"
 #include "editing/curve_smoothing.h"
+#include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
-#include "editing/model_smoothing.h"
+#include "editing/frequency_band_command.h"
+#include "editing/model_smoothing_command.h"
 #include "editing/point_deletion.h"
-#include "editing/velocity_relations.h"
+#include "editing/point_deletion_command.h"
+#include "editing/velocity_relations_command.h"
 #include "forward/best_solutions_command.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
 #include "interpretation/amplification.h"
 #include "interpretation/ground_class.h"
 #include "interpretation/site_numbers_command.h"
+#include "interpretation/uncertainty_command.h"
 #include "inversion/few_layer_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
-#include "interpretation/uncertainty_command.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion1d_command.h"
 #include "inversion/inversion_2d.h"
@@ -91,103 +96,104 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kPrint, [](C& c) { return c.shell.Print(), 1; }},
       {cmd::kPrintPreview, [](C& c) { return c.shell.PrintPreview(), 1; }},
       {cmd::kPageSetup, [](C& c) { return c.shell.PageSetup(), 1; }},
-      {32817},
-      {32835},
-      {32875, Run<OpenTopographyCommand>,
-       [](const Session& s) {
-         return S(s) && s.section.boundaryColumnCount > 0 && s.section.modelKind > 6;
-       }},
+      {cmd::kOpen8hd},
+      {cmd::kSave8hd},
+      {cmd::kOpenTopography, Run<OpenTopographyCommand>,
+       [](const Session& s) { return S(s) && s.section.boundaryColumnCount > 0 && s.section.modelKind > 6; }},
       {cmd::kExit, [](C& c) { return c.shell.Exit(), 1; }},
       {cmd::kRecentFile1, OpenRecent<0>},
       {cmd::kRecentFile1 + 1, OpenRecent<1>},
       {cmd::kRecentFile1 + 2, OpenRecent<2>},
       {cmd::kRecentFile1 + 3, OpenRecent<3>},
       // View
-      {32841, Run<AxisConfigurationCommand>},
-      {32870, Run<DispersionCurvesCommand>, P},
-      {32861, Run<ShowPVelocityCommand>, L, [](const Session& s) { return s.view.showPVelocity == 1; }},
-      {32858, Run<OpenNValueFileCommand>},
-      {32860, Run<ShowNValueCommand>,
+      {cmd::kAxisConfiguration, Run<AxisConfigurationCommand>},
+      {cmd::kDispersionCurves, Run<DispersionCurvesCommand>, P},
+      {cmd::kShowPVelocity, Run<ShowPVelocityCommand>, L, [](const Session& s) { return s.view.showPVelocity == 1; }},
+      {cmd::kOpenNValue, Run<OpenNValueFileCommand>},
+      {cmd::kShowNValue, Run<ShowNValueCommand>,
        [](const Session& s) { return NValueOverlay(s) || s.section.nProfileCount > 0; },
        [](const Session& s) { return s.view.showNValue == 1; }},
-      {32863, Run<OpenPsResultFileCommand>},
-      {32862, Run<ShowPsResultCommand>, PsRows, [](const Session& s) { return s.psLog.loaded == 1; }},
+      {cmd::kOpenPsResult, Run<OpenPsResultFileCommand>},
+      {cmd::kShowPsResult, Run<ShowPsResultCommand>, PsRows, [](const Session& s) { return s.psLog.loaded == 1; }},
       {cmd::kFitAxes, FitAxes, PlotModeWithFrame},
       {cmd::kPlotWindow, [](C& c) { return c.shell.ShowPlotWindow(), 1; }},
       // Edit > Dispersion curves
       {cmd::kDelete, Run<DeleteCommand>, [](const Session& s) { return s.view.displayMode == 3 && AnyMarked(s); }},
-      {32889, Run<SmoothIndividualCurvesCommand>},
-      {32907, Run<MedianFilterCommand>, S},
-      {32890, Run<SmoothMultipleCurvesCommand>, S},
-      {32891, Run<SetFrequencyBandCommand>},
+      {cmd::kSmoothIndividualCurves, Run<SmoothIndividualCurvesCommand>},
+      {cmd::kMedianFilter, Run<MedianFilterCommand>, S},
+      {cmd::kSmoothMultipleCurves, Run<SmoothMultipleCurvesCommand>, S},
+      {cmd::kSetFrequencyBand, Run<SetFrequencyBandCommand>},
       {cmd::kBandEditor, Run<StartBandEditorCommand>},
-      {32901, Run<ResamplingCommand>, P},
+      {cmd::kResampling, Run<ResamplingCommand>, P},
       // Velocity model
-      {32895, Run<HorizontalSmoothingCommand>, S},
-      {32894, Run<HorizontalAveragingCommand>, S},
-      {32904, Run<VerticalSmoothingCommand>, S},
-      {32903, Run<ShowAllModelsCommand>, S, [](const Session& s) { return s.view.displayMode == 5; }},
-      {32865, Run<VpRelationCommand>},
-      {32877, Run<NvRelationCommand>},
-      {32898, Run<GroundClassWithSiteNumbersCommand>, L},
-      {32902, Run<TravelTimeCommand>, L},
+      {cmd::kHorizontalSmoothing, Run<HorizontalSmoothingCommand>, S},
+      {cmd::kHorizontalAveraging, Run<HorizontalAveragingCommand>, S},
+      {cmd::kVerticalSmoothing, Run<VerticalSmoothingCommand>, S},
+      {cmd::kShowAllModels, Run<ShowAllModelsCommand>, S, [](const Session& s) { return s.view.displayMode == 5; }},
+      {cmd::kVpRelation, Run<VpRelationCommand>},
+      {cmd::kNvRelation, Run<NvRelationCommand>},
+      {cmd::kGroundClass, Run<GroundClassWithSiteNumbersCommand>, L},
+      {cmd::kTravelTime, Run<TravelTimeCommand>, L},
       {cmd::kAmplification, Run<AmplificationCommand>, L},
-      {32884, Run<AmplificationWaveformCommand>, L},
-      {32874, Run<SmoothnessCommand>},
+      {cmd::kAmplificationWaveform, Run<AmplificationWaveformCommand>, L},
+      {cmd::kSmoothness, Run<SmoothnessCommand>},
       // MASW(1D)
       {cmd::kOpenCurve, [](C& c) { return OpenObservedCurveCommand(c.s, c.host); }},
-      {32853, Run<SaveAnalysisResultCommand>},
+      {cmd::kSaveAnalysisResult, Run<SaveAnalysisResultCommand>},
       {cmd::kInitialModel, Run<InitialModelCommand>},
       {cmd::kInversion, Run<InversionCommand>},
       {cmd::kUncertainty, Run<UncertaintyCommand>,
        [](const Session& s) { return s.data.layerCount >= 2 && s.data.pointCount >= 2; }},
-      {cmd::kUncertainty2D, Run<UncertaintyCommand>,
-       [](const Session& s) { return s.data.dataKind == 2 && s.section.curveCount > 0 && s.data.layerCount >= 2; }},
-      {32878, Run<NValueInversionCommand>, NValueModel},
+      {cmd::kUncertainty2D, Run<Uncertainty2DCommand>,
+       [](const Session& s) { return s.data.dataKind == 2 && s.section.curveCount > 0 && s.section.layerNodes >= 2; }},
+      {cmd::kNValueInversion, Run<NValueInversionCommand>, NValueModel},
       {cmd::kComparison, Run<Compare>, L},
       {cmd::kShowModel, Run<ShowVelocityModelCommand>},
-      {32859, Run<NValueComparisonCommand>, NValueOverlay},
-      {32864, Run<PsComparisonCommand>, PsRows},
-      {32837, [](C& c) { return OpenObservedCurveOldCommand(c.s, c.host); }},
-      {32893, Run<OpenAnalysisResultCommand>},
-      {32852, Run<OpenAnalysisResultOldCommand>},
-      {32854, Run<SaveDepthProfileCommand>},
-      {32857, Run<Modeling1DCommand>},
-      {32855, Run<FiniteDifferenceCommand>},
-      {32906, Run<SaveKorlaspCommand>, L},
-      {32825, Run<GeneticAlgorithmCommand>},
+      {cmd::kNValueComparison, Run<NValueComparisonCommand>, NValueOverlay},
+      {cmd::kPsComparison, Run<PsComparisonCommand>, PsRows},
+      {cmd::kOpenCurveOld, [](C& c) { return OpenObservedCurveOldCommand(c.s, c.host); }},
+      {cmd::kOpenAnalysisResult, Run<OpenAnalysisResultCommand>},
+      {cmd::kOpenAnalysisResultOld, Run<OpenAnalysisResultOldCommand>},
+      {cmd::kSaveDepthProfile, Run<SaveDepthProfileCommand>},
+      {cmd::kModeling1D, Run<Modeling1DCommand>},
+      {cmd::kFiniteDifference, Run<FiniteDifferenceCommand>},
+      {cmd::kSaveKorlasp, Run<SaveKorlaspCommand>, L},
+      {cmd::kGeneticAlgorithm, Run<GeneticAlgorithmCommand>},
       // MASW(2D)
-      {32844, [](C& c) { return OpenSectionCommand(c.s, c.host, [](Session& s, Host& h) { Compare(s, h); }); }},
-      {32846, Run<SaveSectionCommand>},
-      {32843, Run<LaunchSectionPlotter>, SL},
+      {cmd::kOpenSection,
+       [](C& c) { return OpenSectionCommand(c.s, c.host, [](Session& s, Host& h) { Compare(s, h); }); }},
+      {cmd::kSaveSection, Run<SaveSectionCommand>},
+      {cmd::kShowSectionPlotter, Run<LaunchSectionPlotter>, SL},
       {cmd::kShowSection, [](C& c) { return c.shell.ShowSection(), 1; }, SL},
-      {32866, Run<ShowAllCurvesCommand>, [](const Session& s) { return s.section.curveCount > 0 && S(s); },
+      {cmd::kShowAllCurves, Run<ShowAllCurvesCommand>,
+       [](const Session& s) { return s.section.curveCount > 0 && S(s); },
        [](const Session& s) { return s.view.curvePlotStyle == 2; }},
-      {32845, Run<InitialModel2DCommand>},
-      {32872, [](C& c) { return JointInversionCommand(c.s, c.host); }, SL},
-      {32888, [](C& c) { return NValueInversion2DCommandWith(c.s, c.host, InterpolationCommand); },
+      {cmd::kInitialModel2D, Run<InitialModel2DCommand>},
+      {cmd::kJointInversion, [](C& c) { return JointInversionCommand(c.s, c.host); }, SL},
+      {cmd::kNValueInversion2D, [](C& c) { return NValueInversion2DCommandWith(c.s, c.host, InterpolationCommand); },
        [](const Session& s) { return NValueModel(s) && S(s); }},
-      {32873, Run<SectionRms>, SL},
-      {32879, Run<InterpolationCommand>, [](const Session& s) { return s.section.boundaryColumnCount > 0; }},
-      {32849, [](C& c) { return PerCurveInversionCommand(c.s, c.host); }},
+      {cmd::kSectionRms, Run<SectionRms>, SL},
+      {cmd::kInterpolation, Run<InterpolationCommand>,
+       [](const Session& s) { return s.section.boundaryColumnCount > 0; }},
+      {cmd::kPerCurveInversion, [](C& c) { return PerCurveInversionCommand(c.s, c.host); }},
       // Option
       {cmd::kSetup, [](C& c) { return SetupCommand(c.s, c.host); }},
-      {32850, Run<LocateSectionPlotter>},
-      {32822, Run<TheoreticalCurveCommand>},
-      {32899, Run<MultiLayerInversionCommand>, L},
-      {32900, Run<MultiCurveInversionCommand>, SL},
-      {32826, Run<GaVsHCommand>},
-      {32827, Run<LsmInversionCommand>},
-      {32851, Run<TwoLayerAnalysisCommand>},
-      {32830, Run<SelectModelCommand>},
-      {32828, Run<PlotVelocityStructureCommand>},
-      {32829, Run<ReadBestSolutionsCommand>},
-      {32831, Run<SaveBestSolutionsCommand>},
-      {32824, Run<ExampleCommand>},
-      {32787},
-      {32778},
-      {32797},
-      {32788},
+      {cmd::kLocateSectionPlotter, Run<LocateSectionPlotter>},
+      {cmd::kTheoreticalCurve, Run<TheoreticalCurveCommand>},
+      {cmd::kMultiLayerInversion, Run<MultiLayerInversionCommand>, L},
+      {cmd::kMultiCurveInversion, Run<MultiCurveInversionCommand>, SL},
+      {cmd::kGaVsH, Run<GaVsHCommand>},
+      {cmd::kLsmInversion, Run<LsmInversionCommand>},
+      {cmd::kTwoLayerAnalysis, Run<TwoLayerAnalysisCommand>},
+      {cmd::kSelectModel, Run<SelectModelCommand>},
+      {cmd::kPlotVelocityStructure, Run<PlotVelocityStructureCommand>},
+      {cmd::kReadBestSolutions, Run<ReadBestSolutionsCommand>},
+      {cmd::kSaveBestSolutions, Run<SaveBestSolutionsCommand>},
+      {cmd::kExample, Run<ExampleCommand>},
+      {cmd::kForwardFft},
+      {cmd::kInverseFft},
+      {cmd::kComplexFrequency},
+      {cmd::kSaveFrequencyDomain},
       // Other: the reflectivity experiments hold no model in this build, so in display modes
       // 0 to 2 "Re-calculation" stays disabled.
       {cmd::kRecalculation,
@@ -199,7 +205,7 @@ std::vector<CommandEntry> BuildTable() {
          return r;
        },
        [](const Session& s) { return s.view.displayMode >= 3 && s.view.displayMode <= 6 && L(s); }},
-      {32823, nullptr, Never},
+      {cmd::kTest, nullptr, Never},
       // Help
       {cmd::kHelp, [](C& c) { return c.shell.Help(), 1; }},
       {cmd::kAbout, [](C& c) { return c.shell.About(), 1; }},
@@ -216,8 +222,7 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kShorter, Scale<cmd::kShorter>},
       {cmd::kPreviousCurve, [](C& c) { return PreviousCurve(c.s, c.host), 1; }},
       {cmd::kNextCurve, [](C& c) { return NextCurve(c.s, c.host), 1; }},
-      {cmd::kPlainDispersion, Run<ShowDispersionCommand>,
-       [](const Session& s) { return s.view.displayMode != 3; }},
+      {cmd::kPlainDispersion, Run<ShowDispersionCommand>, [](const Session& s) { return s.view.displayMode != 3; }},
       {cmd::kWaveforms,
        [](C& c) {
          c.s.view.displayMode = 0;
@@ -229,19 +234,20 @@ std::vector<CommandEntry> BuildTable() {
          return s.view.displayMode == 3 && s.view.curvePlotStyle <= 1 && s.data.theoryValid == 0;
        },
        [](const Session& s) { return s.view.inputMode == 1; }},
-      {cmd::kMoveLayers, Run<MoveLayersModeCommand>,
-       [](const Session& s) { return s.view.displayMode > 3; },
+      {cmd::kMoveLayers, Run<MoveLayersModeCommand>, [](const Session& s) { return s.view.displayMode > 3; },
        [](const Session& s) { return s.view.inputMode == 2; }},
-      {cmd::kMarkPoints, Run<MarkPointsModeCommand>,
-       [](const Session& s) { return s.view.displayMode == 3; },
+      {cmd::kMarkPoints, Run<MarkPointsModeCommand>, [](const Session& s) { return s.view.displayMode == 3; },
        [](const Session& s) { return s.view.inputMode == 3; }},
   };
   // The numerical experiments of the menu "Other" are not part of this program: present, disabled.
-  for (int id : {32803, 32801, 32804, 32805, 32779, 32798, 32802, 32789, 32799, 32800, 32808,
-                 32832, 32833, 32834, 32772, 32796, 32818, 32771, 32819, 32773, 32775, 32776,
-                 32794, 32777, 32790, 32791, 32792, 32774, 32795, 32809, 32815, 32816, 32810,
-                 32814, 32811, 32812, 32813, 32821, 32836, 32786, 32793, 32820})
+  for (int id : {cmd::kAcousticSurface, cmd::kAcousticVerticalArray, cmd::kMultiLayer, cmd::kImpedance})
     t.push_back({id});
+  for (std::span<const int> group :
+       {std::span<const int>(cmd::kWavenumberIntegral), std::span<const int>(cmd::kRaytracing),
+        std::span<const int>(cmd::kFem), std::span<const int>(cmd::kHomogeneousModel),
+        std::span<const int>(cmd::kPlaneWave), std::span<const int>(cmd::kTvsp)})
+    for (int id : group) t.push_back({id});
+  for (int id : {cmd::kSourceWavelet, cmd::kComplex, cmd::kAttenuationBlanch}) t.push_back({id});
   return t;
 }
 

@@ -38,12 +38,12 @@ namespace {
 bool OpensDataFile(int id) {
   switch (id) {
     case cmd::kOpenCurve:
-    case 32837:  // Open phase velocity curve file(old)
-    case 32893:  // Open analysis result
-    case 32852:  // Open analysis result(old)
-    case 32844:  // Open phase velocity curves as a Kelvotar file
-    case 32858:  // Open N-value file
-    case 32863:  // Open PS result file
+    case cmd::kOpenCurveOld:
+    case cmd::kOpenAnalysisResult:
+    case cmd::kOpenAnalysisResultOld:
+    case cmd::kOpenSection:
+    case cmd::kOpenNValue:
+    case cmd::kOpenPsResult:
       return true;
     default:
       return false;
@@ -263,9 +263,9 @@ void CMainFrame::CommandDone(int id, int result) {
   const std::filesystem::path chosen = view_->host().lastOpened;
   const bool answered = chosen != lastChosen_;
   lastChosen_ = chosen;
-  if (OpensDataFile(id) && answered && (result > 0 || (id == 32844 && result == 0 && s_.section.curveCount > 0))) {
+  if (OpensDataFile(id) && answered && (result > 0 || (id == cmd::kOpenSection && result == 0 && s_.section.curveCount > 0))) {
     FileOpened(QString::fromStdString(chosen.string()));
-    if (id != 32858 && id != 32863) {  // borehole data leave the model as it was
+    if (id != cmd::kOpenNValue && id != cmd::kOpenPsResult) {  // borehole data leave the model as it was
       watch_.Accept(s_);
       view_->host().dataFile = chosen;
     }
@@ -274,6 +274,7 @@ void CMainFrame::CommandDone(int id, int result) {
   if (s_.showSectionWindow == 1) {
     s_.showSectionWindow = 0;
     ShowSection();
+    if (id == cmd::kUncertainty2D && result > 0) bandWidth_->setChecked(true);
   }
   if (s_.viewers.analysis.showBuiltIn == 1 || s_.viewers.view.showBuiltIn == 1) {
     const ViewerPlotKind kind = KindOfLastSent(s_);
@@ -281,7 +282,7 @@ void CMainFrame::CommandDone(int id, int result) {
     s_.viewers.view.showBuiltIn = 0;
     ShowPlot(kind);
   }
-  if (id == 32864 && result > 0) ShowPlot(ViewerPlotKind::PsComparison);
+  if (id == cmd::kPsComparison && result > 0) ShowPlot(ViewerPlotKind::PsComparison);
   if (sectionWindow_ && sectionWindow_->isVisible()) sectionWindow_->Refresh();
   if (plotWindow_ && plotWindow_->isVisible()) plotWindow_->Refresh();
 }
@@ -296,6 +297,11 @@ void CMainFrame::ShowSection() {
     depthAxis_ = sectionWindow_->toolBar()->addAction(Tr("Depth axis", "深度で表示"));
     depthAxis_->setCheckable(true);
     connect(depthAxis_, &QAction::toggled, sectionWindow_, &PictureWindow::Refresh);
+    // The second picture: how wide each cell's 5-95 % band is, from the 2D "Uncertainty".
+    bandWidth_ = sectionWindow_->toolBar()->addAction(Tr("Band width", "不確かさの幅"));
+    bandWidth_->setObjectName(QStringLiteral("bandWidth"));
+    bandWidth_->setCheckable(true);
+    connect(bandWidth_, &QAction::toggled, sectionWindow_, &PictureWindow::Refresh);
     sectionWindow_->SetRender(
         [this](std::string& csv) {
           csv.clear();
@@ -303,7 +309,7 @@ void CMainFrame::ShowSection() {
           // Without a guided procedure the line is named after its file.
           const std::string line =
               doc_.title == QStringLiteral("Untitled") ? std::string() : QFileInfo(doc_.title).completeBaseName().toStdString();
-          RecordingCanvas picture = SectionWindowPicture(s_, depthAxis_->isChecked(), line, &why);
+          RecordingCanvas picture = SectionWindowPicture(s_, depthAxis_->isChecked(), line, &why, bandWidth_->isChecked());
           sectionWindow_->statusBar()->showMessage(QString::fromStdString(why));
           return picture;
         },

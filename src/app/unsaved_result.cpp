@@ -21,10 +21,10 @@ struct Hash {
 };
 
 // Initial models: they build the model from the data alone (0 or more on success).
-bool BuildsInitialModel(int id) { return id == cmd::kInitialModel || id == 32845 || id == 32879; }
+bool BuildsInitialModel(int id) { return id == cmd::kInitialModel || id == cmd::kInitialModel2D || id == cmd::kInterpolation; }
 
 // Commands that write the result (1 on success).
-bool Saves(int id) { return id == 32853 || id == 32846; }
+bool Saves(int id) { return id == cmd::kSaveAnalysisResult || id == cmd::kSaveSection; }
 
 }  // namespace
 

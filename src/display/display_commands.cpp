@@ -83,12 +83,12 @@ int DispersionCurvesCommand(Session& s, Host& host) {
 int ScaleCommand(Session& s, Host& host, int commandId) {
   PlotScales& sc = s.scales;
   const int mode = s.view.displayMode;
-  const bool vertical = commandId == kZoomVerticalIn || commandId == kZoomVerticalOut;
-  const bool horizontal = commandId == kZoomHorizontalIn || commandId == kZoomHorizontalOut;
-  if (commandId == kGainUp || commandId == kGainDown) {
-    s.view.waveformGain *= commandId == kGainUp ? kUp : kDown;
+  const bool vertical = commandId == cmd::kTaller || commandId == cmd::kShorter;
+  const bool horizontal = commandId == cmd::kWider || commandId == cmd::kNarrower;
+  if (commandId == cmd::kGainUp || commandId == cmd::kGainDown) {
+    s.view.waveformGain *= commandId == cmd::kGainUp ? kUp : kDown;
   } else if (vertical || horizontal) {
-    const float factor = (commandId == kZoomVerticalIn || commandId == kZoomHorizontalIn) ? kUp : kDown;
+    const float factor = (commandId == cmd::kTaller || commandId == cmd::kWider) ? kUp : kDown;
     float& scale = mode == 0 ? (vertical ? sc.wfVScale : sc.wfHScale)
                    : mode == 3 ? (vertical ? sc.pvVScale : sc.pvHScale)
                                : (vertical ? sc.vScale : sc.hScale);
@@ -100,12 +100,12 @@ int ScaleCommand(Session& s, Host& host, int commandId) {
   return 0;
 }
 
-int ZoomHorizontalInCommand(Session& s, Host& host) { return ScaleCommand(s, host, kZoomHorizontalIn); }
-int ZoomHorizontalOutCommand(Session& s, Host& host) { return ScaleCommand(s, host, kZoomHorizontalOut); }
-int ZoomVerticalInCommand(Session& s, Host& host) { return ScaleCommand(s, host, kZoomVerticalIn); }
-int ZoomVerticalOutCommand(Session& s, Host& host) { return ScaleCommand(s, host, kZoomVerticalOut); }
-int GainUpCommand(Session& s, Host& host) { return ScaleCommand(s, host, kGainUp); }
-int GainDownCommand(Session& s, Host& host) { return ScaleCommand(s, host, kGainDown); }
+int ZoomHorizontalInCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kWider); }
+int ZoomHorizontalOutCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kNarrower); }
+int ZoomVerticalInCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kTaller); }
+int ZoomVerticalOutCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kShorter); }
+int GainUpCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kGainUp); }
+int GainDownCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kGainDown); }
 
 int ShowNValueCommand(Session& s, Host& host) {
   s.view.showNValue = -s.view.showNValue;

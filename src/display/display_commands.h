@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/command_ids.h"
 #include "core/session.h"
 #include "platform/host.h"
 
@@ -17,13 +18,7 @@ int DispersionCurvesCommand(Session& s, Host& host);
 
 // Toolbar zoom of the plot shown: the vertical or horizontal scale of the waveform display
 // (mode 0), the dispersion plot (mode 3) or the model plots (any other mode), by 1.5 or 2/3.
-inline constexpr int kZoomHorizontalIn = 32780;   // x 1.5
-inline constexpr int kZoomVerticalOut = 32781;    // x 2/3
-inline constexpr int kGainUp = 32782;             // waveform gain x 1.5
-inline constexpr int kGainDown = 32783;           // waveform gain x 2/3
-inline constexpr int kZoomHorizontalOut = 32784;  // x 2/3
-inline constexpr int kZoomVerticalIn = 32785;     // x 1.5
-// One of the six ids above; -1 for any other id.
+// commandId: cmd::kWider, kNarrower, kTaller, kShorter, kGainUp or kGainDown; -1 for any other id.
 int ScaleCommand(Session& s, Host& host, int commandId);
 int ZoomHorizontalInCommand(Session& s, Host& host);
 int ZoomHorizontalOutCommand(Session& s, Host& host);

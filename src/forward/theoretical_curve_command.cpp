@@ -12,7 +12,6 @@
 #include "forward/velocity_model_form.h"
 #include "io/file_choice.h"
 #include "io/read_notes.h"
-#include "io/valid_values.h"
 #include "io/result_file.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
@@ -28,7 +27,7 @@ void WriteComparisonFile(const Session& s) {
 
 // The solver's messages, then its failure, as Comparison reports them.
 int ReportedTheory(Session& s, Host& host, int result) {
-  if (result != 0) host.Message(Printf(Pick(texts::kCalculationError, s.japaneseMessages).data(), result));
+  if (result != 0) host.Message(Printf(Pick(theoretical_curve_texts::kCalculationError, s.japaneseMessages).data(), result));
   return result;
 }
 
@@ -46,7 +45,7 @@ int Compare(Session& s, Host& host) {
   }
   int result = 0;
   if (d.layerCount > 0) {
-    host.Progress(50, -50, Pick(texts::kCalculatingCurve, s.japaneseMessages));
+    host.Progress(50, -50, Pick(theoretical_curve_texts::kCalculatingCurve, s.japaneseMessages));
     ReporterMessageSink sink(host);
     SolverOptions opt;
     opt.messages = &sink;
@@ -84,7 +83,7 @@ int SectionRms(Session& s, Host& host) {
   SaveFileAtomically(s.workingFolder / "rmse.txt", misfit.table);
   // With no point at all there is no mean to show.
   if (misfit.result.count > 0)
-    host.Message(Printf(Pick(texts::kSectionRmse, s.japaneseMessages).data(), misfit.rmse));
+    host.Message(Printf(Pick(theoretical_curve_texts::kSectionRmse, s.japaneseMessages).data(), misfit.rmse));
   return misfit.result.count;
 }
 
@@ -121,7 +120,7 @@ void TellTheoryInputRefusals(Host& host, const TheoryInputRefusals& refused, con
   notes.invalidPoints = refused.points;
   TellReadNotes(host, notes, file, japaneseMessages);
   if (refused.modelValues > 0)
-    host.Message(Printf(Pick(texts::kModelValuesRefused, japaneseMessages).data(), file.filename().string().c_str(),
+    host.Message(Printf(Pick(theoretical_curve_texts::kModelValuesRefused, japaneseMessages).data(), file.filename().string().c_str(),
                         refused.modelValues));
 }
 
@@ -132,7 +131,7 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
     if (!path) return -1;
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path->c_str(), "r"));
     if (!f) {
-      host.Message(Pick(texts::kFileNotOpened, s.japaneseMessages));
+      host.Message(Pick(theoretical_curve_texts::kFileNotOpened, s.japaneseMessages));
       return -1;
     }
     d.pointCount = 0;
@@ -158,21 +157,15 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
   rows.layerCount = std::clamp(rows.layerCount, 1, 6);
   Form form = VelocityModelForm(rows, 6);
   if (!host.Edit(form)) return -1;
-  // A layer the solver cannot take is refused before anything changes; the half-space's
-  // thickness is not used.
-  const int typed = std::clamp(rows.layerCount, 1, 6);
-  for (int i = 0; i < typed; ++i) {
-    if (!Positive(static_cast<float>(rows.vs[i])) || !Positive(static_cast<float>(rows.vp[i])) ||
-        !Positive(static_cast<float>(rows.density[i])) ||
-        (i + 1 < typed && !Positive(static_cast<float>(rows.thickness[i])))) {
-      host.Message(Printf(Pick(texts::kLayerRefused, s.japaneseMessages).data(), i + 1));
-      return -1;
-    }
+  // A model the solver cannot take is refused before anything changes.
+  if (const int refused = RefusedVelocityModel(rows, 6); refused != 0) {
+    host.Message(VelocityModelRefusal(refused, 6, s.japaneseMessages));
+    return -1;
   }
   RowsToSolver(rows, d, 6);
   d.layerCount = std::clamp(d.layerCount, 1, 6);
   for (int i = 0; i < 4; ++i) d.vs[i] = static_cast<float>(d.solverLayers[i].vs);
-  host.Progress(50, -50, Pick(texts::kCalculatingCurve, s.japaneseMessages));
+  host.Progress(50, -50, Pick(theoretical_curve_texts::kCalculatingCurve, s.japaneseMessages));
   // The typed model is judged by the picture; a model the solver refuses leaves no curve.
   ReporterMessageSink sink(host);
   SolverOptions opt;
@@ -201,7 +194,7 @@ int ExampleCommand(Session& s, Host& host) {
   SolverOptions opt;
   opt.messages = &sink;
   const int result = ReportedTheory(s, host, TheoryOnGrid(d, 200, 200, 0.01, 0.01, 2.0, opt));
-  host.Message(Pick(texts::kCompleted, s.japaneseMessages));
+  host.Message(Pick(theoretical_curve_texts::kCompleted, s.japaneseMessages));
   host.Redraw();
   return result;
 }

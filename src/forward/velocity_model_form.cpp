@@ -1,7 +1,11 @@
 #include "forward/velocity_model_form.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+
+#include "forward/theoretical_curve_texts.h"
+#include "platform/text_output.h"
 
 namespace tavrin {
 
@@ -41,6 +45,32 @@ Form VelocityModelForm(VelocityModelRows& r, int maxLayers) {
   }
   f.Check("Save calculation result", r.saveResult).Check("Fixed Vp and density", r.vpFixed);
   return f;
+}
+
+namespace {
+
+bool Positive(double v) { return std::isfinite(v) && v > 0.0; }
+
+}  // namespace
+
+int RefusedVelocityModel(const VelocityModelRows& r, int maxLayers) {
+  const int top = std::clamp(maxLayers, 1, kVelocityModelRows);
+  if (r.layerCount < 1 || r.layerCount > top) return -1;
+  for (int i = 0; i < r.layerCount; ++i) {
+    // The half-space's thickness is not used.
+    const bool thicknessUsed = i + 1 < r.layerCount;
+    if (!Positive(r.vp[i]) || !Positive(r.vs[i]) || !Positive(r.density[i]) ||
+        (thicknessUsed && !Positive(r.thickness[i])))
+      return i + 1;
+  }
+  return 0;
+}
+
+std::string VelocityModelRefusal(int refused, int maxLayers, int japaneseMessages) {
+  if (refused == 0) return {};
+  if (refused < 0)
+    return Printf(Pick(theoretical_curve_texts::kLayerCountRefused, japaneseMessages).data(), std::clamp(maxLayers, 1, kVelocityModelRows));
+  return Printf(Pick(theoretical_curve_texts::kLayerRefused, japaneseMessages).data(), refused);
 }
 
 }  // namespace tavrin

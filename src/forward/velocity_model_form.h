@@ -3,6 +3,7 @@
 // The "Velocity model" dialog: a layer count and seven rows of Vp, Vs, density and thickness
 // (km/s, g/cm3, km), as the few-layer commands edit the solver form.
 #include <array>
+#include <string>
 
 #include "core/analysis_data.h"
 #include "platform/form.h"
@@ -25,5 +26,12 @@ void RowsToSolver(const VelocityModelRows& rows, AnalysisData& d, int rowsToMode
 // Labels: "# of layers =", "Vp 1", "Vs 1", "Density 1", "Thickness 1", ... "Thickness 7",
 // "Save calculation result", "Fixed Vp and density".
 Form VelocityModelForm(VelocityModelRows& rows, int maxLayers);
+
+// What the solver could not take of the typed rows: 0 when nothing, -1 when the layer count lies
+// outside 1..maxLayers, else the number (from 1) of the first used layer whose Vp, Vs or density,
+// or whose thickness above the half-space, is not a number above 0.
+int RefusedVelocityModel(const VelocityModelRows& rows, int maxLayers);
+// The message saying so ("" for 0).
+std::string VelocityModelRefusal(int refused, int maxLayers, int japaneseMessages);
 
 }  // namespace tavrin

@@ -25,13 +25,18 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// The "Velocity model" dialog over the first six solver layers; false on Cancel.
-bool EditVelocityModel(AnalysisData& d, Host& host) {
+// The "Velocity model" dialog over the first six solver layers; false on Cancel and, with the
+// reason said, for a model the solver cannot take (the model then stays as it was).
+bool EditVelocityModel(AnalysisData& d, Host& host, int japaneseMessages) {
   VelocityModelRows rows = RowsFromSolver(d, 6);
   rows.layerCount = std::clamp(rows.layerCount, 1, 6);
   rows.vpFixed = d.vpFixed;
   Form form = VelocityModelForm(rows, 6);
   if (!host.Edit(form)) return false;
+  if (const int refused = RefusedVelocityModel(rows, 6); refused != 0) {
+    host.Message(VelocityModelRefusal(refused, 6, japaneseMessages));
+    return false;
+  }
   RowsToSolver(rows, d, 6);
   d.layerCount = std::clamp(d.layerCount, 1, 6);
   d.vpFixed = rows.vpFixed;
@@ -72,7 +77,7 @@ struct DefaultLayer {
 int LsmInversionCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   if (d.theoryValid == 0) return -1;
-  if (!EditVelocityModel(d, host)) return -1;
+  if (!EditVelocityModel(d, host, s.japaneseMessages)) return -1;
   FewLayerRun run;
   run.tool = FewLayerRun::Tool::kFourLayer;
   run.difference = d.inputFileFormat == 2 ? 0.00001 : 0.0001;
@@ -103,7 +108,7 @@ int TwoLayerAnalysisCommand(Session& s, Host& host) {
     if (!path) return -1;
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path->c_str(), "r"));
     if (!f) {
-      host.Message(Pick(texts::kFileNotOpened, s.japaneseMessages));
+      host.Message(Pick(theoretical_curve_texts::kFileNotOpened, s.japaneseMessages));
       return -1;
     }
     d.pointCount = 0;
@@ -125,7 +130,7 @@ int TwoLayerAnalysisCommand(Session& s, Host& host) {
     d.frequencyStep = d.pointCount > 1 ? (d.lastFrequency - d.firstFrequency) / static_cast<float>(d.pointCount - 1)
                                        : 0.0f;
   }
-  if (!EditVelocityModel(d, host)) return -1;
+  if (!EditVelocityModel(d, host, s.japaneseMessages)) return -1;
   FewLayerRun run;
   run.tool = FewLayerRun::Tool::kTwoLayer;
   run.difference = 0.002;

@@ -34,7 +34,8 @@ struct InversionRun {
 // Inverts the current curve of d for the S velocities of its solver-form model. The progress
 // texts and the solver's messages go to `surface`; rmsHistory receives one RMSE (km/s) per
 // evaluated model (at most its size; *modelsEvaluated says how many). count: the iterations
-// performed (the index of the model kept). status: 0; the Gauss status (1, 99, 999) when the
+// performed (the index of the model kept; a rising misfit stops the run and keeps the model
+// before the rise). status: 0; the Gauss status (1, 99, 999) when the
 // normal equations could not be solved; or a negative sum of the failure codes when a
 // theoretical computation failed (the model is then left as it was).
 // The N + 1 computations of an iteration run in parallel; the result does not depend on the

@@ -22,12 +22,17 @@ constexpr Text kTooManyLayers{"Number of layer must be smaller than 7", ""};
 // The free-layer runs perturb by 0.1 m or 0.1 m/s, whatever the other inversions use.
 constexpr double kFreeLayerDifference = 1e-4;
 
-// The "Velocity model" dialog over all seven rows; false on Cancel.
-bool EditSevenLayerModel(AnalysisData& d, Host& host) {
+// The "Velocity model" dialog over all seven rows; false on Cancel and, with the reason said,
+// for a model the solver cannot take (the model then stays as it was).
+bool EditSevenLayerModel(AnalysisData& d, Host& host, int japaneseMessages) {
   VelocityModelRows rows = RowsFromSolver(d, kMaxFreeLayers);
   rows.vpFixed = d.vpFixed;
   Form form = VelocityModelForm(rows, kMaxFreeLayers);
   if (!host.Edit(form)) return false;
+  if (const int refused = RefusedVelocityModel(rows, kMaxFreeLayers); refused != 0) {
+    host.Message(VelocityModelRefusal(refused, kMaxFreeLayers, japaneseMessages));
+    return false;
+  }
   RowsToSolver(rows, d, kMaxFreeLayers);
   d.vpFixed = rows.vpFixed;
   return true;
@@ -44,7 +49,7 @@ int OpenFreeLayerRun(Session& s, Host& host, InversionOptions& options) {
     return 0;
   }
   if (d.layerCount < 1) return 0;
-  if (!EditSevenLayerModel(d, host)) return 0;
+  if (!EditSevenLayerModel(d, host, s.japaneseMessages)) return 0;
   const int n = std::clamp(d.layerCount, 1, kMaxFreeLayers);
   d.layerCount = n;
   options = s.inversion.options;
@@ -53,7 +58,7 @@ int OpenFreeLayerRun(Session& s, Host& host, InversionOptions& options) {
   const double kept = s.inversion.options.optionDifference;
   s.inversion.options = options;
   s.inversion.options.optionDifference = kept;
-  host.Progress(50, 0, Pick(texts::kLsmStart, s.japaneseMessages));
+  host.Progress(50, 0, Pick(inversion_texts::kLsmStart, s.japaneseMessages));
   return n;
 }
 
@@ -112,11 +117,13 @@ int MultiLayerInversionCommand(Session& s, Host& host) {
   TraceFile log(s.workingFolder / "matrix.txt");
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
-  MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages);
+  MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages, &s.inversion.lastRmsHistory);
   return FinishFreeLayerCommand(s, host, 1);
 }
 
-int MultiCurveInversionCommand(Session& s, Host& host) {
+int MultiCurveInversionCommand(Session& s, Host& host) { return MultiCurveInversionCommand(s, host, nullptr); }
+
+int MultiCurveInversionCommand(Session& s, Host& host, const MultiCurveControl* control) {
   AnalysisData& d = s.data;
   SectionModel& section = s.section;
   TraceFile log(s.workingFolder / "matrix.txt"), rmsLog(s.workingFolder / "rms_error.txt");
@@ -142,7 +149,9 @@ int MultiCurveInversionCommand(Session& s, Host& host) {
   for (int j = 0; j < layers; ++j) d.solverLayers[j].vs = common[j];
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
-  MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog, s.japaneseMessages);
+  const RoutineResult r = MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog,
+                                              s.japaneseMessages, &s.inversion.lastRmsHistory, control);
+  if (r.status == kMultiCurveNoMemory) return 0;  // said so; the section is as it was
   return FinishFreeLayerCommand(s, host, 1);
 }
 

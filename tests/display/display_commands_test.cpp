@@ -65,13 +65,13 @@ TEST(Zoom, EachButtonScalesThePlotShown) {
     float expected;
   };
   const Case cases[] = {
-      {3, kZoomVerticalIn, &PlotScales::pvVScale, 3.0f},
-      {3, kZoomHorizontalOut, &PlotScales::pvHScale, 35.0f * 0.6666667f},
-      {0, kZoomVerticalOut, &PlotScales::wfVScale, 15.0f * 0.6666667f},
-      {0, kZoomHorizontalIn, &PlotScales::wfHScale, 2.25f},
-      {4, kZoomVerticalIn, &PlotScales::vScale, 87000.0f},
-      {6, kZoomHorizontalIn, &PlotScales::hScale, 3900.0f},
-      {5, kZoomVerticalOut, &PlotScales::vScale, 58000.0f * 0.6666667f},
+      {3, cmd::kTaller, &PlotScales::pvVScale, 3.0f},
+      {3, cmd::kNarrower, &PlotScales::pvHScale, 35.0f * 0.6666667f},
+      {0, cmd::kShorter, &PlotScales::wfVScale, 15.0f * 0.6666667f},
+      {0, cmd::kWider, &PlotScales::wfHScale, 2.25f},
+      {4, cmd::kTaller, &PlotScales::vScale, 87000.0f},
+      {6, cmd::kWider, &PlotScales::hScale, 3900.0f},
+      {5, cmd::kShorter, &PlotScales::vScale, 58000.0f * 0.6666667f},
   };
   for (const auto& c : cases) {
     auto s = MakeSession();

@@ -219,6 +219,60 @@ TEST_F(FourLayerTool, ResultDoesNotDependOnTheThreadCount) {
 #endif
 }
 
+// A layer count outside the dialog's range, or a used layer with a value at or below 0, never
+// reaches the solver: both tools say why and leave the model and the curve as they were. The
+// half-space's thickness is not used and may be 0.
+TEST_F(FourLayerTool, RefusesAModelWithoutLayersOrWithZeroValues) {
+  struct Case {
+    const char* field;
+    double value;
+    const char* said;
+  };
+  const Case cases[] = {{"# of layers =", 0, "The number of layers must lie between 1 and 6."},
+                        {"# of layers =", 7, "The number of layers must lie between 1 and 6."},
+                        {"Vs 2", 0.0, "Layer 2:"},
+                        {"Vp 1", -0.5, "Layer 1:"},
+                        {"Density 4", 0.0, "Layer 4:"},
+                        {"Thickness 3", 0.0, "Layer 3:"}};
+  const AnalysisData before = s->data;
+  for (const Case& c : cases) {
+    host.messages.clear();
+    host.Form("Velocity model", {{c.field, c.value}});
+    EXPECT_EQ(LsmInversionCommand(*s, host), -1) << c.field;
+    EXPECT_TRUE(host.Said(c.said)) << c.field;
+    EXPECT_EQ(s->data.layerCount, before.layerCount) << c.field;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(s->data.solverLayers[i].vs, before.solverLayers[i].vs) << c.field;
+      EXPECT_EQ(s->data.solverVp[i], before.solverVp[i]) << c.field;
+    }
+    EXPECT_EQ(s->data.calculatedVelocity, before.calculatedVelocity) << c.field;
+  }
+  EXPECT_EQ(host.redraws, 0);
+  host.messages.clear();
+  host.Form("Velocity model", {{"Thickness 4", 0.0}});
+  host.Form("Least Square Method", {{"Iteration = ", 0}});
+  EXPECT_EQ(LsmInversionCommand(*s, host), 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST(TwoLayerTool, RefusesAModelWithoutLayersOrWithZeroVelocities) {
+  TempDir dir;
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  ScriptedHost host;
+  const auto obs = dir.Write("obs.txt", "5 900\n10 850\n15 800\n");
+  host.Open(obs).Form("Velocity model", {{"# of layers =", 0}});
+  EXPECT_EQ(TwoLayerAnalysisCommand(*s, host), -1);
+  EXPECT_TRUE(host.Said("The number of layers must lie between 1 and 6."));
+  // Nothing ran: the observed data are read again.
+  EXPECT_EQ(s->data.theoryValid, 0);
+  host.Open(obs).Form("Velocity model", {{"Vs 1", 0.0}});
+  EXPECT_EQ(TwoLayerAnalysisCommand(*s, host), -1);
+  EXPECT_TRUE(host.Said("Layer 1:"));
+  EXPECT_DOUBLE_EQ(s->data.solverLayers[0].vs, 1.0);
+  EXPECT_EQ(host.redraws, 0);
+}
+
 // Two layers written as a frequency / velocity (m/s) list.
 TEST(TwoLayerTool, RecoversTwoLayersReadFromAFile) {
   TempDir dir;

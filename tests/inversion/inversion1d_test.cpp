@@ -84,21 +84,23 @@ TEST_F(Inversion1D, BetaScheduleGrowsTheStepAndShrinksTheDamping) {
   EXPECT_TRUE(Drew(" iter=2 RMS=" + std::to_string(rms[2]).substr(0, 8) + " e=0.002500   "));
 }
 
-TEST_F(Inversion1D, MisfitIncreaseStopsWithTheModelJustEvaluated) {
+TEST_F(Inversion1D, MisfitIncreaseStopsWithTheModelBeforeTheRise) {
   // Layer 0 passing 0.24 km/s makes its point jump away: x_0 is 0.2, 0.2198, 0.2355, 0.2480
-  // at iterations 0..3, so the misfit rises at iteration 3.
+  // at iterations 0..3, so the misfit rises at iteration 3 and x_2 is kept, with the Vp it was
+  // evaluated with (that of x_1).
   forward = [](std::span<const SolverLayer> layers, std::span<float> v) {
     Identity(layers, v);
     if (layers[0].vs > 0.24) v[0] += 1.0f;
     return 0;
   };
   run.difference = 1e-4;
-  ASSERT_EQ(Run(), (RoutineResult{0, 3}));
+  ASSERT_EQ(Run(), (RoutineResult{0, 2}));
   EXPECT_EQ(evaluated, 4);
   EXPECT_GT(rms[3], rms[2]);
   EXPECT_TRUE(Drew("RMSE has increased! inversion is interrupted"));
   const double ratio = 1.0 - 0.2 / 1.01;
-  EXPECT_NEAR(s->data.solverLayers[0].vs, 0.3 - 0.1 * std::pow(ratio, 3), 2e-4);
+  EXPECT_NEAR(s->data.solverLayers[0].vs, 0.3 - 0.1 * std::pow(ratio, 2), 2e-4);
+  EXPECT_NEAR(s->data.solverVp[0], 1.11 * (0.3 - 0.1 * ratio) + 1.29, 2e-4);
 }
 
 TEST_F(Inversion1D, ConstraintClipsAndMarksTheIterationLine) {

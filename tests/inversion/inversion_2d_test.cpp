@@ -193,15 +193,16 @@ TEST_F(Inversion2D, AColumnWhoseCurveFailsGivesNoRowsForThatIteration) {
   EXPECT_GT(sec.columnVs[0][0], 0.2f);
 }
 
-TEST_F(Inversion2D, MisfitIncreaseKeepsTheModelOfThePreviousIteration) {
+TEST_F(Inversion2D, MisfitIncreaseKeepsTheModelBeforeTheRise) {
   const std::vector<float> targets = {0.30f, 0.31f};
-  // Reference: three iterations without the jump store x_3.
+  // Reference: two iterations without the jump store x_2.
   Column(0, {0.2f, 0.2f}, targets);
-  o.optionIterations = 3;
+  o.optionIterations = 2;
   ASSERT_EQ(Run(), 0);
-  const std::vector<float> x3(sec.columnVs[0], sec.columnVs[0] + 3);
+  const std::vector<float> x2(sec.columnVs[0], sec.columnVs[0] + 3);
 
-  // Layer 0 passing 0.24 km/s makes its point jump away; x_0 .. x_3 = 0.2, 0.2182, 0.2331, 0.2452.
+  // Layer 0 passing 0.24 km/s makes its point jump away; x_0 .. x_3 = 0.2, 0.2182, 0.2331, 0.2452:
+  // the misfit rises at x_3 and the run goes back to x_2.
   Column(0, {0.2f, 0.2f}, targets);
   forward = [](std::span<const SolverLayer> layers, std::span<const float> f, std::span<float> v) {
     SectionIdentity(layers, f, v);
@@ -212,7 +213,7 @@ TEST_F(Inversion2D, MisfitIncreaseKeepsTheModelOfThePreviousIteration) {
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(rms.size(), 4u);
   EXPECT_TRUE(Drew("RMSE has increased! inversion is interrupted"));
-  EXPECT_EQ(std::vector<float>(sec.columnVs[0], sec.columnVs[0] + 3), x3);
+  EXPECT_EQ(std::vector<float>(sec.columnVs[0], sec.columnVs[0] + 3), x2);
 }
 
 TEST_F(Inversion2D, ConstraintClipsAndMarksTheIterationLine) {
