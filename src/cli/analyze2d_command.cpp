@@ -20,10 +20,13 @@
 #include "editing/point_compaction.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/initial_model_2d_command.h"
 #include "inversion/inversion_2d.h"
+#include "inversion/inversion_2d_command.h"
 #include "inversion/multilayer_inversion.h"
 #include "inversion/multilayer_inversion_command.h"
 #include "inversion/nvalue_inversion.h"
+#include "inversion/nvalue_inversion_command.h"
 #include "inversion/section_ensemble.h"
 #include "inversion/section_theory_2d.h"
 #include "io/borehole_files.h"
@@ -56,15 +59,29 @@ constexpr const char* kPerCurveDialog = "MASW inversion";
 const std::string kOn = "1";  // a checked box or a chosen radio option
 
 // Answers each dialog from its own values: two dialogs share the label "Regularization = ".
-// The joint run drives the bar itself; the other runs' iteration lines do on a terminal.
+// The joint run drives the bar itself, the curve-by-curve run by the curves it has done; the
+// other runs' iteration lines do on a terminal.
 class Analyze2DHost : public IterationBarHost {
  public:
   std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
+  bool curveBar = false;
+
+  void ProgressWindowRange(int steps) override {
+    windowSteps_ = steps;
+    windowDone_ = 0;
+  }
+  void ProgressWindowStep() override {
+    ++windowDone_;
+    if (curveBar && bar) bar->Show(windowDone_, windowSteps_, Printf("curve %d of %d", windowDone_, windowSteps_));
+  }
 
   bool Edit(Form& form) override {
     formValues = answers[form.title];
     return CliHost::Edit(form);
   }
+
+ private:
+  int windowSteps_ = 0, windowDone_ = 0;
 };
 
 bool InRange(const char* name, double v, double lo, double hi) {
@@ -445,7 +462,8 @@ int RunAnalyze2D(const Args& a) {
     history.push_back(p.rms);
   };
   host.bar = &report;
-  host.iterationBar = fit != Fit::kJoint;
+  host.iterationBar = fit == Fit::kNValueRelation || fit == Fit::kFreeThickness;
+  host.curveBar = fit == Fit::kPerCurve;
   if (a.Has("iterations")) {
     int n = 10;
     if (a.GetInt("iterations", n)) host.iterations = n;
