@@ -274,7 +274,7 @@ int RunAnalyze2D(const Args& a) {
     std::cerr << "error: " << line.string() << " holds no curve\n";
     return 1;
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 0;
   std::printf("# %s: %d curves%s\n", line.string().c_str(), sec.curveCount,
               every > 1 ? Printf(" (every %d-th)", every).c_str() : "");

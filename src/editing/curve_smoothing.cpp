@@ -172,7 +172,7 @@ int MedianFilterSection(SectionModel& s, const FrequencyList& list, std::string*
 
 int SmoothIndividualCurvesCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
-  if (d.dataKind == 2) {
+  if (d.dataKind == DataKind::kSection) {
     for (int k = 0; k < UsedCurves(s.section); ++k) {
       LoadCurve(d, s.section, k);
       SmoothCurve(d.observedVelocity.data(), d.pointCount, d.smoothingPasses);
@@ -193,7 +193,7 @@ static bool BuildSectionFrequencyList(const Session& s, Host& host, FrequencyLis
   return false;
 }
 
-bool SmoothMultipleCurvesEnabled(const Session& s) { return s.data.dataKind == 2; }
+bool SmoothMultipleCurvesEnabled(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 
 int SmoothMultipleCurvesCommand(Session& s, Host& host) {
   if (!SmoothMultipleCurvesEnabled(s)) return 0;
@@ -219,7 +219,7 @@ int SmoothMultipleCurvesCommand(Session& s, Host& host) {
   return list.count;
 }
 
-bool MedianFilterEnabled(const Session& s) { return s.data.dataKind == 2; }
+bool MedianFilterEnabled(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 
 int MedianFilterCommand(Session& s, Host& host) {
   if (!MedianFilterEnabled(s)) return 0;

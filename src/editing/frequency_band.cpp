@@ -13,7 +13,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kBandEditorMode = 4;  // inputMode of the arrow-key band editor
 constexpr double kMaxBandFrequency = 1.0e8;
 
 bool InBand(float f, float lo, float hi) { return lo <= f && f <= hi; }
@@ -77,7 +76,7 @@ int RemoveEmptyCurves(SectionModel& s, int* currentCurve) {
 }
 
 int ApplyFrequencyBand(AnalysisData& d, SectionModel& s) {
-  if (d.dataKind != 2) {
+  if (d.dataKind != DataKind::kSection) {
     TrimCurveToBand(d, d.minFrequency, d.maxFrequency);
     RefreshFrequencyExtent(d);
     return d.pointCount;
@@ -116,17 +115,17 @@ int SetFrequencyBandCommand(Session& s, Host& host) {
 
 int StartBandEditorCommand(Session& s, Host& host) {
   s.bandEditor.phase = 0;
-  s.view.inputMode = kBandEditorMode;
-  if (s.data.dataKind == 2) {
+  s.view.inputMode = InputMode::kBandEditor;
+  if (s.data.dataKind == DataKind::kSection) {
     SectionFrequencyExtent(s.section, s.data.minFrequency, s.data.maxFrequency);
-    s.view.curvePlotStyle = 2;
+    s.view.curvePlotStyle = CurvePlotStyle::kAll;
   }
   host.Redraw();
   return 0;
 }
 
 bool BandEditorKeyPress(Session& s, Host& host, BandEditorKey key) {
-  if (s.view.inputMode != kBandEditorMode) return false;
+  if (s.view.inputMode != InputMode::kBandEditor) return false;
   FrequencyBandEditor& e = s.bandEditor;
   float& bound = e.phase == 0 ? s.data.minFrequency : s.data.maxFrequency;
   switch (key) {
@@ -141,7 +140,7 @@ bool BandEditorKeyPress(Session& s, Host& host, BandEditorKey key) {
         e.phase = 1;
       } else {
         ApplyFrequencyBand(s.data, s.section);
-        s.view.inputMode = 0;
+        s.view.inputMode = InputMode::kNone;
       }
       break;
   }

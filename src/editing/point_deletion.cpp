@@ -12,7 +12,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kCurveDisplay = 3;  // displayMode of the dispersion curves
 
 int MarkedCount(const AnalysisData& d) {
   int m = 0;
@@ -30,16 +29,14 @@ int DeleteMarkedPoints(AnalysisData& d) {
   return before - d.pointCount;
 }
 
-bool DeleteEnabled(const Session& s) {
-  return s.view.displayMode == kCurveDisplay && MarkedCount(s.data) > 0;
-}
+bool DeleteEnabled(const Session& s) { return s.view.displayMode == DisplayMode::kCurves && MarkedCount(s.data) > 0; }
 
 int DeleteCommand(Session& s, Host& host) {
-  if (s.view.displayMode != kCurveDisplay) return 0;
+  if (s.view.displayMode != DisplayMode::kCurves) return 0;
   AnalysisData& d = s.data;
   SectionModel& sec = s.section;
   const int k = d.currentCurve;
-  const bool section = d.dataKind == 2 && k >= 0 && k < UsedCurves(sec);
+  const bool section = d.dataKind == DataKind::kSection && k >= 0 && k < UsedCurves(sec);
   // The stored curve drops the same points, so that its calculated velocities and tags stay
   // with theirs; the rest of each point is stored back from the table.
   if (section && UsedPoints(sec, k) == d.pointCount) {

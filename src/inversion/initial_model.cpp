@@ -220,8 +220,8 @@ int InitialModelCommand(Session& s, Host& host) {
   if (d.layerCount == 0) d.layerCount = 15;
 
   // The section holds at most allocatedNodes layers per column; the solver 99 layers.
-  const int maxLayers = d.dataKind == 2 ? std::min(kMaxSolverLayers, s.section.allocatedNodes())
-                                        : kMaxSolverLayers;
+  const int maxLayers =
+      d.dataKind == DataKind::kSection ? std::min(kMaxSolverLayers, s.section.allocatedNodes()) : kMaxSolverLayers;
   InitialModelChoice c;
   c.type = nvPairs >= 1 ? kModelNValue : d.initialModelType;
   c.depthM = nvPairs >= 1 ? 1.2f * nv.points[nvPairs - 1].depth : d.initialModelDepth;
@@ -258,7 +258,7 @@ int InitialModelCommand(Session& s, Host& host) {
                                 std::span<const float>(d.depth.data() + 1, n), std::span<float>(d.vs), counts,
                                 &log);
       WriteDiagnostic(s, log);
-      d.initialModelState = 1;
+      d.initialModelState = InitialModelState::k1D;
       break;
     }
     case kModelNValue:
@@ -269,11 +269,11 @@ int InitialModelCommand(Session& s, Host& host) {
         NValueVelocities(nv, d, &log);
         WriteDiagnostic(s, log);
       }
-      d.initialModelState = 3;
+      d.initialModelState = InitialModelState::kNValue;
       break;
   }
 
-  const bool ruleKeepsRange = d.initialModelType <= kModelHomogeneous && d.initialModelState == 2;
+  const bool ruleKeepsRange = d.initialModelType <= kModelHomogeneous && d.initialModelState == InitialModelState::k2D;
   if (!ruleKeepsRange)
     for (int k = 0; k < n; ++k) {
       if (d.vs[k] < vmin) d.vs[k] = vmin;
@@ -283,12 +283,12 @@ int InitialModelCommand(Session& s, Host& host) {
     for (int k = 1; k < n; ++k) d.vs[k] = std::max(d.vs[k], d.vs[k - 1]);
   d.vs[n - 1] = *std::max_element(d.vs.begin(), d.vs.begin() + n);
 
-  if (d.dataKind == 2) {
+  if (d.dataKind == DataKind::kSection) {
     if (s.section.boundaryColumnCount == 0) CreateSectionGrid(s.section, n);
     StoreColumn(d, s.section, d.currentCurve);
   }
   d.theoryValid = 0;
-  s.view.displayMode = 6;
+  s.view.displayMode = DisplayMode::kInitialModel;
   host.Redraw();
   return 0;
 }

@@ -206,7 +206,7 @@ int InitialModel2DCommand(Session& s, Host& host) {
           for (int l = 1; l <= n; ++l) sec.boundaryElevation[k][l] = 0.0f;
           for (int l = 0; l <= n; ++l) sec.columnVs[k][l] = 0.0f;
         }
-        d.initialModelState = 2;
+        d.initialModelState = InitialModelState::k2D;
         break;
       }
     }
@@ -226,15 +226,15 @@ int InitialModel2DCommand(Session& s, Host& host) {
   sec.layerNodes = sec.velocityLayerCount = n;
   sec.modelKind = 8;
   if (nValueRule) {
-    d.initialModelState = 3;
+    d.initialModelState = InitialModelState::kNValue;
   } else {
-    d.initialModelState = 2;
+    d.initialModelState = InitialModelState::k2D;
     SmoothColumnsHorizontally(sec.columnVs, curves, n);
   }
   d.theoryValid = 0;
   // The model display shows the current curve's new column.
-  if (d.dataKind == 2) LoadCurve(d, sec, std::clamp(d.currentCurve, 0, curves - 1));
-  s.view.displayMode = 6;
+  if (d.dataKind == DataKind::kSection) LoadCurve(d, sec, std::clamp(d.currentCurve, 0, curves - 1));
+  s.view.displayMode = DisplayMode::kInitialModel;
   host.Redraw();
   return 0;
 }

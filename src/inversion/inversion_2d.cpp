@@ -82,7 +82,7 @@ class SectionColumnsCopy {
 // The current curve and its column back in the point table and model once a section run ends.
 void ShowCurrentColumn(AnalysisData& d, const SectionModel& sec) {
   const int curves = UsedCurves(sec);
-  if (d.dataKind != 2 || curves == 0) return;
+  if (d.dataKind != DataKind::kSection || curves == 0) return;
   d.currentCurve = std::clamp(d.currentCurve, 0, curves - 1);
   LoadCurve(d, sec, d.currentCurve);
   ProfileToSolver(d);
@@ -457,7 +457,7 @@ int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* for
   }
   host.Message(Printf(Pick(texts::kJointCompleted, s.japaneseMessages).data(), result));
   TheoryOfCurrentColumn(d, s.section);
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return result;
 }
@@ -555,13 +555,14 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
       log += " \n";
     }
     // A Gauss failure keeps the model reached, as an inversion that moved does.
-    if ((result.status > 0 || (result.ok() && result.count > 0)) && d.dataKind == 2) StoreColumn(d, sec, k);
+    if ((result.status > 0 || (result.ok() && result.count > 0)) && d.dataKind == DataKind::kSection)
+      StoreColumn(d, sec, k);
   }
   // A diagnostic that cannot be written does not undo the inversion.
   SaveFileAtomically(s.workingFolder / "conversion.txt", log);
   host.Message(message);
   TheoryOfCurrentColumn(d, sec);
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return failures;
 }

@@ -115,7 +115,7 @@ int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions&
   const int iterations = std::max(options.optionIterations, 0);
   const double step = options.parameterStep;
   LsqWorkspace ws(2, m, iterations);
-  if (d.theoryValid == 0 || d.dataKind == 2) ProfileToSolver(d);
+  if (d.theoryValid == 0 || d.dataKind == DataKind::kSection) ProfileToSolver(d);
   const std::vector<double> startVp(d.solverVp.begin(), d.solverVp.begin() + n);
   ws.history[0][0] = d.nvExponent;
   ws.history[0][1] = d.nvFactor;
@@ -333,8 +333,10 @@ bool EditInversionOptions(InversionOptions& o, Host& host) {
   return true;
 }
 
-bool NValueInversionEnabled(const Session& s) { return s.data.initialModelState == 3; }
-bool NValueInversion2DEnabled(const Session& s) { return s.data.initialModelState == 3 && s.data.dataKind == 2; }
+bool NValueInversionEnabled(const Session& s) { return s.data.initialModelState == InitialModelState::kNValue; }
+bool NValueInversion2DEnabled(const Session& s) {
+  return s.data.initialModelState == InitialModelState::kNValue && s.data.dataKind == DataKind::kSection;
+}
 
 namespace {
 
@@ -351,7 +353,7 @@ bool OpenNValueRun(Session& s, Host& host) {
 int NValueInversionCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   if (!OpenNValueRun(s, host)) return -1;
-  if (d.dataKind == 2) {
+  if (d.dataKind == DataKind::kSection) {
     host.Progress(10, -18, Printf(Pick(texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
     LoadCurve(d, s.section, d.currentCurve);
   }
@@ -361,9 +363,9 @@ int NValueInversionCommand(Session& s, Host& host) {
     host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
-  if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
+  if (d.dataKind == DataKind::kSection) StoreColumn(d, s.section, d.currentCurve);
   TheoryOfFinalModel(d);
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return result;
 }
@@ -377,7 +379,7 @@ int NValueInversion2DCommandWith(Session& s, Host& host, const std::function<int
     return result;
   }
   TheoryOfCurrentColumn(d, s.section);
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   if (host.AskOkCancel(Pick(kInterpolateQuestion, s.japaneseMessages)) && interpolate) {
     if (interpolate(s, host) >= 0) host.Redraw();
