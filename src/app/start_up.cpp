@@ -54,7 +54,7 @@ StartRequest ReadStartArguments(const std::vector<std::string>& args) {
 int OpenDataFileOnStart(Session& s, Host& host, const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
     return -1;
   }
   return OpenAnyDataFile(s, host, path);

@@ -21,6 +21,7 @@
 #include "display/pointer_edit.h"
 #include "display/recording_canvas.h"
 #include "editing/frequency_band.h"
+#include "editing/frequency_band_command.h"
 
 namespace tavrin {
 

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "cli/analyze2d_ensemble.h"
 #include "cli/cli.h"
 #include "core/session.h"
 #include "display/picture_file.h"
@@ -18,6 +20,7 @@
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion_2d.h"
+#include "inversion/section_ensemble.h"
 #include "inversion/section_theory_2d.h"
 #include "io/section_file.h"
 #include "platform/text_output.h"
@@ -30,8 +33,9 @@ constexpr const char* kUsage =
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--no-fill] [--iterations N]\n"
     "          [--alpha A] [--beta B] [--epsilon E] [--regularization R] [--horizontal H]\n"
     "          [--min-velocity V] [--max-velocity V] [--per-curve] [--previous] [--out DIR] [--verbose]\n"
-    "          [--jacobian difference|analytic] [--memory-limit MB]\n"
-    "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs";
+    "          [--jacobian difference|analytic] [--memory-limit MB] [--ensemble N] [--seed S]\n"
+    "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs; --ensemble: the\n"
+    "          5-95 % band of every cell in LINE_2d_band.csv and LINE_2d_band.svg";
 
 constexpr const char* kInitialDialog = "Initial model for inversion";
 constexpr const char* kLsmDialog = "Least Square Method";
@@ -251,6 +255,8 @@ int RunAnalyze2D(const Args& a) {
     if (!a.GetNumber("memory-limit", mb) || !InRange("memory-limit", mb, 0.001, 1.0e9)) return 2;
     control.memoryLimit = static_cast<std::size_t>(mb * 1024.0 * 1024.0);
   }
+  int ensembleRuns = 0, seed = 1;
+  if (!SectionEnsembleOptions(a, ensembleRuns, seed)) return 2;
   const auto folder = OutputFolder(a, line);
   if (!folder) return 1;
   const std::filesystem::path out = *folder;
@@ -304,6 +310,9 @@ int RunAnalyze2D(const Args& a) {
     }
     SuggestDepth(longest, bottom);
   }
+  // The ensemble starts where the run does.
+  std::unique_ptr<SectionModel> start;
+  if (ensembleRuns > 0) CopySectionForInversion(sec, *(start = std::make_unique<SectionModel>()));
   std::vector<double> before, after;
   SectionCurveRmse(s->data, sec, before);
   IterationReport report(isatty(STDERR_FILENO) != 0);
@@ -335,12 +344,13 @@ int RunAnalyze2D(const Args& a) {
   }
   std::printf("# saved %s\n", host.savePath->string().c_str());
   WriteSectionPictureBeside(*s, line.stem().string(), out / (line.stem().string() + "_2d_section.svg"));
+  if (ensembleRuns > 0) return WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string());
   return 0;
 }
 
 const Register reg({"analyze2d", kUsage,
                     {"increasing", "no-fill", "per-curve", "previous", "verbose"}, RunAnalyze2D,
-                    {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "jacobian", "out"}});
+                    {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "jacobian", "out", "ensemble", "seed"}});
 
 }  // namespace
 }  // namespace tavrin::cli

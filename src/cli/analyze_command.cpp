@@ -16,6 +16,7 @@
 
 #include "cli/cli.h"
 #include "cli/json_writer.h"
+#include "core/conversions.h"
 #include "core/session.h"
 #include "display/svg_export.h"
 #include "forward/theoretical_curve.h"
@@ -25,6 +26,9 @@
 #include "inversion/initial_model.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion1d_command.h"
+#include "inversion/multilayer_inversion.h"
+#include "inversion/multilayer_inversion_command.h"
+#include "inversion/nvalue_inversion.h"
 #include "io/borehole_files.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
@@ -44,18 +48,30 @@ constexpr const char* kUsage =
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
     "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--jacobian difference|analytic]\n"
     "          [--out DIR] [--verbose] [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
+    "          [--fit-nvalue FILE.n | --free-thickness]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst; several curves run\n"
-    "          side by side (one thread each), each into DIR/CURVE/, with a summary table";
+    "          side by side (one thread each), each into DIR/CURVE/, with a summary table;\n"
+    "          --fit-nvalue fits Vs = b N^a to the curve over the N-value layers of FILE.n (from\n"
+    "          a=0.314, b=97; Least Square Method defaults: 10 iterations, alpha 0.2, beta 1,\n"
+    "          epsilon 0.1); --free-thickness fits the thicknesses as well (2 to 7 layers, same\n"
+    "          defaults, perturbation 1e-4)";
 
-const std::vector<std::string> kFlags = {"old", "increasing", "robust", "quality", "verbose"};
+const std::vector<std::string> kFlags = {"old", "increasing", "robust", "quality", "verbose", "free-thickness"};
+
+// Which inversion the run makes: of the velocities, of the N-value relation, or of the
+// velocities and thicknesses.
+enum class Fit { kVelocities, kNValueRelation, kFreeThickness };
 
 // Shows the iteration lines of the inversion; every other progress text only with --verbose.
 class AnalyzeHost : public CliHost {
  public:
   bool verbose = false;
+  bool misfitRose = false;  // the run stopped because the RMSE increased
   void Progress(int x, int y, std::string_view text) override {
-    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("RMSE has increased", 0) == 0)
-      CliHost::Progress(x, y, text);
+    const bool rose = text.rfind("RMSE has increased", 0) == 0;
+    misfitRose = misfitRose || rose;
+    // The free-thickness runs write their iteration lines without the leading blank.
+    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("iter=", 0) == 0 || rose) CliHost::Progress(x, y, text);
   }
 };
 
@@ -135,8 +151,30 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       return false;
     }
     f[it->second] = kOn;
-    if (*m == "nvalue" && !a.Has("nvalue")) {
+    if (a.Has("fit-nvalue") && *m != "nvalue") {
+      std::cerr << "error: --fit-nvalue fits the N-value relation of an N-value model; leave --model out\n";
+      return false;
+    }
+    if (*m == "nvalue" && !a.Has("nvalue") && !a.Has("fit-nvalue")) {
       std::cerr << "error: --model nvalue needs --nvalue FILE (lines of depth m and N-value)\n";
+      return false;
+    }
+  }
+  if (a.Has("fit-nvalue")) {
+    f["Use N-value"] = kOn;
+    if (a.Has("nvalue") || a.Has("free-thickness") || a.Has("ensemble")) {
+      std::cerr << "error: --fit-nvalue names the borehole file itself and goes with neither --nvalue, "
+                   "--free-thickness nor --ensemble\n";
+      return false;
+    }
+  }
+  if (a.Has("free-thickness")) {
+    if (layers > kMaxFreeLayers) {
+      std::cerr << "error: --free-thickness inverts at most " << kMaxFreeLayers << " layers\n";
+      return false;
+    }
+    if (a.Has("ensemble")) {
+      std::cerr << "error: --ensemble repeats the inversion of the velocities; it does not go with --free-thickness\n";
       return false;
     }
   }
@@ -216,39 +254,14 @@ void PrintModel(const Session& s, const std::vector<TrueLayer>& truth, const Ban
 }
 
 // The standard deviation (km/s) of each point of the curve as held: from the file's deviation
-// column where it has one (equal frequencies merged take their mean), else `fallback`.
-std::vector<double> PointDeviations(const std::filesystem::path& file, const AnalysisData& d, double fallback) {
-  std::vector<double> out(static_cast<std::size_t>(d.pointCount), fallback);
+// column where it has one, else `fallback`.
+std::vector<double> FileDeviations(const std::filesystem::path& file, const AnalysisData& d, double fallback) {
+  std::vector<FrequencyDeviation> given;
   std::string text;
-  if (!ReadTextFile(file, text)) return out;
-  const auto table = ConvertCurveTable(text);
-  if (!table || !table->usable() || !table->hasStd) return out;
-  // The converted text holds one line per line of the file, the header's among them.
-  std::vector<std::pair<float, double>> byFrequency;
-  LineSplitter lines(table->curveText);
-  std::string_view line;
-  std::size_t row = 0;
-  int headerLines = 0;
-  for (std::string_view l = table->curveText; !l.empty() && l.substr(0, 2) == "#\n"; l.remove_prefix(2)) ++headerLines;
-  while (lines.Next(line)) {
-    if (lines.lineNumber() <= headerLines) continue;
-    const std::size_t at = row++;
-    if (at >= table->stdMps.size() || !std::isfinite(table->stdMps[at])) continue;
-    TextScanner in(line);
-    float f = 0;
-    if (in.Float(f)) byFrequency.emplace_back(f, table->stdMps[at] * 0.001);
-  }
-  for (int i = 0; i < d.pointCount; ++i) {
-    double sum = 0;
-    int count = 0;
-    for (const auto& [f, sd] : byFrequency)
-      if (f == d.frequency[i]) {
-        sum += sd;
-        ++count;
-      }
-    if (count > 0) out[i] = sum / count;
-  }
-  return out;
+  if (ReadTextFile(file, text))
+    if (const auto table = ConvertCurveTable(text)) given = TableDeviations(*table);
+  const int n = std::clamp(d.pointCount, 0, static_cast<int>(d.frequency.size()));
+  return PointDeviations(given, std::span<const float>(d.frequency.data(), static_cast<std::size_t>(n)), fallback);
 }
 
 // The layers of d's model with the given velocities (m/s), for the site numbers.
@@ -489,8 +502,11 @@ int RunAnalyze(const Args& a) {
     std::printf("# depth auto: %.2f m, a third of the longest wavelength (%.1f m)\n", depth, 3.0 * depth);
   }
 
+  const Fit fit = a.Has("fit-nvalue")       ? Fit::kNValueRelation
+                  : a.Has("free-thickness") ? Fit::kFreeThickness
+                                            : Fit::kVelocities;
   // The borehole N-values, for the N-value initial model and the saved result.
-  if (auto nFile = a.Get("nvalue")) {
+  if (auto nFile = a.Has("fit-nvalue") ? a.Get("fit-nvalue") : a.Get("nvalue")) {
     host.openPath = *nFile;
     host.quiet = true;
     const int pairs = OpenNValueFileCommand(*s, host);
@@ -505,7 +521,25 @@ int RunAnalyze(const Args& a) {
   InitialModelCommand(*s, host);
   if (!a.Has("depth")) SuggestDepthFor(s->data);
   const auto start = std::make_unique<AnalysisData>(s->data);  // the ensemble starts where the run did
-  const int result = InversionCommand(*s, host);
+  int result = 0;
+  if (fit == Fit::kNValueRelation) {
+    if (!NValueInversionEnabled(*s)) {
+      std::cerr << "error: the initial model did not come from the N-values of " << *a.Get("fit-nvalue") << "\n";
+      return 1;
+    }
+    result = NValueInversionCommand(*s, host);
+  } else if (fit == Fit::kFreeThickness) {
+    if (MultiLayerInversionCommand(*s, host) != 1) {
+      std::cerr << "error: the inversion with free thicknesses did not run (" << s->data.layerCount
+                << " layers; it takes 1 to " << kMaxFreeLayers << ")\n";
+      return 1;
+    }
+    // The fitted thicknesses become the layer depths of the result, as the velocities do.
+    SolverToProfile(s->data);
+    result = s->inversion.options.optionIterations;
+  } else {
+    result = InversionCommand(*s, host);
+  }
   if (result < 0) {
     std::cerr << "error: the inversion failed (error=" << result
               << "): the dispersion curve of a trial model could not be computed\n";
@@ -525,7 +559,7 @@ int RunAnalyze(const Args& a) {
     EnsembleSettings settings;
     settings.runs = ensembleRuns;
     settings.seed = static_cast<std::uint64_t>(seed);
-    const std::vector<double> sigma = PointDeviations(curve, *start, finalRms);
+    const std::vector<double> sigma = FileDeviations(curve, *start, finalRms);
     ensemble = RunEnsemble(*start, InversionRunFrom(s->inversion, s->data), s->inversion.options, sigma, settings);
     if (ensemble.vs.empty()) {
       std::cerr << "error: every run of the ensemble failed\n";
@@ -548,6 +582,8 @@ int RunAnalyze(const Args& a) {
   std::printf("# RMSE history (m/s), one value per evaluated model\n");
   for (size_t h = 0; h < history.size(); ++h) std::printf("%3zu %10.3f\n", h, history[h] * 1000.0);
   std::printf("# final RMSE %.3f m/s\n", finalRms * 1000.0);
+  if (fit == Fit::kNValueRelation)
+    std::printf("# N-value relation a=%f b=%f (Vs = b N^a m/s)\n", s->data.nvExponent, s->data.nvFactor);
   std::vector<float> centralVs;
   for (int i = 0; i < s->data.layerCount; ++i) centralVs.push_back(static_cast<float>(s->data.solverLayers[i].vs));
   const auto site = ComputeSiteNumbers(SiteLayersOf(s->data, centralVs));
@@ -588,10 +624,11 @@ int RunAnalyze(const Args& a) {
               << "); the model shown is the last one evaluated\n";
     return 1;
   }
-  if (history.size() == static_cast<size_t>(result) + 2)
-    std::printf("# stopped at iteration %d: the RMSE increased; the model of iteration %d is kept\n", result + 1,
-                result);
-  else if (StillFalling(history, s->inversion.lsmIterations, finalRms))
+  const int iterationsAsked = fit == Fit::kVelocities ? s->inversion.lsmIterations : s->inversion.options.optionIterations;
+  if (host.misfitRose && !history.empty())
+    std::printf("# stopped at iteration %zu: the RMSE increased; the model of iteration %d is kept\n",
+                history.size() - 1, result);
+  else if (StillFalling(history, iterationsAsked, finalRms))
     std::cerr << Printf("warning: the RMSE still fell at the last iteration (%.3f to %.3f m/s); more "
                         "--iterations would fit better\n",
                         history.back() * 1000.0, finalRms * 1000.0);
@@ -610,13 +647,22 @@ int RunAnalyze(const Args& a) {
     if (!vs30Runs.empty())
       j.Key("vs30_p05_mps").Float(Percentile(vs30Runs, 5)).Key("vs30_p95_mps").Float(Percentile(vs30Runs, 95));
     const InversionSettings& set = s->inversion;
+    if (fit == Fit::kNValueRelation)
+      j.Key("nvalue_relation").BeginObject().Key("exponent").Float(d.nvExponent).Key("factor").Float(d.nvFactor).EndObject();
     j.Key("settings").BeginObject();
     j.Key("layers").Integer(d.layerCount).Key("depth_m").Float(d.initialModelDepth);
-    j.Key("iterations").Integer(set.lsmIterations).Key("alpha").Float(set.lsmAlpha);
-    j.Key("beta").Float(set.lsmBeta).Key("epsilon").Float(set.lsmEpsilon);
-    j.Key("regularization").Float(set.lsmRegularization);
-    j.Key("robust").Bool(set.options.robust != 0).Key("quality").Bool(set.options.weightByQuality != 0);
+    if (fit == Fit::kVelocities) {
+      j.Key("iterations").Integer(set.lsmIterations).Key("alpha").Float(set.lsmAlpha);
+      j.Key("beta").Float(set.lsmBeta).Key("epsilon").Float(set.lsmEpsilon);
+      j.Key("regularization").Float(set.lsmRegularization);
+      j.Key("robust").Bool(set.options.robust != 0).Key("quality").Bool(set.options.weightByQuality != 0);
+    } else {
+      j.Key("iterations").Integer(set.options.optionIterations).Key("alpha").Float(set.options.optionAlpha);
+      j.Key("beta").Float(set.options.optionBeta).Key("epsilon").Float(set.options.optionEpsilon);
+    }
     if (ensembleRuns > 0) j.Key("ensemble").Integer(ensembleRuns).Key("seed").Integer(seed);
+    static const char* const kFits[] = {"velocities", "nvalue_relation", "free_thickness"};
+    j.Key("inversion").String(kFits[static_cast<int>(fit)]);
     j.EndObject().EndObject();
     if (!WriteJsonFile(*json, j.Text())) return 1;
   }
@@ -633,7 +679,7 @@ int RunAnalyze(const Args& a) {
 
 const Register reg({"analyze", kUsage, kFlags, RunAnalyze,
                     {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "jacobian", "out",
-                     "ensemble", "seed", "json", "csv"}});
+                     "ensemble", "seed", "json", "csv", "fit-nvalue"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -1,11 +1,15 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "core/conversions.h"
+#include "forward/layer_model_file.h"
 #include "platform/c_locale.h"
 
 namespace tavrin::cli {
@@ -73,6 +77,65 @@ bool JacobianOption(const Args& a, JacobianKind& kind) {
   }
   std::cerr << "error: --jacobian must be one of: difference analytic\n";
   return false;
+}
+
+bool BandOption(const Args& a, float& f1, float& f2) {
+  const auto v = a.Get("band");
+  if (!v) return true;
+  const char* end = v->data() + v->size();
+  auto r1 = std::from_chars(v->data(), end, f1);
+  bool ok = r1.ec == std::errc() && r1.ptr != end && *r1.ptr == ':';
+  if (ok) {
+    auto r2 = std::from_chars(r1.ptr + 1, end, f2);
+    ok = r2.ec == std::errc() && r2.ptr == end && f1 >= 0 && f2 > f1 && f2 < 1e30f;
+  }
+  if (!ok) std::cerr << "error: --band wants F1:F2 with 0 <= F1 < F2 (Hz)\n";
+  return ok;
+}
+
+bool PassesOption(const Args& a, int& passes) {
+  passes = 3;
+  if (!a.GetInt("passes", passes)) return false;
+  if (passes < 1 || passes > 1000) {
+    std::cerr << "error: --passes must lie between 1 and 1000\n";
+    return false;
+  }
+  if (a.Has("passes") && !a.Has("smooth")) {
+    std::cerr << "error: --passes goes with --smooth\n";
+    return false;
+  }
+  return true;
+}
+
+void PrintLayerTable(const AnalysisData& d) {
+  const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
+  std::printf("# %d layers: thickness (m), Vs (m/s), Vp (m/s), density (g/cm3)\n", n);
+  for (int i = 0; i < n; ++i)
+    std::printf("%.3f %.3f %.3f %.4f\n", d.solverLayers[i].thickness * 1000.0, d.solverLayers[i].vs * 1000.0,
+                d.solverVp[i] * 1000.0, d.solverDensity[i]);
+}
+
+bool LoadLayerModel(const std::filesystem::path& path, AnalysisData& d, int maxLayers) {
+  LayerModelText model;
+  std::string error;
+  if (!ReadLayerModel(path, model, &error)) {
+    std::cerr << "error: " << error << "\n";
+    return false;
+  }
+  const int n = static_cast<int>(model.layers.size());
+  if (n > maxLayers) {
+    std::cerr << "error: " << path.string() << " holds " << n << " layers; at most " << maxLayers << " here\n";
+    return false;
+  }
+  d.layerCount = n;
+  for (int i = 0; i < n; ++i) {
+    d.solverLayers[i] = model.layers[i];
+    d.solverVp[i] = model.vp[i];
+    d.solverDensity[i] = model.density[i];
+  }
+  d.solverLayers[n - 1].thickness = kHalfSpaceThicknessKm;
+  SolverToProfile(d);
+  return true;
 }
 
 bool InputFileExists(const std::filesystem::path& path) {
@@ -158,7 +221,8 @@ bool CliHost::AskOkCancel(std::string_view text) {
 
 int CliHost::AskTwoWay(const TwoWayQuestion& q) {
   Message(q.text);
-  return 1;
+  // Nobody is at the keyboard: the answer is the one the question preselects.
+  return q.selected == 2 ? 2 : 1;
 }
 
 std::optional<std::filesystem::path> CliHost::OpenFile(const FileChoice&) { return openPath; }
@@ -194,7 +258,7 @@ bool& QuietProgress() {
 }
 
 void CliHost::Progress(int, int, std::string_view text) {
-  if (!quiet && !QuietProgress()) std::cerr << text << "\n";
+  if (!quiet && !QuietProgress()) std::cerr << text << (!text.empty() && text.back() == '\n' ? "" : "\n");
 }
 
 }  // namespace tavrin::cli

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analysis_data.h"
 #include "core/inversion_settings.h"
 #include "platform/host.h"
 
@@ -44,6 +45,19 @@ bool IsSectionFileFor1D(const std::filesystem::path& path);
 // note with the depth to try when the longest wavelength (m) reaches below twice the model's
 // depth to the half-space (m).
 void SuggestDepth(double longestWavelength, double modelBottom);
+
+// "--band F1:F2" (Hz, 0 <= F1 < F2) into f1, f2 and "--passes N" of "--smooth" (default 3, the
+// smoothing setting's start value) into passes: false, with the reason on stderr, when malformed.
+bool BandOption(const Args& a, float& f1, float& f2);
+bool PassesOption(const Args& a, int& passes);
+
+// The solver-form model of d, one line per layer from the top: thickness (m; the half-space's
+// 99 km as held), Vs and Vp (m/s), density (g/cm3), under a '#' heading. The lines read back as
+// a layer-model file (dispersion, fdm, --start).
+void PrintLayerTable(const AnalysisData& d);
+// A layer-model file made the solver form of d (half-space thickness 99 km) and its profile
+// form; false with the reason on stderr when the file cannot be read or has more than maxLayers.
+bool LoadLayerModel(const std::filesystem::path& path, AnalysisData& d, int maxLayers);
 
 struct Command {
   std::string name;

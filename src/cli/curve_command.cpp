@@ -1,11 +1,11 @@
 // tavrin-cli curve FILE.pv: reads a curve as "Open phase velocity curve file" does and prints
-// the points as held; --band and --smooth edit it as the band and smoothing commands do, and
-// --save writes the edited curve.
-#include <charconv>
+// the points as held; --band, --median and --smooth edit it with the band, median filter and
+// smoothing computations of the editing commands, and --save writes the edited curve.
 #include <cstdio>
 #include <iostream>
 
 #include "cli/cli.h"
+#include "core/point_table.h"
 #include "core/session.h"
 #include "editing/curve_smoothing.h"
 #include "editing/frequency_band.h"
@@ -16,17 +16,25 @@ namespace tavrin::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "curve FILE.pv [--old] [--band F1:F2] [--smooth] [--passes N] [--save OUT.pv]\n"
-    "          print the points of an observed curve; --band keeps F1 to F2 Hz, --smooth runs the\n"
-    "          three-point filter (--passes, default 3), --save writes the curve";
+    "curve FILE.pv [--old] [--band F1:F2] [--median] [--smooth] [--passes N] [--save OUT.pv]\n"
+    "          print the points of an observed curve; in this order --band keeps F1 to F2 Hz,\n"
+    "          --median runs the median filter along the curve, --smooth the three-point filter\n"
+    "          (--passes, default 3); --save writes the curve";
 
-// "F1:F2" with 0 <= F1 < F2 (Hz).
-bool ParseBand(const std::string& s, float& f1, float& f2) {
-  const char* end = s.data() + s.size();
-  auto r1 = std::from_chars(s.data(), end, f1);
-  if (r1.ec != std::errc() || r1.ptr == end || *r1.ptr != ':') return false;
-  auto r2 = std::from_chars(r1.ptr + 1, end, f2);
-  return r2.ec == std::errc() && r2.ptr == end && f1 >= 0 && f2 > f1 && f2 < 1e30f;
+// The median filter of a line on a line of this one curve: each velocity against the points up
+// to two frequencies away. False when the curve does not fit a line's curve.
+bool MedianFilterCurve(Session& s) {
+  AnalysisData& d = s.data;
+  SectionModel& line = s.section;
+  const int n = d.pointCount;
+  if (n > line.allocatedPoints()) return false;
+  line.curveCount = 1;
+  StoreCurvePoints(d, line, 0);
+  FrequencyList list;
+  if (BuildFrequencyList(line, list) < 0) return false;
+  MedianFilterSection(line, list, nullptr);
+  for (int i = 0; i < n; ++i) d.observedVelocity[i] = line.curveVelocity[0][i] * 0.001f;
+  return true;
 }
 
 int RunCurve(const Args& a) {
@@ -35,20 +43,8 @@ int RunCurve(const Args& a) {
     return 2;
   }
   float f1 = 0, f2 = 0;
-  if (a.Has("band") && !ParseBand(*a.Get("band"), f1, f2)) {
-    std::cerr << "error: --band wants F1:F2 with 0 <= F1 < F2 (Hz)\n";
-    return 2;
-  }
-  int passes = 3;  // the smoothing dialog's default
-  if (!a.GetInt("passes", passes)) return 2;
-  if (passes < 1 || passes > 1000) {
-    std::cerr << "error: --passes must lie between 1 and 1000\n";
-    return 2;
-  }
-  if (a.Has("passes") && !a.Has("smooth")) {
-    std::cerr << "error: --passes goes with --smooth\n";
-    return 2;
-  }
+  int passes = 3;
+  if (!BandOption(a, f1, f2) || !PassesOption(a, passes)) return 2;
   if (a.Has("save") && a.Get("save")->empty()) {
     std::cerr << "error: --save needs a file name\n";
     return 2;
@@ -75,6 +71,11 @@ int RunCurve(const Args& a) {
       return 1;
     }
   }
+  if (a.Has("median") && !MedianFilterCurve(*s)) {
+    std::cerr << "error: the median filter takes a curve of at most " << s->section.allocatedPoints()
+              << " points; " << path.string() << " holds " << n << "\n";
+    return 1;
+  }
   if (a.Has("smooth")) SmoothCurve(s->data.observedVelocity.data(), n, passes);
   std::string text;
   for (int i = 0; i < n; ++i)
@@ -92,7 +93,7 @@ int RunCurve(const Args& a) {
   return 0;
 }
 
-const Register reg({"curve", kUsage, {"old", "smooth"}, RunCurve, {"band", "passes", "save"}});
+const Register reg({"curve", kUsage, {"old", "smooth", "median"}, RunCurve, {"band", "passes", "save"}});
 
 }  // namespace
 }  // namespace tavrin::cli

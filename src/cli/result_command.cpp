@@ -27,10 +27,7 @@ int RunResult(const Args& a) {
   for (int i = 0; i < n; ++i)
     std::printf("%.4f %.3f %.3f %.3f\n", d.frequency[i], d.observedVelocity[i] * 1000.0,
                 d.calculatedVelocity[i] * 1000.0, d.weight[i]);
-  std::printf("# %d layers: thickness (m), Vs (m/s), Vp (m/s), density (g/cm3)\n", d.layerCount);
-  for (int i = 0; i < d.layerCount; ++i)
-    std::printf("%.3f %.3f %.3f %.4f\n", d.solverLayers[i].thickness * 1000.0, d.solverLayers[i].vs * 1000.0,
-                d.solverVp[i] * 1000.0, d.solverDensity[i]);
+  PrintLayerTable(d);
   std::printf("N-value pairs = %d\n", s->view.nValueOverlay.pointCount);
   std::printf("PS rows = %d\n", s->psLog.rowCount);
   return 0;

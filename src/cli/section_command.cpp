@@ -1,6 +1,7 @@
-// tavrin-cli section FILE.pvs [--values] [--save OUT.pvs]: reads a multi-curve file as "Open phase
-// velocity curves as a Kelvotar file" does, prints what it holds (with --values its Vs grid), and
-// writes it back with the save command's writer when asked.
+// tavrin-cli section FILE.pvs: reads a multi-curve file as "Open phase velocity curves as a
+// Kelvotar file" does, edits its curves with the band, median filter and smoothing commands when
+// asked, prints what it holds (with --values its Vs grid), and writes it back with the save
+// command's writer.
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -8,6 +9,8 @@
 #include "cli/cli.h"
 #include "core/session.h"
 #include "editing/curve_smoothing.h"
+#include "editing/curve_smoothing_command.h"
+#include "editing/frequency_band.h"
 #include "io/section_file.h"
 
 namespace tavrin::cli {
@@ -35,9 +38,24 @@ void PrintValues(const SectionModel& m) {
   }
 }
 
+constexpr const char* kUsage =
+    "section FILE.pvs [--band F1:F2] [--median] [--smooth] [--passes N] [--average] [--out DIR]\n"
+    "          [--values] [--save OUT.pvs]   print (and rewrite) a multi-curve file; in this order\n"
+    "          --band keeps F1 to F2 Hz (curves left empty go), --median applies the median filter,\n"
+    "          --smooth the three-point filter to each curve (--passes, default 3), --average blends\n"
+    "          each curve with the line's mean curve (AverageDispersionCurve.txt in --out DIR,\n"
+    "          default the file's folder); --values prints the Vs grid";
+
 int RunSection(const Args& a) {
   if (a.positional.size() != 1) {
-    std::cerr << "usage: tavrin-cli section FILE.pvs [--median] [--values] [--save OUT.pvs]\n";
+    std::cerr << "usage: tavrin-cli " << kUsage << "\n";
+    return 2;
+  }
+  float f1 = 0, f2 = 0;
+  int passes = 3;
+  if (!BandOption(a, f1, f2) || !PassesOption(a, passes)) return 2;
+  if (a.Has("save") && a.Get("save")->empty()) {
+    std::cerr << "error: --save needs a file name\n";
     return 2;
   }
   auto s = MakeSession();
@@ -55,6 +73,19 @@ int RunSection(const Args& a) {
     std::cerr << "error: " << path.string() << " cannot be read as a multi-curve file\n";
     return 1;
   }
+  // The editing commands work on every curve of the line, however many it holds.
+  AnalysisData& d = s->data;
+  d.dataKind = DataKind::kSection;
+  if (a.Has("band")) {
+    d.minFrequency = f1;
+    d.maxFrequency = f2;
+    ApplyFrequencyBand(d, s->section);
+    if (s->section.curveCount < 1) {
+      std::cerr << "error: no point of " << path.string() << " lies in the band " << *a.Get("band") << " Hz\n";
+      return 1;
+    }
+    std::printf("# band %g to %g Hz\n", f1, f2);
+  }
   if (a.Has("median")) {
     // The median filter command: each velocity against its neighbours in curve and frequency.
     FrequencyList list;
@@ -64,6 +95,23 @@ int RunSection(const Args& a) {
       return 1;
     }
     std::printf("# median filter: %d points\n", MedianFilterSection(s->section, list, nullptr));
+  }
+  if (a.Has("smooth")) {
+    d.smoothingPasses = passes;
+    SmoothIndividualCurvesCommand(*s, host);
+    std::printf("# three-point filter: %d passes\n", passes);
+  }
+  if (a.Has("average")) {
+    const auto folder = OutputFolder(a, path);
+    if (!folder) return 1;
+    s->workingFolder = *folder;
+    host.messages.clear();
+    const int frequencies = SmoothMultipleCurvesCommand(*s, host);
+    if (frequencies < 0) {
+      for (const auto& m : host.messages) std::cerr << "error: " << m << "\n";
+      return 1;
+    }
+    std::printf("# average of the line: %d frequencies\n", frequencies);
   }
   const SectionModel& m = s->section;
   std::printf("# of curves = %d\n", m.curveCount);
@@ -76,10 +124,6 @@ int RunSection(const Args& a) {
   std::printf("N-value profiles = %d\n", m.nProfileCount);
   if (a.Has("values")) PrintValues(m);
   if (auto out = a.Get("save")) {
-    if (out->empty()) {
-      std::cerr << "error: --save needs a file name\n";
-      return 2;
-    }
     host.messages.clear();
     host.savePath = std::filesystem::path(*out);
     if (SaveSectionCommand(*s, host) != 1) {
@@ -91,11 +135,8 @@ int RunSection(const Args& a) {
   return 0;
 }
 
-const Register reg({"section",
-                    "section FILE.pvs [--median] [--values] [--save OUT.pvs]   print (and rewrite) a multi-curve\n"
-                    "          file; --median applies the median filter first, --values prints the Vs grid",
-                    {"values", "median"}, RunSection,
-                    {"save"}});
+const Register reg({"section", kUsage, {"values", "median", "smooth", "average"}, RunSection,
+                    {"save", "band", "passes", "out"}});
 
 }  // namespace
 }  // namespace tavrin::cli

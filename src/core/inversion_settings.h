@@ -45,6 +45,11 @@ struct InversionSettings {
   // The 5th and 95th percentiles (km/s) of each layer's Vs from the last "Uncertainty" run, with
   // the velocities of the model they belong to.
   std::vector<float> lastEnsembleP05, lastEnsembleP95, lastEnsembleVs;
+  // The 5th, 50th and 95th percentiles (km/s) of every cell of the section from the last 2D
+  // "Uncertainty" run (column k, layer l at k * lastSectionLayers + l; NaN where no run reached),
+  // with the section's velocities they belong to, in the same order.
+  int lastSectionColumns = 0, lastSectionLayers = 0;
+  std::vector<float> lastSectionP05, lastSectionMedian, lastSectionP95, lastSectionVs;
 };
 
 }  // namespace tavrin

@@ -91,6 +91,14 @@ class WordWriter {
 
 }  // namespace
 
+void SetColourLevels(SectionPlotPanel& p) {
+  p.colourLevel[0] = -10000.0f;
+  const float range = p.valueMax - p.valueMin;
+  for (int m = 1; m < kPlotColourLevels; ++m)
+    p.colourLevel[m] = p.valueMin + static_cast<float>(m - 1) * range * 0.055555556f;
+  p.colourLevel[kPlotColourLevels - 1] -= 0.001f;
+}
+
 int BuildSectionPlot(const Session& s, SectionPlot& plot, std::string* error) {
   const SectionModel& g = s.section;
   const int nc = g.curveCount;
@@ -152,11 +160,7 @@ int BuildSectionPlot(const Session& s, SectionPlot& plot, std::string* error) {
       p.valueMax = std::max(p.valueMax, g.columnVs[k][l]);
     }
   }
-  p.colourLevel[0] = -10000.0f;
-  const float range = p.valueMax - p.valueMin;
-  for (int m = 1; m < kPlotColourLevels; ++m)
-    p.colourLevel[m] = p.valueMin + static_cast<float>(m - 1) * range * 0.055555556f;
-  p.colourLevel[kPlotColourLevels - 1] -= 0.001f;
+  SetColourLevels(p);
 
   const int profiles = std::clamp(g.nProfileCount, 0, static_cast<int>(g.nProfiles.size()));
   for (int i = 0; i < profiles; ++i) {

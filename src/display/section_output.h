@@ -74,6 +74,10 @@ struct SectionPlot {
   int trailerWord7 = 1;    // 0 when a 2D procedure set the axis ranges
 };
 
+// The 20 colour levels of the panel from its value range: level 0 below every value, levels 1 ..
+// 19 in 18 equal steps from valueMin, the last a little below valueMax.
+void SetColourLevels(SectionPlotPanel& panel);
+
 // Converts the section into the plot. Returns 0, or -1 when the section does not fit the
 // plotter's grid (fewer than 2 or more than kPlotMaxColumns curves, fewer than 2 or more than
 // kPlotMaxLayers layers, or arrays smaller than the counts) with *error saying why.

@@ -116,10 +116,52 @@ int SectionLevelOf(const SectionPlotPanel& panel, float valueKmS) {
 
 bool SectionPictureEnabled(const Session& s) { return LaunchSectionPlotterEnabled(s); }
 
+bool SectionBandWidths(const Session& s, std::vector<float>& widths) {
+  widths.clear();
+  const InversionSettings& set = s.inversion;
+  const SectionModel& g = s.section;
+  const int nc = set.lastSectionColumns, ne = set.lastSectionLayers;
+  const std::size_t cells = static_cast<std::size_t>(std::max(nc, 0)) * static_cast<std::size_t>(std::max(ne, 0));
+  if (cells == 0 || nc != g.curveCount || ne != g.velocityLayerCount || nc > g.columnVs.rows() ||
+      ne > g.columnVs.cols() || set.lastSectionP05.size() != cells || set.lastSectionMedian.size() != cells ||
+      set.lastSectionP95.size() != cells || set.lastSectionVs.size() != cells)
+    return false;
+  for (int k = 0; k < nc; ++k)
+    for (int l = 0; l < ne; ++l)
+      if (g.columnVs[k][l] != set.lastSectionVs[static_cast<std::size_t>(k) * ne + l]) return false;
+  widths.resize(cells);
+  for (std::size_t i = 0; i < cells; ++i) {
+    const float median = set.lastSectionMedian[i];
+    widths[i] = median > 0.0f ? (set.lastSectionP95[i] - set.lastSectionP05[i]) / median
+                              : std::numeric_limits<float>::quiet_NaN();
+  }
+  return true;
+}
+
 int DrawSectionPicture(const Session& s, Canvas& c, const SectionPictureOptions& o, SectionPictureLayout* layout,
                        std::string* error) {
   SectionPlot plot;
   if (BuildSectionPlot(s, plot, error) < 0) return -1;
+  const bool band = o.bandWidth != nullptr;
+  if (band) {
+    SectionPlotPanel& q = plot.panel;
+    if (o.bandWidth->size() != q.cellValue.size()) {
+      if (error) *error = "the uncertainty band does not belong to this section";
+      return -1;
+    }
+    q.valueMin = std::numeric_limits<float>::infinity();
+    q.valueMax = -q.valueMin;
+    for (std::size_t i = 0; i < q.cellValue.size(); ++i) {
+      const float w = (*o.bandWidth)[i];
+      q.cellValue[i] = std::isfinite(w) ? w : std::numeric_limits<float>::quiet_NaN();
+      if (std::isfinite(w)) q.valueMin = std::min(q.valueMin, w), q.valueMax = std::max(q.valueMax, w);
+    }
+    if (!std::isfinite(q.valueMin)) {
+      if (error) *error = "no cell of the section has an uncertainty band";
+      return -1;
+    }
+    SetColourLevels(q);
+  }
   const SectionPlotPanel& p = plot.panel;
   const SectionModel& g = s.section;
   const int jp = o.japanese;
@@ -351,13 +393,16 @@ int DrawSectionPicture(const Session& s, Canvas& c, const SectionPictureOptions&
     const int y0 = barBottom + static_cast<int>(std::lround((lv - 1) * box));
     const int y1 = barBottom + static_cast<int>(std::lround(lv * box));
     c.FillRect({barLeft, y1}, {barLeft + kBarWidth, y0}, SectionLevelColour(lv));
+    // Velocities in m/s; band widths in per cent, with a decimal when the steps are small.
+    const double shown = p.colourLevel[lv] * (band ? 100.0 : 1000.0);
+    const bool fine = band && (p.valueMax - p.valueMin) * 100.0 / 18.0 < 1.0;
     if ((lv - 1) % every == 0 || lv == levels)
-      Write(c, {barLeft + kBarWidth + 15, y0}, TextAlign::LeftBaseline, 24, Printf("%.0f", p.colourLevel[lv] * 1000.0));
+      Write(c, {barLeft + kBarWidth + 15, y0}, TextAlign::LeftBaseline, 24, Printf(fine ? "%.1f" : "%.0f", shown));
   }
   c.SetPen(SolidPen(kBlack, 1));
   c.SetBrush(Brush{kWhite, true});
   c.Rectangle({barLeft, barTop}, {barLeft + kBarWidth, barBottom});
-  Write(c, {barLeft, barTop + 20}, TextAlign::LeftBottom, 28, Pick(t::kVelocity, jp));
+  Write(c, {barLeft, barTop + 20}, TextAlign::LeftBottom, 28, Pick(band ? t::kBandWidth : t::kVelocity, jp));
 
   // Title and line id above, scales and colour note below.
   // The plot's title in the picture's language: the line id of a guided procedure, or the one given.
@@ -365,14 +410,16 @@ int DrawSectionPicture(const Session& s, Canvas& c, const SectionPictureOptions&
   while (!title.empty() && title.back() == ' ') title.pop_back();
   const std::string lineId = s.procedure.active == 1 ? LineId(s.procedure.status) : o.lineId;
   if (!lineId.empty()) title += Printf(Pick(section_output_texts::kLineIdSuffix, jp).data(), lineId.c_str());
+  if (band) title += Pick(t::kBandTitle, jp);
   Write(c, {L.frame.left, -100}, TextAlign::LeftTop, kTitleFont, title);
   const double scale = 10000.0 / L.unitsPerMetreX;  // 1 m of ground on paper, 0.1 mm units
   const std::string aspect = ve == 1.0 ? Printf(Pick(t::kTrueAspect, jp).data(), scale)
                                        : Printf(Pick(t::kExaggeration, jp).data(), ve, scale);
   const int notesY = xLabelY - 100;
   Write(c, {L.frame.left, notesY}, TextAlign::LeftTop, 26, aspect);
-  const double step = (p.valueMax - p.valueMin) / 18.0 * 1000.0;
-  Write(c, {L.frame.left, notesY - 36}, TextAlign::LeftTop, 26, Printf(Pick(t::kColours, jp).data(), levels, step));
+  const double step = (p.valueMax - p.valueMin) / 18.0 * (band ? 100.0 : 1000.0);
+  Write(c, {L.frame.left, notesY - 36}, TextAlign::LeftTop, 26,
+        Printf(Pick(band ? t::kBandColours : t::kColours, jp).data(), levels, step));
   Write(c, {L.frame.left, notesY - 72}, TextAlign::LeftTop, 26, Pick(t::kMidpoints, jp));
 
   L.page = PageRect{0, 0, barLeft + kBarWidth + 120, notesY - 110};

@@ -30,6 +30,10 @@ struct SectionPictureOptions {
   // holds a loaded log and psPosition is a number.
   double psPosition = 0.0;
   bool showPs = false;
+  // The second picture of an uncertain section: these values (the relative width of each cell's
+  // 5-95 % band, column k and layer l at k * layers + l; NaN: no band) instead of the velocities,
+  // with a colour scale of their own in per cent.
+  const std::vector<float>* bandWidth = nullptr;
 };
 
 // Where things were put, for the view's page size and for tests.
@@ -54,9 +58,14 @@ int SectionLevelOf(const SectionPlotPanel& panel, float valueKmS);
 // model" needs).
 bool SectionPictureEnabled(const Session& s);
 
+// The relative width (p95 - p05) / median of every cell's band from the session's last 2D
+// "Uncertainty" run, in the cell order of SectionPictureOptions::bandWidth; false (and `widths`
+// empty) when there is none or the section has changed since.
+bool SectionBandWidths(const Session& s, std::vector<float>& widths);
+
 // Draws the section of s.section. Returns 0, or -1 (nothing drawn, *error says why) when the
 // section cannot be shown, for the reasons BuildSectionPlot gives. *layout, when given, receives
-// the geometry.
+// the geometry. With options.bandWidth, draws that picture, or -1 when it does not fit the section.
 int DrawSectionPicture(const Session& s, Canvas& c, const SectionPictureOptions& options = {},
                        SectionPictureLayout* layout = nullptr, std::string* error = nullptr);
 

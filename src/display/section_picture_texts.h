@@ -15,6 +15,10 @@ inline constexpr Text kTrueAspect{"True aspect (no vertical exaggeration), scale
 inline constexpr Text kColours{"Colours: slow = dark, fast = bright; %d levels of %.0f m/s",
                                "色: 低速 = 暗色, 高速 = 明色; %d 段階, 間隔 %.0f m/s"};
 inline constexpr Text kMidpoints{"Triangles: midpoints of the curves' spreads", "▼: 各分散曲線の測線中点"};
+inline constexpr Text kBandWidth{"5-95 % band / median (%)", "5-95 % 幅 / 中央値 (%)"};
+inline constexpr Text kBandTitle{" - relative width of the 5-95 % band", " - 5-95 % 幅の相対値"};
+inline constexpr Text kBandColours{"Colours: narrow band = dark, wide = bright; %d levels of %.1f %%; grey: no band",
+                                   "色: 幅が狭い = 暗色, 広い = 明色; %d 段階, 間隔 %.1f %%; 灰色: 幅なし"};
 inline constexpr Text kBorehole{"N-value", "N値"};
 inline constexpr Text kPsLog{"PS log Vs", "PS検層 Vs"};
 

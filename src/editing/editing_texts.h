@@ -4,7 +4,7 @@
 
 #include "platform/texts.h"
 
-namespace tavrin::texts {
+namespace tavrin::editing_texts {
 
 // "Min. and max. frequency" dialog; the English texts are also the field keys.
 inline constexpr std::string_view kBandDialogTitle = "Min. and max. frequency";
@@ -32,4 +32,4 @@ inline constexpr Text kNoSectionModel{"There is no velocity section to measure."
 // Diagnostic files that could not be written.
 inline constexpr Text kCannotWriteFile{"Cannot write %s: %s", "%s を書き込めません: %s"};
 
-}  // namespace tavrin::texts
+}  // namespace tavrin::editing_texts

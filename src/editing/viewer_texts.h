@@ -2,7 +2,7 @@
 
 #include "platform/texts.h"
 
-namespace tavrin::texts {
+namespace tavrin::viewer_texts {
 
 inline constexpr Text kCannotLaunchViewer{"Can not launch Ombrascope. ", ""};
 // When the program has a plot window of its own, it is offered first.
@@ -16,4 +16,4 @@ inline constexpr Text kViewerBlockFailed{
     "Ombrascope へのデータを準備できませんでした (%s)。"};
 inline constexpr Text kCannotWriteFile{"Cannot write the file %s", "ファイル %s を書き込めません"};
 
-}  // namespace tavrin::texts
+}  // namespace tavrin::viewer_texts

@@ -27,7 +27,7 @@ int ReadBestSolutionsCommand(Session& s, Host& host) {
     ReadNotes notes;
     result = ReadBestSolutions(*path, d.best, &notes);
     if (result < 0) {
-      host.Message(Pick(texts::kFileNotOpened, s.japaneseMessages));
+      host.Message(Pick(theoretical_curve_texts::kFileNotOpened, s.japaneseMessages));
     } else {
       TellReadNotes(host, notes, *path, s.japaneseMessages);
       d.layerCount = 4;
@@ -42,7 +42,7 @@ int SaveBestSolutionsCommand(Session& s, Host& host) {
   const auto path = host.SaveFile(BestSolutionChoice());
   if (!path) return -1;
   if (!WriteBestSolutions(*path, s.data.best)) {
-    host.Message(Pick(texts::kFileNotOpened, s.japaneseMessages));
+    host.Message(Pick(theoretical_curve_texts::kFileNotOpened, s.japaneseMessages));
     return -1;
   }
   return std::clamp(s.data.best.bestCount, 0, kMaxBestSolutions);

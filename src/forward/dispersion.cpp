@@ -56,7 +56,7 @@ void Continue(const SolverModel& model, const SolverOptions& o, double f, double
   SecularState st;
   double dc = 0.0;
   if (SecularFunction(model, omega + kTwoPi * df, cPred, 1, st) != 0) {
-    if (listDriver) Tell(o, texts::kSolverPredictionError);
+    if (listDriver) Tell(o, forward_texts::kSolverPredictionError);
   } else {
     dc = -(st.x[4] * cPred / st.d[4]);
     if (st.d[4] * root.d5 < 0.0) dc = -dc;
@@ -101,7 +101,7 @@ int DispersionOnGrid(std::span<const SolverLayer> layers, std::span<const double
   const double cmax = built ? model.maxBeta + 0.01 : 0.0;
   if (!(n > 1 && df > 0.0 && kInitialIncrement > 0.0 && fmin < fmax && cmin < cmax)) {
     if (options.messages)
-      options.messages->Message(Printf(texts::kSolverGridParameters.en.data(), n, df,
+      options.messages->Message(Printf(forward_texts::kSolverGridParameters.en.data(), n, df,
                                        kInitialIncrement, fmin, fmax, cmin, cmax));
     return -1;
   }
@@ -183,9 +183,9 @@ int DispersionAtFrequencies(std::span<const SolverLayer> layers, std::span<const
                                   : SearchFundamental(model, tracked, i, omega, k, root);
       result = r;
       if (r < 0) {
-        Tell(options, texts::kSolverFrequencyFailed);
+        Tell(options, forward_texts::kSolverFrequencyFailed);
         if (i == 0) {
-          Tell(options, texts::kSolverFirstFrequencyFailed);
+          Tell(options, forward_texts::kSolverFirstFrequencyFailed);
           result = -1;
         } else {
           result = 0;

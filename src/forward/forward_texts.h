@@ -2,7 +2,7 @@
 
 #include "platform/texts.h"
 
-namespace tavrin::texts {
+namespace tavrin::forward_texts {
 
 // Messages of the dispersion solver (English only).
 inline constexpr Text kSolverParameterError{"Parameter error !", ""};
@@ -15,4 +15,4 @@ inline constexpr Text kSolverFirstFrequencyFailed{"error 3", ""};
 // printf format: n, df, dc, fmin, fmax, cmin, cmax.
 inline constexpr Text kSolverGridParameters{"n=%d df=%f dc=%f fmn=%f fmx=%f cmn=%f cmx=%f", ""};
 
-}  // namespace tavrin::texts
+}  // namespace tavrin::forward_texts

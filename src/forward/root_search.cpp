@@ -88,14 +88,14 @@ int FindModeRoot(const SolverModel& model, double omega, double increment, doubl
                  RootResult& out, SolverMessageSink* messages) {
   out = RootResult{};
   if (model.n <= 0 || !(omega > 0.0) || increment == 0.0) {
-    Tell(messages, texts::kSolverParameterError);
+    Tell(messages, forward_texts::kSolverParameterError);
     return -1;
   }
   const double c0 = 0.5 * model.minBeta;
   const double u = increment > 0.0 ? model.maxBeta : model.minBeta;
   const int steps = ScanStepCount(u + 1.0 - c0, 5000.0);
   if (steps < 1) {
-    Tell(messages, texts::kSolverStepCountError);
+    Tell(messages, forward_texts::kSolverStepCountError);
     return -1;
   }
   const double betaN = model.beta[model.n];
@@ -113,12 +113,12 @@ int FindModeRoot(const SolverModel& model, double omega, double increment, doubl
     const double v = ScannedValue(st);
     if (vPrev * v <= 0.0) {
       if (eps < 0.0) {
-        Tell(messages, texts::kSolverNegativeEps);
+        Tell(messages, forward_texts::kSolverNegativeEps);
         break;
       }
       if (++changes == mode) {
         r = RefineRoot(model, omega, cPrev, vPrev, c, v, eps, out);
-        if (r != 0) Tell(messages, texts::kSolverFinalEvaluationError);
+        if (r != 0) Tell(messages, forward_texts::kSolverFinalEvaluationError);
         return r;
       }
     }

@@ -92,7 +92,7 @@ SectionMisfit SectionMisfitOf(AnalysisData& d, const SectionModel& section, Repo
     LoadCurve(d, section, k);
     ProfileToSolver(d);
     d.theoryPointCount = d.pointCount;
-    progress.Progress(700, -68, Printf(Pick(texts::kSectionCurveProgress, japaneseMessages).data(), k));
+    progress.Progress(700, -68, Printf(Pick(theoretical_curve_texts::kSectionCurveProgress, japaneseMessages).data(), k));
     std::fill(scratch.begin(), scratch.end(), 0.0f);
     // The solver's result does not stop the sum: a failed curve counts with what it got.
     const int result = TheoreticalVelocities(d, Layers(d), Vp(d), Density(d), d.pointCount, d.theoryPointCount,

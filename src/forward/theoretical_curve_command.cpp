@@ -27,7 +27,7 @@ void WriteComparisonFile(const Session& s) {
 
 // The solver's messages, then its failure, as Comparison reports them.
 int ReportedTheory(Session& s, Host& host, int result) {
-  if (result != 0) host.Message(Printf(Pick(texts::kCalculationError, s.japaneseMessages).data(), result));
+  if (result != 0) host.Message(Printf(Pick(theoretical_curve_texts::kCalculationError, s.japaneseMessages).data(), result));
   return result;
 }
 
@@ -45,7 +45,7 @@ int Compare(Session& s, Host& host) {
   }
   int result = 0;
   if (d.layerCount > 0) {
-    host.Progress(50, -50, Pick(texts::kCalculatingCurve, s.japaneseMessages));
+    host.Progress(50, -50, Pick(theoretical_curve_texts::kCalculatingCurve, s.japaneseMessages));
     ReporterMessageSink sink(host);
     SolverOptions opt;
     opt.messages = &sink;
@@ -83,7 +83,7 @@ int SectionRms(Session& s, Host& host) {
   SaveFileAtomically(s.workingFolder / "rmse.txt", misfit.table);
   // With no point at all there is no mean to show.
   if (misfit.result.count > 0)
-    host.Message(Printf(Pick(texts::kSectionRmse, s.japaneseMessages).data(), misfit.rmse));
+    host.Message(Printf(Pick(theoretical_curve_texts::kSectionRmse, s.japaneseMessages).data(), misfit.rmse));
   return misfit.result.count;
 }
 
@@ -120,7 +120,7 @@ void TellTheoryInputRefusals(Host& host, const TheoryInputRefusals& refused, con
   notes.invalidPoints = refused.points;
   TellReadNotes(host, notes, file, japaneseMessages);
   if (refused.modelValues > 0)
-    host.Message(Printf(Pick(texts::kModelValuesRefused, japaneseMessages).data(), file.filename().string().c_str(),
+    host.Message(Printf(Pick(theoretical_curve_texts::kModelValuesRefused, japaneseMessages).data(), file.filename().string().c_str(),
                         refused.modelValues));
 }
 
@@ -131,7 +131,7 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
     if (!path) return -1;
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path->c_str(), "r"));
     if (!f) {
-      host.Message(Pick(texts::kFileNotOpened, s.japaneseMessages));
+      host.Message(Pick(theoretical_curve_texts::kFileNotOpened, s.japaneseMessages));
       return -1;
     }
     d.pointCount = 0;
@@ -165,7 +165,7 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
   RowsToSolver(rows, d, 6);
   d.layerCount = std::clamp(d.layerCount, 1, 6);
   for (int i = 0; i < 4; ++i) d.vs[i] = static_cast<float>(d.solverLayers[i].vs);
-  host.Progress(50, -50, Pick(texts::kCalculatingCurve, s.japaneseMessages));
+  host.Progress(50, -50, Pick(theoretical_curve_texts::kCalculatingCurve, s.japaneseMessages));
   // The typed model is judged by the picture; a model the solver refuses leaves no curve.
   ReporterMessageSink sink(host);
   SolverOptions opt;
@@ -194,7 +194,7 @@ int ExampleCommand(Session& s, Host& host) {
   SolverOptions opt;
   opt.messages = &sink;
   const int result = ReportedTheory(s, host, TheoryOnGrid(d, 200, 200, 0.01, 0.01, 2.0, opt));
-  host.Message(Pick(texts::kCompleted, s.japaneseMessages));
+  host.Message(Pick(theoretical_curve_texts::kCompleted, s.japaneseMessages));
   host.Redraw();
   return result;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/texts.h"
 
-namespace tavrin::texts {
+namespace tavrin::theoretical_curve_texts {
 
 inline constexpr Text kCalculatingCurve{" Calculating dispersion curve !", ""};
 inline constexpr Text kCalculationError{"Calculation error! error=%d", ""};
@@ -18,4 +18,4 @@ inline constexpr Text kModelValuesRefused{
     "%s: %d model values that are not a number or not above 0 were refused; the default model's values are kept.",
     ""};
 
-}  // namespace tavrin::texts
+}  // namespace tavrin::theoretical_curve_texts

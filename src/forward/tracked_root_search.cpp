@@ -918,7 +918,7 @@ int TrackedRootSearch::Mode(int i, double omega, double increment, double eps, i
     out = RootResult{};
     return 2;
   }
-  if (r != 0 && messages_) messages_->Message(texts::kSolverFinalEvaluationError.en);
+  if (r != 0 && messages_) messages_->Message(forward_texts::kSolverFinalEvaluationError.en);
   return r;
 }
 

@@ -69,8 +69,8 @@ int RefusedVelocityModel(const VelocityModelRows& r, int maxLayers) {
 std::string VelocityModelRefusal(int refused, int maxLayers, int japaneseMessages) {
   if (refused == 0) return {};
   if (refused < 0)
-    return Printf(Pick(texts::kLayerCountRefused, japaneseMessages).data(), std::clamp(maxLayers, 1, kVelocityModelRows));
-  return Printf(Pick(texts::kLayerRefused, japaneseMessages).data(), refused);
+    return Printf(Pick(theoretical_curve_texts::kLayerCountRefused, japaneseMessages).data(), std::clamp(maxLayers, 1, kVelocityModelRows));
+  return Printf(Pick(theoretical_curve_texts::kLayerRefused, japaneseMessages).data(), refused);
 }
 
 }  // namespace tavrin

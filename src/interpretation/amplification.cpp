@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "editing/viewer_link.h"
+#include "editing/viewer_link_command.h"
 #include "interpretation/eight_header_file.h"
 #include "interpretation/interpretation_texts.h"
 #include "interpretation/inverse_fft.h"
@@ -113,7 +114,7 @@ std::vector<ResponseLayer> PrepareStack(Session& s, Host& host, bool& failed) {
   const std::vector<AmplificationLayer> model = BuildAmplificationModel(d);
   const auto file = s.workingFolder / "model.txt";
   if (!SaveFileAtomically(file, FormatAmplificationModel(model))) {
-    host.Message(Printf(Pick(texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
+    host.Message(Printf(Pick(interpretation_texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
     failed = true;
     return {};
   }
@@ -123,7 +124,7 @@ std::vector<ResponseLayer> PrepareStack(Session& s, Host& host, bool& failed) {
 bool Save(Session& s, Host& host, const char* name, const std::string& content) {
   const auto file = s.workingFolder / name;
   if (SaveFileAtomically(file, content)) return true;
-  host.Message(Printf(Pick(texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
+  host.Message(Printf(Pick(interpretation_texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
   return false;
 }
 

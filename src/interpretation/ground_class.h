@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "core/analysis_data.h"
 #include "core/session.h"
 #include "platform/host.h"
@@ -12,8 +14,16 @@ struct GroundClass {
   bool bedrockFound = false;  // false: every layer above the half-space is soft (T is a lower bound)
 };
 
-// Classifies the current model: the layers above the first one faster than 300 m/s (the
-// half-space never counts) give the period.
+// One layer of a profile: thickness m (ignored for the last layer, the half-space), Vs m/s.
+struct SiteLayer {
+  double thicknessM = 0.0;
+  double vsMps = 0.0;
+};
+
+// Classifies a profile (the last layer the half-space): the layers above the first one faster
+// than 300 m/s (the half-space never counts) give the period.
+GroundClass ClassifyGround(std::span<const SiteLayer> layers);
+// Of the current model in its profile form (depth km, vs km/s).
 GroundClass ClassifyGround(const AnalysisData& d);
 
 bool GroundClassEnabled(const Session& s);

@@ -73,19 +73,7 @@ std::optional<SiteNumbers> ComputeSiteNumbers(std::span<const SiteLayer> layers)
     }
     if (i + 1 < layers.size()) fastTop += layers[i].thicknessM;
   }
-  // The ground type's period: 4 x the travel time through the layers up to the first one faster
-  // than 300 m/s (the half-space never counts).
-  float sum = 0.0f;
-  for (std::size_t i = 0; i + 1 < layers.size(); ++i) {
-    const float v = static_cast<float>(layers[i].vsMps);
-    if (v > 300.0f) {
-      s.ground.bedrockFound = true;
-      break;
-    }
-    sum += static_cast<float>(layers[i].thicknessM) / v;
-  }
-  s.ground.period = 4.0f * sum;
-  s.ground.type = s.ground.period < 0.2f ? 1 : s.ground.period < 0.6f ? 2 : 3;
+  s.ground = ClassifyGround(layers);
   return s;
 }
 
@@ -97,7 +85,7 @@ std::optional<SiteNumbers> ComputeSiteNumbers(const AnalysisData& d) {
     layers.push_back({h, d.vs[i] * 1000.0});
   }
   auto s = ComputeSiteNumbers(layers);
-  // The ground type as the ground-type command computes it, in the model's own precision.
+  // The ground type as the ground-type command computes it (the first layer from the surface).
   if (s) s->ground = ClassifyGround(d);
   return s;
 }

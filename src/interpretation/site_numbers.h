@@ -12,12 +12,6 @@
 
 namespace tavrin {
 
-// One layer of a profile: thickness m (ignored for the last layer, the half-space), Vs m/s.
-struct SiteLayer {
-  double thicknessM = 0.0;
-  double vsMps = 0.0;
-};
-
 struct SiteNumbers {
   double vs5 = 0.0, vs10 = 0.0, vs20 = 0.0, vs30 = 0.0;  // m/s: Z / travel time over the top Z m
   double profileDepthM = 0.0;  // depth of the half-space's top, m

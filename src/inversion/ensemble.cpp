@@ -14,29 +14,6 @@ namespace tavrin {
 
 namespace {
 
-// SplitMix64: a small, well-mixed generator whose stream is the same on every
-// platform.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }  // [0, 1)
-  double Normal() {                                                           // Box-Muller
-    double u = Uniform();
-    while (u <= 0.0) u = Uniform();
-    const double v = Uniform();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * M_PI * v);
-  }
-
- private:
-  std::uint64_t state_;
-};
-
 class QuietReporter : public Reporter {
  public:
   void Message(std::string_view) override {}
@@ -44,6 +21,13 @@ class QuietReporter : public Reporter {
 };
 
 }  // namespace
+
+double EnsembleRandom::Normal() {
+  double u = Uniform();
+  while (u <= 0.0) u = Uniform();
+  const double v = Uniform();
+  return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * M_PI * v);
+}
 
 InversionRun InversionRunFrom(const InversionSettings& set, const AnalysisData& d) {
   InversionRun run;
@@ -87,7 +71,7 @@ EnsembleResult RunEnsemble(const AnalysisData& start, const InversionRun& run, c
 #pragma omp parallel for schedule(dynamic, 1)
     for (int k = first; k < last; ++k) {
       // Each run's stream: the seed and the run's index, mixed.
-      Random random(Random(settings.seed ^ (0xD1B54A32D192ED03ull * static_cast<std::uint64_t>(k + 1))).Next());
+      EnsembleRandom random = EnsembleRandom::Stream(settings.seed, static_cast<std::uint64_t>(k));
       auto d = std::make_unique<AnalysisData>(start);
       for (int i = 0; i < m; ++i) {
         const double sigma =

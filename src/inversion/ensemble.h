@@ -19,6 +19,27 @@
 
 namespace tavrin {
 
+// SplitMix64: a small, well-mixed generator whose stream is the same on every platform.
+class EnsembleRandom {
+ public:
+  explicit EnsembleRandom(std::uint64_t seed) : state_(seed) {}
+  // The stream of run (or cell) `index` of an ensemble seeded with `seed`: the two mixed.
+  static EnsembleRandom Stream(std::uint64_t seed, std::uint64_t index) {
+    return EnsembleRandom(EnsembleRandom(seed ^ (0xD1B54A32D192ED03ull * (index + 1))).Next());
+  }
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }  // [0, 1)
+  double Normal();                                                            // Box-Muller
+
+ private:
+  std::uint64_t state_;
+};
+
 struct EnsembleSettings {
   int runs = 30;
   std::uint64_t seed = 1;

@@ -108,7 +108,7 @@ int TwoLayerAnalysisCommand(Session& s, Host& host) {
     if (!path) return -1;
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path->c_str(), "r"));
     if (!f) {
-      host.Message(Pick(texts::kFileNotOpened, s.japaneseMessages));
+      host.Message(Pick(theoretical_curve_texts::kFileNotOpened, s.japaneseMessages));
       return -1;
     }
     d.pointCount = 0;

@@ -172,7 +172,7 @@ void CreateSectionGrid(SectionModel& sec, int layers) {
 
 std::string DepthNote(double longestWavelengthM, int japaneseMessages) {
   if (!(longestWavelengthM > 0.0) || !std::isfinite(longestWavelengthM)) return {};
-  return Printf(Pick(texts::kDepthNote, japaneseMessages).data(), longestWavelengthM, longestWavelengthM / 3.0);
+  return Printf(Pick(inversion_texts::kDepthNote, japaneseMessages).data(), longestWavelengthM, longestWavelengthM / 3.0);
 }
 
 double LongestWavelengthM(const AnalysisData& d) {
@@ -263,7 +263,7 @@ int InitialModelCommand(Session& s, Host& host) {
     }
     case kModelNValue:
       if (nvPairs == 0) {
-        host.Message(Pick(texts::kNoNValueData, s.japaneseMessages));
+        host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
       } else {
         std::string log;
         NValueVelocities(nv, d, &log);

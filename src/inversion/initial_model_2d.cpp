@@ -194,7 +194,7 @@ int InitialModel2DCommand(Session& s, Host& host) {
         break;
       case kModelNValue: {
         NValueProfile profile;
-        if (profiles == 0) host.Message(Pick(texts::kNoNValueData, s.japaneseMessages));
+        if (profiles == 0) host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
         if (profiles > 0 && AssociateNValueProfile(sec, k, profile) == 1) {
           sec.nValuesAttached = 1;
           NValueVelocities(profile, d);
@@ -248,7 +248,7 @@ int InterpolationCommand(Session& s, Host& host) {
   // A diagnostic that cannot be written does not stop the interpolation.
   SaveFileAtomically(s.workingFolder / "interporation.txt", log);
   if (known == 0) {
-    host.Message(Pick(texts::kInterpolationError, s.japaneseMessages));
+    host.Message(Pick(inversion_2d_texts::kInterpolationError, s.japaneseMessages));
     return -1;
   }
   host.Redraw();

@@ -169,9 +169,9 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
   std::vector<double> previousVp = startVp;
   while (h < iterations) {
     const double* x = ws.history.RowData(h);
-    surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    surface.Progress(kStatusX, kStatusY, text(inversion_texts::kCalculatingTheory));
     for (int j = 0; j < n; ++j)
-      surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), j + 1));
+      surface.Progress(kStatusX, kStatusY, Printf(text(inversion_texts::kCalculatingDerivative).data(), j + 1));
     if (cancelled()) return {kRunCancelled, h};
     jac.Compute(x, run.difference, std::span<float>(d.frequency), std::span<ModeSet>(d.modeSets));
     jac.RelayMessages(surface);
@@ -208,16 +208,16 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
     currentRms = rms;
     if (static_cast<std::size_t>(h) < rmsHistory.size()) rmsHistory[h] = rms;
     if (modelsEvaluated) *modelsEvaluated = h + 1;
-    surface.Progress(kStatusX, kStatusY, Printf(text(texts::kRmse).data(), rms));
+    surface.Progress(kStatusX, kStatusY, Printf(text(inversion_texts::kRmse).data(), rms));
     if (h > 0 && currentRms >= previousRms) {
       // The step overshot: the model before it is the best one of the run, and is kept.
-      surface.Progress(50, IterationLineY(h), text(texts::kRmseIncreased));
+      surface.Progress(50, IterationLineY(h), text(inversion_texts::kRmseIncreased));
       --h;
       std::copy(previousVp.begin(), previousVp.end(), d.solverVp.begin());
       break;
     }
 
-    surface.Progress(kStatusX, kStatusY, text(texts::kJacobianDone));
+    surface.Progress(kStatusX, kStatusY, text(inversion_texts::kJacobianDone));
     if (weighted) {
       weighted_normal_matrix(ws.jacobian, ws.normal, w, n, rows);
       weighted_normal_rhs(ws.jacobian, r, dx, w, n, rows);
@@ -225,12 +225,12 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
       normal_matrix(ws.jacobian, ws.normal, n, rows);
       normal_rhs(ws.jacobian, r, dx, n, rows);
     }
-    surface.Progress(kStatusX, kStatusY, text(texts::kNormalDone));
+    surface.Progress(kStatusX, kStatusY, text(inversion_texts::kNormalDone));
     for (int i = 0; i < n; ++i) ws.normal[i][i] += e;
-    surface.Progress(kStatusX, kStatusY, text(texts::kGaussDone));
+    surface.Progress(kStatusX, kStatusY, text(inversion_texts::kGaussDone));
     const int gauss = gauss_solve(ws.normal, dx, n, 1e-6);
     if (gauss != 0) {
-      surface.Message(text(texts::kGaussFatal));
+      surface.Message(text(inversion_texts::kGaussFatal));
       status = gauss;
       break;
     }
@@ -245,7 +245,7 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
     const int corrected =
         d.constraintEnabled ? ClipToRange(std::span<double>(next, n), run.minVelocity, run.maxVelocity) : 0;
     surface.Progress(50, IterationLineY(h),
-                     Printf(text(corrected > 0 ? texts::kIterationClipped : texts::kIteration).data(), h, rms, e));
+                     Printf(text(corrected > 0 ? inversion_texts::kIterationClipped : inversion_texts::kIteration).data(), h, rms, e));
 
     s = std::min(s * run.beta, 1.0);
     std::copy(d.solverVp.begin(), d.solverVp.begin() + n, previousVp.begin());

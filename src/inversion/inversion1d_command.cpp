@@ -52,9 +52,9 @@ int InversionCommand(Session& s, Host& host) {
   set.options.weightByQuality = c.quality;
   set.options.robust = c.robust;
 
-  host.Progress(50, -68, Pick(texts::kLsmStart, s.japaneseMessages));
+  host.Progress(50, -68, Pick(inversion_texts::kLsmStart, s.japaneseMessages));
   if (d.dataKind == DataKind::kSection) {
-    host.Progress(10, -68, Printf(Pick(texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
+    host.Progress(10, -68, Printf(Pick(inversion_texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
     LoadCurve(d, s.section, d.currentCurve);
   }
   d.theoryPointCount = d.pointCount;
@@ -72,7 +72,7 @@ int InversionCommand(Session& s, Host& host) {
   int evaluated = 0;
   RoutineResult inverted;
   {
-    NowCalculatingWindow window(host, 0, Pick(texts::kLsmStart, s.japaneseMessages));  // its Cancel stops the run
+    NowCalculatingWindow window(host, 0, Pick(inversion_texts::kLsmStart, s.japaneseMessages));  // its Cancel stops the run
     inverted = InvertCurve(host, d, run, set.lastRmsHistory, set.options, s.japaneseMessages, &evaluated);
   }
   const int result = inverted.ok() ? inverted.count : inverted.status;
@@ -83,7 +83,7 @@ int InversionCommand(Session& s, Host& host) {
     return result;
   }
   if (result < 0) {
-    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
+    host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
   if (d.dataKind == DataKind::kSection) StoreColumn(d, s.section, d.currentCurve);

@@ -266,7 +266,7 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
   const auto tooLarge = [&]() {
     constexpr double kMB = 1024.0 * 1024.0;
     const auto mb = [&](std::size_t b) { return static_cast<int>(std::min(std::ceil(b / kMB), 2.0e9)); };
-    surface.Message(Printf(text(texts::kLineNeedsMemory), mb(needed), static_cast<int>(std::min(available / kMB, 2.0e9))));
+    surface.Message(Printf(text(inversion_2d_texts::kLineNeedsMemory), mb(needed), static_cast<int>(std::min(available / kMB, 2.0e9))));
     return kJointNoMemory;
   };
   if (needed > available) return tooLarge();
@@ -290,7 +290,7 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
   } catch (const std::bad_alloc&) {
     return tooLarge();
   }
-  surface.Message(Printf(text(texts::kMatrixSize), static_cast<int>(std::min<long long>(m, INT_MAX)), n));
+  surface.Message(Printf(text(inversion_2d_texts::kMatrixSize), static_cast<int>(std::min<long long>(m, INT_MAX)), n));
 
   for (int k = 0; k < columns; ++k) {
     PrepareColumn(d, sec, k, cols[k]);
@@ -306,7 +306,7 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
   };
   double s = o.optionAlpha;
   const double e = o.optionEpsilon;
-  NowCalculatingWindow window(surface, iterations + 1, Pick(texts::kCalculatingSection, japaneseMessages));
+  NowCalculatingWindow window(surface, iterations + 1, Pick(inversion_2d_texts::kCalculatingSection, japaneseMessages));
   try {
     theory = std::make_unique<SectionTheory>(cols, true, d, forward, o.jacobian == JacobianKind::kAnalytic);
   } catch (const std::bad_alloc&) {
@@ -320,7 +320,7 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
       for (int k = 0; k < columns; ++k) PrepareColumn(d, sec, k, cols[k]);
     for (int k = 0; k < columns; ++k)
       if (cols[k].dataLoaded != 1) {
-        surface.Message(text(texts::kDataError));
+        surface.Message(text(inversion_2d_texts::kDataError));
         return -1;
       }
     if (cancelled()) return kJointCancelled;
@@ -334,7 +334,7 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
     std::fill(rows.residual.begin(), rows.residual.end(), 0.0);
     double sum = 0.0;
     for (int k = 0; k < columns; ++k) {
-      surface.Progress(kStatusX, kStatusY, Printf(text(texts::kJointTheory), h, k, sigma));
+      surface.Progress(kStatusX, kStatusY, Printf(text(inversion_2d_texts::kJointTheory), h, k, sigma));
       const int st = theory->Status(k, 0);
       sigma += st;
       rows.hasRows[k] = st == 0;
@@ -350,7 +350,7 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
           ++used;
         }
       for (int j = 0; j < layers; ++j) {
-        surface.Progress(kStatusX, kStatusY, Printf(text(texts::kJointDerivative), h, k, j, sigma));
+        surface.Progress(kStatusX, kStatusY, Printf(text(inversion_2d_texts::kJointDerivative), h, k, j, sigma));
         double* row = const_cast<double*>(rows.Jac(k, j, mk));
         if (theory->Analytic()) {
           const std::span<const double> dv = theory->Derivative(k, j);
@@ -374,27 +374,27 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()});
     if (h > 0 && rms >= previousRms) {
       // The step overshot: the columns go back to the model before it, the best of the run.
-      surface.Progress(50, IterationLineY(h), text(texts::kRmseIncreased));
+      surface.Progress(50, IterationLineY(h), text(inversion_texts::kRmseIncreased));
       StoreSectionModel(d, sec, columns, layers, next.data());
       break;
     }
     previousRms = rms;
 
-    surface.Progress(kStatusX, kStatusY, text(texts::kJacobianDone));
+    surface.Progress(kStatusX, kStatusY, text(inversion_texts::kJacobianDone));
     int gauss = 0;
     if (dense) {
-      surface.Progress(kStatusX, kStatusY, text(texts::kNormalDone));
-      surface.Progress(kStatusX, kStatusY, text(texts::kGaussDone));
+      surface.Progress(kStatusX, kStatusY, text(inversion_texts::kNormalDone));
+      surface.Progress(kStatusX, kStatusY, text(inversion_texts::kGaussDone));
       gauss = DenseJointSolve(rows, cols, lambda, o.horizontalRegularization, e, dx);
     } else {
       BandNormalEquations(rows, cols, lambda, o.horizontalRegularization, band, dx);
-      surface.Progress(kStatusX, kStatusY, text(texts::kNormalDone));
+      surface.Progress(kStatusX, kStatusY, text(inversion_texts::kNormalDone));
       for (int i = 0; i < n; ++i) band.at(i, i) += e;
-      surface.Progress(kStatusX, kStatusY, text(texts::kGaussDone));
+      surface.Progress(kStatusX, kStatusY, text(inversion_texts::kGaussDone));
       gauss = banded_gauss_solve(band, dx, 1e-6);
     }
     if (gauss != 0) {
-      surface.Message(text(texts::kGaussFatal));
+      surface.Message(text(inversion_texts::kGaussFatal));
       return gauss;
     }
 
@@ -403,7 +403,7 @@ int InvertSection(Host& surface, SectionModel& sec, AnalysisData& d, InversionOp
                                                            o.optionMaxVelocity)
                                              : 0;
     surface.Progress(50, IterationLineY(h),
-                     Printf(text(corrected > 0 ? texts::kJointIterationClipped : texts::kJointIteration), h, rms, e));
+                     Printf(text(corrected > 0 ? inversion_2d_texts::kJointIterationClipped : inversion_2d_texts::kJointIteration), h, rms, e));
     StoreSectionModel(d, sec, columns, layers, next.data());
     x.swap(next);
     s = std::min(s * o.optionBeta, 1.0);
@@ -455,7 +455,7 @@ int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* for
     host.Redraw();
     return result;
   }
-  host.Message(Printf(Pick(texts::kJointCompleted, s.japaneseMessages).data(), result));
+  host.Message(Printf(Pick(inversion_2d_texts::kJointCompleted, s.japaneseMessages).data(), result));
   TheoryOfCurrentColumn(d, s.section);
   s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
@@ -504,16 +504,16 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
   options.robust = c.robust;
   options.weightByQuality = c.quality;
 
-  std::string message(Pick(texts::kPerCurveCompleted, s.japaneseMessages));
+  std::string message(Pick(inversion_2d_texts::kPerCurveCompleted, s.japaneseMessages));
   std::string log;
   int failures = 0;
   const int curves = UsedCurves(sec);
   const SectionColumnsCopy before(sec, curves, std::clamp(sec.layerNodes, 0, sec.allocatedNodes() - 1));
-  NowCalculatingWindow window(host, curves, Pick(texts::kCalculatingSection, s.japaneseMessages));
+  NowCalculatingWindow window(host, curves, Pick(inversion_2d_texts::kCalculatingSection, s.japaneseMessages));
   for (int k = 0; k < curves; ++k) {
-    const Text& title = d.constraintEnabled ? texts::kPerCurveConstrained : texts::kPerCurve;
+    const Text& title = d.constraintEnabled ? inversion_2d_texts::kPerCurveConstrained : inversion_2d_texts::kPerCurve;
     host.Progress(10, -18, Printf(Pick(title, s.japaneseMessages).data(), k));
-    host.Progress(10, -68, Pick(texts::kLsmStart, s.japaneseMessages));
+    host.Progress(10, -68, Pick(inversion_texts::kLsmStart, s.japaneseMessages));
     int iterations = set.lsmIterations;
     if (k > 0 && d.usePreviousResult) {
       LoadCurvePoints(d, sec, k);  // the model left by the previous curve is the start
@@ -544,7 +544,7 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
     }
     window.Step();
     if (result.status < 0) {
-      message += Printf(Pick(texts::kPerCurveError, s.japaneseMessages).data(), k);
+      message += Printf(Pick(inversion_2d_texts::kPerCurveError, s.japaneseMessages).data(), k);
       AppendPrintf(log, " %d inversion error \n", k);
       ++failures;
     } else {

@@ -3,7 +3,7 @@
 #include "platform/texts.h"
 
 // Texts of the 2D initial model and the 2D inversions.
-namespace tavrin::texts {
+namespace tavrin::inversion_2d_texts {
 
 inline constexpr Text kInterpolationError{"Error !", ""};
 inline constexpr Text kMatrixSize{"Matrix size : m=%d n=%d\u3000", ""};
@@ -25,4 +25,4 @@ inline constexpr Text kPerCurveError{"inversion error : curve = %d \n", ""};
 inline constexpr Text kPerCurveConstrained{" MASW:2D inversion with constraint. curve=%d", ""};
 inline constexpr Text kPerCurve{" MASW:2D inversion. curve=%d", ""};
 
-}  // namespace tavrin::texts
+}  // namespace tavrin::inversion_2d_texts

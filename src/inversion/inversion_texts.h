@@ -2,7 +2,7 @@
 
 #include "platform/texts.h"
 
-namespace tavrin::texts {
+namespace tavrin::inversion_texts {
 
 inline constexpr Text kNoNValueData{"No N-value data", ""};
 // Under "Depth =" of the initial-model dialog: the longest wavelength (m) and a third of it.
@@ -23,4 +23,4 @@ inline constexpr Text kIterationClipped{" iter=%d RMS=%f e=%f * ", ""};
 inline constexpr Text kIteration{" iter=%d RMS=%f e=%f   ", ""};
 inline constexpr Text kNowCalculating{"Now calculating!", ""};
 
-}  // namespace tavrin::texts
+}  // namespace tavrin::inversion_texts

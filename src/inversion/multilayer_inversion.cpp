@@ -134,7 +134,9 @@ int cg_solve(const DMatrix& a, std::span<double> b, std::span<const double> x0, 
 }
 
 RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& o, const LayerBounds& bounds,
-                                  Reporter& progress, TraceSink& log, int japaneseMessages) {
+                                  Reporter& progress, TraceSink& log, int japaneseMessages,
+                                  std::vector<float>* rmsHistory) {
+  if (rmsHistory) rmsHistory->clear();
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   const int layers = std::clamp(d.layerCount, 1, kMaxFreeLayers);
   const int unknowns = 2 * layers - 1;
@@ -153,7 +155,7 @@ RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& o, co
   const auto compute = [&](TrialCurve& t) { return DispersionOf(d, curve, t); };
 
   for (int h = 0; h < iterations; ++h) {
-    progress.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    progress.Progress(kStatusX, kStatusY, text(inversion_texts::kCalculatingTheory));
     for (int u = 0; u < unknowns; ++u) Unknown(model, u) = history[h][u];
     const std::vector<double> vp(d.solverVp.begin(), d.solverVp.begin() + layers);
     const std::vector<double> density(d.solverDensity.begin(), d.solverDensity.begin() + layers);
@@ -182,6 +184,7 @@ RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& o, co
       }
     }
     const double rms = m > 0 ? std::sqrt(sum / m) : 0.0;
+    if (rmsHistory) rmsHistory->push_back(static_cast<float>(rms));
     AppendPrintf(log.text, " m=%d n=%d \n", unknowns, m);
     for (int i = 0; i < m; ++i) {
       for (int u = 0; u < unknowns; ++u) AppendPrintf(log.text, " %f ", jacobian[static_cast<std::size_t>(u) * kWideRow + i]);
@@ -238,7 +241,8 @@ RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& o, co
 
 RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const InversionOptions& o,
                                   const LayerBounds& bounds, int layerCount, Reporter& progress, TraceSink& log,
-                                  TraceSink& rmsLog, int japaneseMessages) {
+                                  TraceSink& rmsLog, int japaneseMessages, std::vector<float>* rmsHistory) {
+  if (rmsHistory) rmsHistory->clear();
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
   const int layers = std::clamp(layerCount, 0, kMaxFreeLayers);
@@ -287,7 +291,7 @@ RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const 
   };
 
   for (int h = 0; h < iterations; ++h) {
-    progress.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+    progress.Progress(kStatusX, kStatusY, text(inversion_texts::kCalculatingTheory));
     const double* x = ws.history.RowData(h);
     for (int k = 0; k < curves; ++k) {
       LoadCurve(d, section, k);
@@ -346,6 +350,7 @@ RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const 
       row += mk;
     }
     const double rms = m > 0 ? std::sqrt(sum / m) : 0.0;
+    if (rmsHistory) rmsHistory->push_back(static_cast<float>(rms));
     AppendPrintf(log.text, " e-matrix: m=%d n=%d ee=%f \n", n, m, e);
     for (int i = 0; i < m; ++i) {
       for (int u = 0; u < n; ++u) AppendPrintf(log.text, " %f ", ws.jacobian[u][i]);

@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/analysis_data.h"
 #include "core/inversion_settings.h"
@@ -46,8 +47,10 @@ class TraceSink {
 // unless vpFixed) against the current curve with the run's options, and leaves the final model
 // in the solver form, the profile velocities and the selected best solution. Progress lines and
 // the solver's messages go to `progress`, the listing to `trace`. count: the iterations done.
+// rmsHistory, when given, receives the RMSE (km/s) of every evaluated model.
 RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& options, const LayerBounds& bounds,
-                                  Reporter& progress, TraceSink& trace, int japaneseMessages);
+                                  Reporter& progress, TraceSink& trace, int japaneseMessages,
+                                  std::vector<float>* rmsHistory = nullptr);
 
 // Every curve of the section: one common velocity profile, starting from d's solver-form
 // velocities (and Vp and density, kept when vpFixed), and thicknesses of each column's own, for
@@ -56,6 +59,6 @@ RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& optio
 // iterations done.
 RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const InversionOptions& options,
                                   const LayerBounds& bounds, int layerCount, Reporter& progress, TraceSink& trace,
-                                  TraceSink& rmsTrace, int japaneseMessages);
+                                  TraceSink& rmsTrace, int japaneseMessages, std::vector<float>* rmsHistory = nullptr);
 
 }  // namespace tavrin

@@ -58,7 +58,7 @@ int OpenFreeLayerRun(Session& s, Host& host, InversionOptions& options) {
   const double kept = s.inversion.options.optionDifference;
   s.inversion.options = options;
   s.inversion.options.optionDifference = kept;
-  host.Progress(50, 0, Pick(texts::kLsmStart, s.japaneseMessages));
+  host.Progress(50, 0, Pick(inversion_texts::kLsmStart, s.japaneseMessages));
   return n;
 }
 
@@ -119,7 +119,7 @@ int MultiLayerInversionCommand(Session& s, Host& host) {
   TraceFile log(s.workingFolder / "matrix.txt");
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
-  MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages);
+  MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages, &s.inversion.lastRmsHistory);
   return FinishFreeLayerCommand(s, host, 1);
 }
 
@@ -149,7 +149,8 @@ int MultiCurveInversionCommand(Session& s, Host& host) {
   for (int j = 0; j < layers; ++j) d.solverLayers[j].vs = common[j];
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
-  MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog, s.japaneseMessages);
+  MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog, s.japaneseMessages,
+                      &s.inversion.lastRmsHistory);
   return FinishFreeLayerCommand(s, host, 1);
 }
 

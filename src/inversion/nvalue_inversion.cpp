@@ -72,32 +72,33 @@ void RelationDerivatives(std::span<const double> dv, std::span<const SolverLayer
 // one, the damped 2 x 2 normal equations, and history[h + 1] = history[h] + s dx.
 enum class Step { kTaken, kMisfitRose, kGaussFailed };
 Step RelationStep(Host& surface, int japaneseMessages, LsqWorkspace& ws, std::span<const double> r, int rows, int h,
-                  double s, double e, double& previousRms, int& gauss) {
+                  double s, double e, double& previousRms, int& gauss, std::vector<float>* rmsHistory) {
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   double sum = 0.0;
   for (int i = 0; i < rows; ++i) sum += r[i] * r[i];
   const double rms = std::sqrt(sum / rows);
-  surface.Progress(kStatusX, kStatusY, Printf(text(texts::kRmse).data(), rms));
+  if (rmsHistory) rmsHistory->push_back(static_cast<float>(rms));
+  surface.Progress(kStatusX, kStatusY, Printf(text(inversion_texts::kRmse).data(), rms));
   if (h > 0 && rms >= previousRms) {
-    surface.Progress(50, IterationLineY(h), text(texts::kRmseIncreased));
+    surface.Progress(50, IterationLineY(h), text(inversion_texts::kRmseIncreased));
     return Step::kMisfitRose;
   }
   previousRms = rms;
-  surface.Progress(kStatusX, kStatusY, text(texts::kJacobianDone));
+  surface.Progress(kStatusX, kStatusY, text(inversion_texts::kJacobianDone));
   double dx[2] = {0.0, 0.0};
   normal_matrix(ws.jacobian, ws.normal, 2, rows);
   normal_rhs(ws.jacobian, r, dx, 2, rows);
-  surface.Progress(kStatusX, kStatusY, text(texts::kNormalDone));
+  surface.Progress(kStatusX, kStatusY, text(inversion_texts::kNormalDone));
   ws.normal[0][0] += e;
   ws.normal[1][1] += e;
-  surface.Progress(kStatusX, kStatusY, text(texts::kGaussDone));
+  surface.Progress(kStatusX, kStatusY, text(inversion_texts::kGaussDone));
   gauss = gauss_solve(ws.normal, dx, 2, 1e-6);
   if (gauss != 0) {
-    surface.Message(text(texts::kGaussFatal));
+    surface.Message(text(inversion_texts::kGaussFatal));
     return Step::kGaussFailed;
   }
   for (int p = 0; p < 2; ++p) ws.history[h + 1][p] = ws.history[h][p] + s * dx[p];
-  surface.Progress(50, IterationLineY(h), Printf(text(texts::kIteration).data(), h, rms, e));
+  surface.Progress(50, IterationLineY(h), Printf(text(inversion_texts::kIteration).data(), h, rms, e));
   return Step::kTaken;
 }
 
@@ -107,7 +108,9 @@ double VsFromNValue(double n, double exponent, double factor) {
   return factor * std::pow(std::max(n, 0.1), exponent) * 0.001;
 }
 
-int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions& options, int japaneseMessages) {
+int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions& options, int japaneseMessages,
+                         std::vector<float>* rmsHistory) {
+  if (rmsHistory) rmsHistory->clear();
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
   const int m = std::clamp(d.pointCount, 0, kMaxPoints);
@@ -138,10 +141,12 @@ int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions&
 
   int h = 0, gauss = 0;
   double previousRms = 0.0;
+  // The Vp with which the parameters before the current ones were evaluated.
+  std::vector<double> previousVp = startVp;
   for (; h < iterations; ++h) {
     const double* x = ws.history.RowData(h);
-    surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
-    for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), p));
+    surface.Progress(kStatusX, kStatusY, text(inversion_texts::kCalculatingTheory));
+    for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(inversion_texts::kCalculatingDerivative).data(), p));
     for (int t = 0; t < 3; ++t) SetRelationTrial(trials[t], t, x, step, d, n, m);
     ComputeTrials(trials, compute);
     RelayTrialMessages(surface, trials);
@@ -160,8 +165,15 @@ int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions&
         ws.jacobian[p][i] =
             analytic ? derivative[p] : (static_cast<double>(trials[p + 1].velocity[i]) - base[i]) / step;
     }
-    if (RelationStep(surface, japaneseMessages, ws, r, m, h, s, e, previousRms, gauss) != Step::kTaken) break;
+    const Step step1 = RelationStep(surface, japaneseMessages, ws, r, m, h, s, e, previousRms, gauss, rmsHistory);
+    if (step1 == Step::kMisfitRose) {
+      // The step overshot: the parameters before it are the best of the run, and are kept.
+      --h;
+      std::copy(previousVp.begin(), previousVp.end(), d.solverVp.begin());
+    }
+    if (step1 != Step::kTaken) break;
     s = std::min(s * options.optionBeta, 1.0);
+    std::copy(d.solverVp.begin(), d.solverVp.begin() + n, previousVp.begin());
     if (!d.vpFixed)
       for (int i = 0; i < n; ++i) d.solverVp[i] = d.vpSlope * VsFromNValue(d.nValue[i], x[0], x[1]) + d.vpIntercept;
     e = e / options.optionBeta;
@@ -177,7 +189,8 @@ int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions&
 }
 
 int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d, const InversionOptions& options,
-                           int japaneseMessages) {
+                           int japaneseMessages, std::vector<float>* rmsHistory) {
+  if (rmsHistory) rmsHistory->clear();
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
   std::vector<int> paired;
@@ -231,12 +244,12 @@ int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d
       LoadCurve(d, section, paired[c]);
       ProfileToSolver(d);
       d.theoryPointCount = d.pointCount;
-      surface.Progress(kStatusX, kStatusY, text(texts::kCalculatingTheory));
+      surface.Progress(kStatusX, kStatusY, text(inversion_texts::kCalculatingTheory));
       if (d.dataLoaded != 1) {
         surface.Message(text(kDataError));
         return kNValueDataError;
       }
-      for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(texts::kCalculatingDerivative).data(), p));
+      for (int p = 0; p < 2; ++p) surface.Progress(kStatusX, kStatusY, Printf(text(inversion_texts::kCalculatingDerivative).data(), p));
       const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
       const int m = std::clamp(d.pointCount, 0, kMaxPoints);
       data[c].frequency.assign(d.frequency.begin(), d.frequency.begin() + m);
@@ -264,8 +277,11 @@ int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d
               analytic ? derivative[p] : (static_cast<double>(trials[3 * c + p + 1].velocity[i]) - base[i]) / step;
       }
     }
-    const Step step2 = RelationStep(surface, japaneseMessages, ws, r, rows, h, s, e, previousRms, gauss);
+    const Step step2 = RelationStep(surface, japaneseMessages, ws, r, rows, h, s, e, previousRms, gauss, rmsHistory);
     if (step2 == Step::kGaussFailed) gaussFailed = true;
+    // A rising misfit: the columns hold the velocities of the parameters before the step, the
+    // best of the run, and the relation goes back to them too.
+    if (step2 == Step::kMisfitRose) --h;
     if (step2 != Step::kTaken) break;
     s = std::min(s * options.optionBeta, 1.0);
     for (int k : paired) {
@@ -334,9 +350,7 @@ bool EditInversionOptions(InversionOptions& o, Host& host) {
 }
 
 bool NValueInversionEnabled(const Session& s) { return s.data.initialModelState == InitialModelState::kNValue; }
-bool NValueInversion2DEnabled(const Session& s) {
-  return s.data.initialModelState == InitialModelState::kNValue && s.data.dataKind == DataKind::kSection;
-}
+bool NValueInversion2DEnabled(const Session& s) { return s.data.initialModelState == InitialModelState::kNValue && s.data.dataKind == DataKind::kSection; }
 
 namespace {
 
@@ -354,13 +368,13 @@ int NValueInversionCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   if (!OpenNValueRun(s, host)) return -1;
   if (d.dataKind == DataKind::kSection) {
-    host.Progress(10, -18, Printf(Pick(texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
+    host.Progress(10, -18, Printf(Pick(inversion_texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
     LoadCurve(d, s.section, d.currentCurve);
   }
   d.theoryPointCount = d.pointCount;
-  const int result = InvertNValueRelation(host, d, s.inversion.options, s.japaneseMessages);
+  const int result = InvertNValueRelation(host, d, s.inversion.options, s.japaneseMessages, &s.inversion.lastRmsHistory);
   if (result < 0) {
-    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
+    host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
   if (d.dataKind == DataKind::kSection) StoreColumn(d, s.section, d.currentCurve);
@@ -373,9 +387,10 @@ int NValueInversionCommand(Session& s, Host& host) {
 int NValueInversion2DCommandWith(Session& s, Host& host, const std::function<int(Session&, Host&)>& interpolate) {
   AnalysisData& d = s.data;
   if (!OpenNValueRun(s, host)) return -1;
-  const int result = InvertNValueRelation2D(host, s.section, d, s.inversion.options, s.japaneseMessages);
+  const int result =
+      InvertNValueRelation2D(host, s.section, d, s.inversion.options, s.japaneseMessages, &s.inversion.lastRmsHistory);
   if (result < 0) {
-    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
+    host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
   TheoryOfCurrentColumn(d, s.section);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "forward/dispersion.h"
 #include "forward/phase_velocity_jacobian.h"
+#include "forward/warm_root_search.h"
 
 namespace tavrin {
 
@@ -47,42 +49,68 @@ SectionTheory::SectionTheory(const std::vector<SectionColumn>& columns, bool per
   messages_.resize(slotColumn_.size());
 }
 
+void SectionTheory::ComputeSlot(int s, double difference, const WarmRootSearch* warm,
+                                std::vector<SolverLayer>& layers, std::vector<ModeSet>& modes) {
+  const SectionColumn& col = columns_[slotColumn_[s]];
+  const int task = s - first_[slotColumn_[s]];
+  layers = col.layers;
+  if (task > 0) layers[task - 1].vs += difference;
+  // A frequency the solver skips keeps NaN here, so it can be told from a computed value.
+  const std::span<float> out(velocity_.data() + offset_[s], static_cast<std::size_t>(col.points));
+  std::fill(out.begin(), out.end(), std::numeric_limits<float>::quiet_NaN());
+  messages_[s].texts.clear();
+  if (forward_) {
+    status_[s] = (*forward_)(layers, col.frequency, out);
+    return;
+  }
+  if (col.points == 0 || layers.empty()) {
+    status_[s] = -1;
+    return;
+  }
+  SolverOptions options;
+  options.messages = &messages_[s];
+  if (warm) {
+    status_[s] = warm->Dispersion(layers, col.vp, col.density, out, options);
+    return;
+  }
+  const bool manyModes = modeCount_ > 1;
+  if (manyModes) modes.resize(static_cast<std::size_t>(col.points));
+  status_[s] = DispersionAtFrequencies(layers, col.vp, col.density, col.frequency, out, modeCount_, showHigherModes_,
+                                       manyModes ? std::span<ModeSet>(modes) : std::span<ModeSet>(), options);
+  if (analytic_ && status_[s] == 0) {
+    const std::span<double> dv(derivative_.data() + derivativeOffset_[slotColumn_[s]],
+                               layers.size() * static_cast<std::size_t>(col.points));
+    status_[s] = PhaseVelocityJacobian(layers, col.vp, col.density, col.frequency, out, dv);
+  }
+}
+
 void SectionTheory::Compute(double difference) {
-  const int slots = static_cast<int>(slotColumn_.size());
+  const int columns = static_cast<int>(columns_.size());
+  // The perturbed models of the differences lie next to their column's model: their roots are
+  // searched for next to its roots (one mode only), so the columns' models come first.
+  const bool nearBase = perturbed_ && !analytic_ && !forward_ && modeCount_ == 1;
+  std::vector<std::unique_ptr<WarmRootSearch>> warm(nearBase ? static_cast<std::size_t>(columns) : 0);
 #pragma omp parallel
   {
     std::vector<SolverLayer> layers;
     std::vector<ModeSet> modes;
+    if (nearBase) {
+#pragma omp for schedule(dynamic, 1)
+      for (int c = 0; c < columns; ++c) {
+        ComputeSlot(first_[c], difference, nullptr, layers, modes);
+        const SectionColumn& col = columns_[c];
+        if (status_[first_[c]] == 0 && col.points >= 2)
+          warm[c] = std::make_unique<WarmRootSearch>(col.layers, col.vp, col.density, col.frequency,
+                                                     Velocity(c, 0));
+      }
+    }
+    const int slots = static_cast<int>(slotColumn_.size());
 #pragma omp for schedule(dynamic, 1)
     for (int s = 0; s < slots; ++s) {
-      const SectionColumn& col = columns_[slotColumn_[s]];
-      const int task = s - first_[slotColumn_[s]];
-      layers = col.layers;
-      if (task > 0) layers[task - 1].vs += difference;
-      // A frequency the solver skips keeps NaN here, so it can be told from a computed value.
-      const std::span<float> out(velocity_.data() + offset_[s], static_cast<std::size_t>(col.points));
-      std::fill(out.begin(), out.end(), std::numeric_limits<float>::quiet_NaN());
-      messages_[s].texts.clear();
-      if (forward_) {
-        status_[s] = (*forward_)(layers, col.frequency, out);
-        continue;
-      }
-      if (col.points == 0 || layers.empty()) {
-        status_[s] = -1;
-        continue;
-      }
-      SolverOptions options;
-      options.messages = &messages_[s];
-      const bool manyModes = modeCount_ > 1;
-      if (manyModes) modes.resize(static_cast<std::size_t>(col.points));
-      status_[s] = DispersionAtFrequencies(layers, col.vp, col.density, col.frequency, out, modeCount_,
-                                           showHigherModes_, manyModes ? std::span<ModeSet>(modes) : std::span<ModeSet>(),
-                                           options);
-      if (analytic_ && status_[s] == 0) {
-        const std::span<double> dv(derivative_.data() + derivativeOffset_[slotColumn_[s]],
-                                   layers.size() * static_cast<std::size_t>(col.points));
-        status_[s] = PhaseVelocityJacobian(layers, col.vp, col.density, col.frequency, out, dv);
-      }
+      const int c = slotColumn_[s];
+      if (nearBase && s == first_[c]) continue;
+      const WarmRootSearch* w = nearBase && warm[c] && warm[c]->Usable() ? warm[c].get() : nullptr;
+      ComputeSlot(s, difference, w, layers, modes);
     }
   }
 }

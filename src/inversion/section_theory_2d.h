@@ -16,6 +16,8 @@
 
 namespace tavrin {
 
+class WarmRootSearch;
+
 // A forward model in place of the dispersion solver: the velocities (km/s) of the given layers at
 // the given frequencies (Hz), and 0 or a failure code. Called from several threads at once.
 using SectionForwardModel =
@@ -60,6 +62,9 @@ class SectionTheory {
 
  private:
   int Slot(int column, int task) const { return first_[column] + task; }
+  // One slot; a perturbed model's roots next to its column's when `warm` is given.
+  void ComputeSlot(int slot, double difference, const WarmRootSearch* warm, std::vector<SolverLayer>& layers,
+                   std::vector<ModeSet>& modes);
 
   const std::vector<SectionColumn>& columns_;
   bool perturbed_;

@@ -64,7 +64,7 @@ int ReadNValueText(std::string_view text, NValueProfile& profile, ReadNotes* not
     profile.Reallocate(kOverlayPairs);
     profile.position = position;
   }
-  const int n = ReadPlainText(text, 2, kOverlayPairs, texts::kItemPairs, notes, ValidPair,
+  const int n = ReadPlainText(text, 2, kOverlayPairs, io_texts::kItemPairs, notes, ValidPair,
                               [&](int i, const float* v) { profile.points[i] = DepthN{v[0], v[1]}; });
   profile.pointCount = n;
   return n;
@@ -78,7 +78,7 @@ int ReadNValueFile(const std::filesystem::path& path, NValueProfile& profile, Re
 
 int ReadPsLogText(std::string_view text, PsLog& ps, ReadNotes* notes) {
   PsLog read = ps;
-  const int n = ReadPlainText(text, 3, kMaxPsRows, texts::kItemPsRows, notes, ValidPsRow, [&](int i, const float* v) {
+  const int n = ReadPlainText(text, 3, kMaxPsRows, io_texts::kItemPsRows, notes, ValidPsRow, [&](int i, const float* v) {
     read.depth[i] = KmFromM(v[0]);
     read.velocity1[i] = KmFromM(v[1]);
     read.velocity2[i] = KmFromM(v[2]);
@@ -115,8 +115,8 @@ int CopyNValueProfile(const SectionModel& m, int i, NValueProfile& out) {
 }
 
 int OpenNValueFileCommand(Session& s, Host& host) {
-  FileChoice choice = MakeFileChoice("*.n", texts::kNValueFilter.ja, "*.n *.dat");
-  choice.moreFilters.emplace_back(std::string(texts::kAllFilesFilter.ja), "*.*");
+  FileChoice choice = MakeFileChoice("*.n", io_texts::kNValueFilter.ja, "*.n *.dat");
+  choice.moreFilters.emplace_back(std::string(io_texts::kAllFilesFilter.ja), "*.*");
   const auto path = host.OpenFile(choice);
   if (!path) return 0;
   NValueProfile& overlay = s.view.nValueOverlay;
@@ -130,7 +130,7 @@ int OpenNValueFileCommand(Session& s, Host& host) {
   ReadNotes notes;
   const int n = ReadNValueFile(*path, overlay, &notes);
   if (n < 0) {
-    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
     return -1;
   }
   TellReadNotes(host, notes, *path, s.japaneseMessages);
@@ -139,7 +139,7 @@ int OpenNValueFileCommand(Session& s, Host& host) {
   if (m.nProfileCount >= 0 && m.nProfileCount < static_cast<int>(m.nProfiles.size()))
     m.nProfiles[m.nProfileCount++].CopyFrom(overlay);
   else
-    host.Message(Pick(texts::kProfilesFull, s.japaneseMessages));
+    host.Message(Pick(io_texts::kProfilesFull, s.japaneseMessages));
   s.view.showNValue = true;
   if (s.data.dataKind == DataKind::kSection) {
     const int nearest = NearestCurve(m, overlay.position);
@@ -151,12 +151,12 @@ int OpenNValueFileCommand(Session& s, Host& host) {
 
 int OpenPsResultFileCommand(Session& s, Host& host) {
   const auto path =
-      host.OpenFile(MakeFileChoice("*.*", Pick(texts::kPsFilter, s.japaneseMessages), "*.*"));
+      host.OpenFile(MakeFileChoice("*.*", Pick(io_texts::kPsFilter, s.japaneseMessages), "*.*"));
   if (!path) return 0;
   ReadNotes notes;
   const int n = ReadPsLogFile(*path, s.psLog, &notes);
   if (n < 0) {
-    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
     return -1;
   }
   TellReadNotes(host, notes, *path, s.japaneseMessages);

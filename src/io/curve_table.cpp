@@ -199,4 +199,40 @@ std::optional<CurveTable> ConvertCurveTable(std::string_view text) {
   return t;
 }
 
+std::vector<FrequencyDeviation> TableDeviations(const CurveTable& table) {
+  std::vector<FrequencyDeviation> out;
+  if (!table.usable() || !table.hasStd) return out;
+  // The converted text holds one line per line of the file, the header's among them.
+  int headerLines = 0;
+  for (std::string_view l = table.curveText; !l.empty() && l.substr(0, 2) == "#\n"; l.remove_prefix(2)) ++headerLines;
+  LineSplitter lines(table.curveText);
+  std::string_view line;
+  std::size_t row = 0;
+  while (lines.Next(line)) {
+    if (lines.lineNumber() <= headerLines) continue;
+    const std::size_t at = row++;
+    if (at >= table.stdMps.size() || !std::isfinite(table.stdMps[at])) continue;
+    TextScanner in(line);
+    float f = 0;
+    if (in.Float(f)) out.push_back({f, table.stdMps[at]});
+  }
+  return out;
+}
+
+std::vector<double> PointDeviations(std::span<const FrequencyDeviation> given, std::span<const float> frequencies,
+                                    double fallback) {
+  std::vector<double> out(frequencies.size(), fallback);
+  for (std::size_t i = 0; i < frequencies.size(); ++i) {
+    double sum = 0;
+    int count = 0;
+    for (const FrequencyDeviation& g : given)
+      if (g.frequencyHz == frequencies[i]) {
+        sum += g.stdMps * 0.001;  // km/s, as the curve is held
+        ++count;
+      }
+    if (count > 0) out[i] = sum / count;
+  }
+  return out;
+}
+
 }  // namespace tavrin

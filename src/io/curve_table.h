@@ -11,6 +11,7 @@
 // standard deviation above 0 in the file; a deviation of 0 weighs 1 and one that is missing,
 // negative or not a number leaves the line without a point.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,20 @@ struct CurveTable {
 // nullopt when the first line that holds anything (comments '#' aside) is not a header naming
 // a curve column; then the text is no table (a plain curve file or something else).
 std::optional<CurveTable> ConvertCurveTable(std::string_view text);
+
+// A standard deviation given for one frequency of a curve: Hz as the curve reader reads it, m/s.
+struct FrequencyDeviation {
+  float frequencyHz = 0.0f;
+  double stdMps = 0.0;
+};
+
+// The deviations of a table's data lines that hold one.
+std::vector<FrequencyDeviation> TableDeviations(const CurveTable& table);
+
+// The standard deviation (km/s) of each point of a curve as held, `frequencies` its points:
+// the mean of the deviations given at that very frequency (the reader merges equal
+// frequencies into one point), `fallback` where none is given.
+std::vector<double> PointDeviations(std::span<const FrequencyDeviation> given, std::span<const float> frequencies,
+                                    double fallback);
 
 }  // namespace tavrin

@@ -25,7 +25,7 @@ std::string FormatDepthProfile(const AnalysisData& d) {
 int SaveDepthProfileCommand(Session& s, Host& host) {
   FileChoice choice;
   choice.initialName = "*.*";
-  choice.filterLabel = std::string(Pick(texts::kDepthProfileFilter, s.japaneseMessages));
+  choice.filterLabel = std::string(Pick(export_texts::kDepthProfileFilter, s.japaneseMessages));
   choice.filterPattern = "*.*";
   const auto path = host.SaveFile(choice);
   if (!path) return 0;

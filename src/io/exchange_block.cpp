@@ -43,7 +43,7 @@ int ReadExchangeBytes(SectionGrid& g, const unsigned char* b, std::size_t size, 
   const int curveCap = std::min({kCurves, kMaxCurves, static_cast<int>(g.curvePointCount.size()) - 1});
   const int pointCap = std::min(kMaxCurvePoints, g.allocatedPoints());
   const int declared = IntAt(b, kCurveCount);
-  if (declared > curveCap) n.NoteCut(texts::kItemCurves, declared, curveCap);
+  if (declared > curveCap) n.NoteCut(io_texts::kItemCurves, declared, curveCap);
   const int curves = std::clamp(declared, 0, curveCap);
   // Curves and points that cannot be measurements are dropped and counted; the good ones close
   // up, so section curve i need not be block curve i.
@@ -88,7 +88,7 @@ int ReadExchangeBytes(SectionGrid& g, const unsigned char* b, std::size_t size, 
       g.curvePosition[i] = position;
       g.curveSpread[i] = spread;
       const int declaredPoints = IntAt(b, kPointCounts + 4 * c);
-      if (declaredPoints > pointCap) n.NoteCut(texts::kItemCurvePoints, declaredPoints, pointCap);
+      if (declaredPoints > pointCap) n.NoteCut(io_texts::kItemCurvePoints, declaredPoints, pointCap);
       int count = 0;
       for (int l = 0; l < blockPoints && count < pointCap; ++l) {
         if (!goodPoint(l)) {
@@ -166,14 +166,14 @@ int TakeExchangeSection(Session& s, Host& host, ExchangeHandOver* out, const Com
   ExchangeHandOver& h = out ? *out : local;
   std::string error;
   if (MapExchangeBlock(s.section, &error, name) < 0) {
-    host.Message(Printf(Pick(texts::kCannotMapBlock, s.japaneseMessages).data(), name.c_str(), error.c_str()));
+    host.Message(Printf(Pick(io_texts::kCannotMapBlock, s.japaneseMessages).data(), name.c_str(), error.c_str()));
     h.status = -1;
     return -1;
   }
   ReadNotes notes;
   h.status = ReadExchangeBlock(s.section, &h.nameText, &notes);
   h.sectionLength = ExchangeSectionLength(s.section);
-  h.message = Printf(Pick(texts::kCurveCount, s.japaneseMessages).data(), s.section.curveCount);
+  h.message = Printf(Pick(io_texts::kCurveCount, s.japaneseMessages).data(), s.section.curveCount);
   TellReadNotes(host, notes, name, s.japaneseMessages);
   TakeOverSection(s, host, compare);
   return h.status;

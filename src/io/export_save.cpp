@@ -9,7 +9,7 @@ bool SaveExportFile(const Session& s, Host& host, const std::filesystem::path& p
                     const std::string& content) {
   std::string error;
   if (SaveFileAtomically(path, content, &error)) return true;
-  host.Message(Printf(Pick(texts::kExportNotSaved, s.japaneseMessages).data(), path.string().c_str(),
+  host.Message(Printf(Pick(export_texts::kExportNotSaved, s.japaneseMessages).data(), path.string().c_str(),
                       error.c_str()));
   return false;
 }

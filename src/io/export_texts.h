@@ -2,7 +2,7 @@
 
 #include "platform/texts.h"
 
-namespace tavrin::texts {
+namespace tavrin::export_texts {
 
 // Files of the model exports and of the line's XML file.
 inline constexpr Text kDepthProfileFilter{"Depth profile(*.*)", ""};
@@ -23,4 +23,4 @@ inline constexpr Text kXmlNotSaved{
     "Cannot save %s: %s\nThe result file name was not recorded in it.",
     "%s を保存できません: %s\n結果ファイル名は記録されていません。"};
 
-}  // namespace tavrin::texts
+}  // namespace tavrin::export_texts

@@ -2,7 +2,7 @@
 
 #include "platform/texts.h"
 
-namespace tavrin::texts {
+namespace tavrin::io_texts {
 
 inline constexpr Text kCannotOpenFile{"Cannot open file", ""};  // English in both languages
 // A curve table from another program whose header lacks a needed column: the file, the column
@@ -74,4 +74,4 @@ inline constexpr Text kProfilesFull{
     "The section already holds 50 N-value profiles; this profile is shown but not added to them.",
     "N値プロファイルはすでに50本あります。このプロファイルは表示しますが、断面には追加しません。"};
 
-}  // namespace tavrin::texts
+}  // namespace tavrin::io_texts

@@ -35,7 +35,7 @@ int SaveKorlaspCommand(Session& s, Host& host) {
   if (!SaveKorlaspEnabled(s)) return 0;
   FileChoice choice;
   choice.initialName = "*.dat";
-  choice.filterLabel = std::string(Pick(texts::kKorlaspFilter, s.japaneseMessages));
+  choice.filterLabel = std::string(Pick(export_texts::kKorlaspFilter, s.japaneseMessages));
   choice.filterPattern = "*.dat";
   const auto path = host.SaveFile(choice);
   if (!path) return 0;

@@ -117,7 +117,7 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
     if (!appended.empty()) {
       int cut = 0;
       AppendToSection(appended.data(), static_cast<int>(appended.size()), s.section, &cut);
-      if (cut > 0) host.Message(Printf(Pick(texts::kCurvesCut, s.japaneseMessages).data(), cut));
+      if (cut > 0) host.Message(Printf(Pick(io_texts::kCurvesCut, s.japaneseMessages).data(), cut));
     }
   }
   TellReadNotes(host, notes, name, s.japaneseMessages);
@@ -142,7 +142,7 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
 int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path, int withWeights) {
   std::string text;
   if (!ReadTextFile(path, text)) {
-    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
     return s.data.pointCount;
   }
   return ReadObservedCurve(s, host, text, withWeights, path);
@@ -151,15 +151,15 @@ int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path,
 int OpenCurveFile(Session& s, Host& host, const std::filesystem::path& path, int withWeights) {
   std::string text;
   if (!ReadTextFile(path, text)) {
-    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
     return s.data.pointCount;
   }
   // A table exported by another program: its header names the columns.
   if (auto table = ConvertCurveTable(text)) {
     if (!table->usable()) {
       const int ja = s.japaneseMessages;
-      host.Message(Printf(Pick(texts::kTableMissingColumn, ja).data(), path.string().c_str(),
-                          Pick(table->missingFrequency ? texts::kFrequencyColumn : texts::kVelocityColumn, ja).data(),
+      host.Message(Printf(Pick(io_texts::kTableMissingColumn, ja).data(), path.string().c_str(),
+                          Pick(table->missingFrequency ? io_texts::kFrequencyColumn : io_texts::kVelocityColumn, ja).data(),
                           table->columns.c_str()));
       return s.data.pointCount;
     }
@@ -171,7 +171,7 @@ int OpenCurveFile(Session& s, Host& host, const std::filesystem::path& path, int
 static int OpenCurveCommand(Session& s, Host& host, int withWeights) {
   FileChoice choice;
   choice.initialName = "*.pv";
-  choice.filterLabel = std::string(Pick(texts::kObservationFilter, s.japaneseMessages));
+  choice.filterLabel = std::string(Pick(io_texts::kObservationFilter, s.japaneseMessages));
   choice.filterPattern = "*.pv";
   const auto path = host.OpenFile(choice);
   if (!path) return 0;

@@ -25,7 +25,7 @@ std::string ReadNotes::Message(const std::filesystem::path& file, int japaneseMe
   std::string out;
   const std::string name = file.filename().string();
   if (!cuts.empty()) {
-    out += Printf(Pick(texts::kCapacityCut, japaneseMessages).data(), name.c_str());
+    out += Printf(Pick(io_texts::kCapacityCut, japaneseMessages).data(), name.c_str());
     for (const Cut& c : cuts)
       AppendPrintf(out, "\n  %s: %lld -> %d", std::string(Pick(c.what, japaneseMessages)).c_str(),
                    c.inFile, c.kept);
@@ -34,16 +34,16 @@ std::string ReadNotes::Message(const std::filesystem::path& file, int japaneseMe
     if (!out.empty()) out += "\n";
     out += text;
   };
-  if (readAsTwoColumns) line(Printf(Pick(texts::kReadAsTwoColumns, japaneseMessages).data(), name.c_str()));
+  if (readAsTwoColumns) line(Printf(Pick(io_texts::kReadAsTwoColumns, japaneseMessages).data(), name.c_str()));
   if (skippedLineCount > 0) {
     std::string where;
     for (size_t i = 0; i < skippedLines.size(); ++i) AppendPrintf(where, i == 0 ? "%d" : ", %d", skippedLines[i]);
     if (skippedLineCount > static_cast<int>(skippedLines.size())) where += ", ...";
-    line(Printf(Pick(texts::kSkippedLines, japaneseMessages).data(), name.c_str(), skippedLineCount, where.c_str()));
+    line(Printf(Pick(io_texts::kSkippedLines, japaneseMessages).data(), name.c_str(), skippedLineCount, where.c_str()));
   }
   if (invalidPoints > 0)
-    line(Printf(Pick(texts::kSkippedPoints, japaneseMessages).data(), name.c_str(), invalidPoints));
-  if (endedEarly) line(Printf(Pick(texts::kEndedEarly, japaneseMessages).data(), name.c_str()));
+    line(Printf(Pick(io_texts::kSkippedPoints, japaneseMessages).data(), name.c_str(), invalidPoints));
+  if (endedEarly) line(Printf(Pick(io_texts::kEndedEarly, japaneseMessages).data(), name.c_str()));
   return out;
 }
 

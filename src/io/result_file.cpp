@@ -70,7 +70,7 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
                        NValueProfile& nValues, PsLog& ps) {
   std::string text;
   if (!ReadTextFile(path, text)) {
-    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
     return 0;
   }
   return ReadAnalysisResultText(s, host, text, path, nValues, ps);
@@ -91,7 +91,7 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
   float v[4];
   if (std::sscanf(first.c_str(), "%d %n", &count, &end) != 1 || count < 0 ||
       static_cast<std::size_t>(end) != first.size()) {
-    host.Message(Printf(Pick(texts::kNotAResultFile, s.japaneseMessages).data(),
+    host.Message(Printf(Pick(io_texts::kNotAResultFile, s.japaneseMessages).data(),
                         path.filename().string().c_str()));
     return -1;
   }
@@ -111,7 +111,7 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
     int n = 0;
     in.Int(n);
     n = CountOrZero(n);
-    if (n > kMaxPoints) notes.NoteCut(texts::kItemPoints, n, kMaxPoints);
+    if (n > kMaxPoints) notes.NoteCut(io_texts::kItemPoints, n, kMaxPoints);
     int held = 0;
     for (int r = 0; r < n; ++r) {
       const int i = held;
@@ -146,7 +146,7 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
     int m = 0;
     in.Int(m);
     m = CountOrZero(m);
-    if (m > kMaxSolverLayers) notes.NoteCut(texts::kItemLayers, m, kMaxSolverLayers);
+    if (m > kMaxSolverLayers) notes.NoteCut(io_texts::kItemLayers, m, kMaxSolverLayers);
     int layers = 0;
     float sum = 0.0f;
     d.depth[0] = 0.0f;
@@ -178,7 +178,7 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
     int k = 0;
     const bool haveK = in.Int(k);
     k = CountOrZero(k);
-    if (k > kOverlayPairs) notes.NoteCut(texts::kItemPairs, k, kOverlayPairs);
+    if (k > kOverlayPairs) notes.NoteCut(io_texts::kItemPairs, k, kOverlayPairs);
     const int room = std::min(k, kOverlayPairs);
     if (nValues.capacity < room || static_cast<int>(nValues.points.size()) < room) nValues.Reallocate(room);
     int pairs = 0, pairsInFile = 0;
@@ -198,7 +198,7 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
     int r = 0;
     const bool haveR = in.Int(r);
     r = CountOrZero(r);
-    if (r > kMaxPsRows) notes.NoteCut(texts::kItemPsRows, r, kMaxPsRows);
+    if (r > kMaxPsRows) notes.NoteCut(io_texts::kItemPsRows, r, kMaxPsRows);
     int rows = 0, rowsInFile = 0;
     for (int i = 0; i < r; ++i) {
       float z = 0, v1 = 0, v2 = 0;
@@ -225,7 +225,7 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
     if (!kept.empty()) {
       int cut = 0;
       AppendToSection(kept.data(), static_cast<int>(kept.size()), s.section, &cut);
-      if (cut > 0) host.Message(Printf(Pick(texts::kCurvesCut, s.japaneseMessages).data(), cut));
+      if (cut > 0) host.Message(Printf(Pick(io_texts::kCurvesCut, s.japaneseMessages).data(), cut));
     }
     TellReadNotes(host, notes, path, s.japaneseMessages);
   }
@@ -243,7 +243,7 @@ int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path
 
 int SaveAnalysisResultCommand(Session& s, Host& host) {
   const auto path = host.SaveFile(
-      MakeFileChoice("*.rst", Pick(texts::kResultSaveFilter, s.japaneseMessages), "*.rst"));
+      MakeFileChoice("*.rst", Pick(io_texts::kResultSaveFilter, s.japaneseMessages), "*.rst"));
   if (!path) return 0;
   if (s.data.dataKind == DataKind::kSection) {
     LoadCurve(s.data, s.section, s.data.currentCurve);
@@ -251,7 +251,7 @@ int SaveAnalysisResultCommand(Session& s, Host& host) {
   }
   std::string error;
   if (WriteAnalysisResult(s, *path, &error) != 0) {
-    host.Message(Printf(Pick(texts::kCannotSave, s.japaneseMessages).data(), error.c_str()));
+    host.Message(Printf(Pick(io_texts::kCannotSave, s.japaneseMessages).data(), error.c_str()));
     return -1;
   }
   return 1;
@@ -259,7 +259,7 @@ int SaveAnalysisResultCommand(Session& s, Host& host) {
 
 int OpenAnalysisResultCommand(Session& s, Host& host) {
   const auto path =
-      host.OpenFile(MakeFileChoice("*.*", Pick(texts::kResultOpenFilter, s.japaneseMessages), "*.*"));
+      host.OpenFile(MakeFileChoice("*.*", Pick(io_texts::kResultOpenFilter, s.japaneseMessages), "*.*"));
   if (!path) return 0;
   const int n = ReadAnalysisResult(s, host, *path);
   if (n > 0) {

@@ -99,8 +99,8 @@ class SectionReader {
       }
       if (n <= 0) continue;  // an empty curve is not stored
       const bool keep = stored < curveCap;
-      if (!keep) notes_.NoteCut(texts::kItemCurves, declared, curveCap);
-      const int room = keep ? Keep(n, pointCap, texts::kItemCurvePoints) : 0;
+      if (!keep) notes_.NoteCut(io_texts::kItemCurves, declared, curveCap);
+      const int room = keep ? Keep(n, pointCap, io_texts::kItemCurvePoints) : 0;
       int got = 0;
       for (int i = 0; i < n; ++i) {
         float f = 0.0f, v = 0.0f, calc = 0.0f, w = 1.0f;
@@ -140,8 +140,8 @@ class SectionReader {
     const int nodeCap = Cap(kMaxLayerNodes, static_cast<std::size_t>(m_.allocatedNodes()));
     columns = std::max(columns, 0);
     nodes = std::max(nodes, 0);
-    const int keepColumns = Keep(columns, colCap, texts::kItemColumns);
-    const int keepNodes = Keep(nodes, nodeCap, texts::kItemNodes);
+    const int keepColumns = Keep(columns, colCap, io_texts::kItemColumns);
+    const int keepNodes = Keep(nodes, nodeCap, io_texts::kItemNodes);
     m_.layerNodes = keepNodes;
     // Columns without nodes hold no number in the file: only the kept ones are walked, or a
     // huge count would be walked without reading anything.
@@ -177,7 +177,7 @@ class SectionReader {
     int count = 0;
     if (!Count(count)) return false;
     count = std::max(count, 0);
-    const int keepShots = Keep(count, Cap(kMaxShots, m_.shots.size()), texts::kItemShots);
+    const int keepShots = Keep(count, Cap(kMaxShots, m_.shots.size()), io_texts::kItemShots);
     for (int j = 0; j < count; ++j) {
       int picks = 0;
       float v[3];
@@ -186,7 +186,7 @@ class SectionReader {
       const bool keep = j < keepShots;
       ShotRecord* shot = keep ? &m_.shots[j] : nullptr;
       const int room =
-          keep ? Keep(picks, Cap(kMaxPicks, std::min(shot->pickX.size(), shot->pickY.size())), texts::kItemPicks)
+          keep ? Keep(picks, Cap(kMaxPicks, std::min(shot->pickX.size(), shot->pickY.size())), io_texts::kItemPicks)
                : 0;
       for (int i = 0; i < picks; ++i) {
         float x = 0.0f, y = 0.0f;
@@ -210,9 +210,9 @@ class SectionReader {
     if (!in_.Int(layers)) return Stop();
     columns = std::max(columns, 0);
     layers = std::max(layers, 0);
-    const int keepColumns = Keep(columns, Cap(kMaxColumns, m_.velocityColumnX.size() - 1), texts::kItemColumns);
+    const int keepColumns = Keep(columns, Cap(kMaxColumns, m_.velocityColumnX.size() - 1), io_texts::kItemColumns);
     const int keepLayers =
-        Keep(layers, Cap(kMaxLayerNodes, static_cast<std::size_t>(m_.allocatedNodes())), texts::kItemNodes);
+        Keep(layers, Cap(kMaxLayerNodes, static_cast<std::size_t>(m_.allocatedNodes())), io_texts::kItemNodes);
     m_.velocityLayerCount = keepLayers;
     for (int j = 0; j < columns; ++j) {
       const bool keep = j < keepColumns;
@@ -246,7 +246,7 @@ class SectionReader {
     m_.auxColumnFlag = flag == -1 ? 0 : flag;
     const int values = m_.auxColumnFlag != 0 ? 4 : 3;
     count = std::max(count, 0);
-    const int keepSets = Keep(count, Cap(kMaxAuxSets, m_.auxSets.size()), texts::kItemAuxSets);
+    const int keepSets = Keep(count, Cap(kMaxAuxSets, m_.auxSets.size()), io_texts::kItemAuxSets);
     for (int j = 0; j < count; ++j) {
       float a = 0.0f, b = 0.0f;
       int rows = 0;
@@ -254,7 +254,7 @@ class SectionReader {
       rows = std::max(rows, 0);
       const bool keep = j < keepSets;
       AuxiliarySet* set = keep ? &m_.auxSets[j] : nullptr;
-      const int room = keep ? Keep(rows, Cap(kMaxAuxRows, set->rows.rows()), texts::kItemAuxRows) : 0;
+      const int room = keep ? Keep(rows, Cap(kMaxAuxRows, set->rows.rows()), io_texts::kItemAuxRows) : 0;
       for (int r = 0; r < rows; ++r) {
         float row[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int c = 0; c < values; ++c)
@@ -276,7 +276,7 @@ class SectionReader {
     int rows = 0;
     if (!Count(rows)) return false;
     rows = std::max(rows, 0);
-    const int room = Keep(rows, Cap(kMaxAuxTableRows, m_.auxTable.rows()), texts::kItemAuxTable);
+    const int room = Keep(rows, Cap(kMaxAuxTableRows, m_.auxTable.rows()), io_texts::kItemAuxTable);
     for (int r = 0; r < rows; ++r) {
       float row[4];
       for (float& v : row)
@@ -292,7 +292,7 @@ class SectionReader {
     int count = 0;
     if (!Count(count) || count <= 0) return;
     m_.nProfileCount = 0;
-    const int keepProfiles = Keep(count, Cap(kMaxNProfiles, m_.nProfiles.size()), texts::kItemProfiles);
+    const int keepProfiles = Keep(count, Cap(kMaxNProfiles, m_.nProfiles.size()), io_texts::kItemProfiles);
     for (int j = 0; j < count; ++j) {
       int pairs = 0;
       float position = 0.0f;
@@ -303,7 +303,7 @@ class SectionReader {
       pairs = std::max(pairs, 0);
       const bool keep = j < keepProfiles;
       NValueProfile* p = keep ? &m_.nProfiles[j] : nullptr;
-      const int room = keep ? Keep(pairs, kMaxProfilePairs, texts::kItemPairs) : 0;
+      const int room = keep ? Keep(pairs, kMaxProfilePairs, io_texts::kItemPairs) : 0;
       if (keep) {
         p->Reallocate(room);
         p->position = position;
@@ -467,29 +467,29 @@ void TakeOverSection(Session& s, Host& host, const CompareStep& compare) {
 
 int OpenSectionCommand(Session& s, Host& host, const CompareStep& compare) {
   const auto path =
-      host.OpenFile(MakeFileChoice("*.pvs", Pick(texts::kKelvotarFilter, s.japaneseMessages), "*.pvs"));
+      host.OpenFile(MakeFileChoice("*.pvs", Pick(io_texts::kKelvotarFilter, s.japaneseMessages), "*.pvs"));
   if (!path) return 0;
   ReadNotes notes;
   const int r = ReadSection(s.section, *path, &notes);
-  if (r == -1) host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+  if (r == -1) host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
   if (r == -2)
-    host.Message(Printf(Pick(texts::kNotASectionFile, s.japaneseMessages).data(), path->filename().string().c_str()));
+    host.Message(Printf(Pick(io_texts::kNotASectionFile, s.japaneseMessages).data(), path->filename().string().c_str()));
   TellReadNotes(host, notes, *path, s.japaneseMessages);
-  host.Message(Printf(Pick(texts::kCurveCount, s.japaneseMessages).data(), s.section.curveCount));
+  host.Message(Printf(Pick(io_texts::kCurveCount, s.japaneseMessages).data(), s.section.curveCount));
   if (r == 0) TakeOverSection(s, host, compare);
   return r;
 }
 
 int SaveSectionCommand(Session& s, Host& host) {
   const auto path =
-      host.SaveFile(MakeFileChoice("*.pvs", Pick(texts::kKelvotarFilter, s.japaneseMessages), "*.pvs"));
+      host.SaveFile(MakeFileChoice("*.pvs", Pick(io_texts::kKelvotarFilter, s.japaneseMessages), "*.pvs"));
   if (!path) return 0;
   std::string error;
   if (WriteSection(s.section, *path, 20, &error) != 0) {
-    host.Message(Printf(Pick(texts::kCannotSave, s.japaneseMessages).data(), error.c_str()));
+    host.Message(Printf(Pick(io_texts::kCannotSave, s.japaneseMessages).data(), error.c_str()));
     return -1;
   }
-  host.Message(Printf(Pick(texts::kCurveCount, s.japaneseMessages).data(), s.section.curveCount));
+  host.Message(Printf(Pick(io_texts::kCurveCount, s.japaneseMessages).data(), s.section.curveCount));
   if (s.section.curveCount > 1) s.data.dataKind = DataKind::kSection;
   return 1;
 }

@@ -19,7 +19,7 @@ int ReadTopographyText(std::string_view text, std::vector<TopographyPoint>& poin
       [&](int i, const float* v) { points[i] = TopographyPoint{v[0], v[1]}; });
   points.resize(static_cast<std::size_t>(r.stored));
   if (notes) {
-    if (r.inFile > kMaxTopographyPoints) notes->NoteCut(texts::kItemTopography, r.inFile, kMaxTopographyPoints);
+    if (r.inFile > kMaxTopographyPoints) notes->NoteCut(io_texts::kItemTopography, r.inFile, kMaxTopographyPoints);
     if (r.notANumber) notes->endedEarly = true;
     notes->invalidPoints += r.invalid;
   }
@@ -47,17 +47,17 @@ bool TopographyEnabled(const Session& s) {
 int OpenTopographyCommand(Session& s, Host& host) {
   if (!TopographyEnabled(s)) return 0;
   const auto path =
-      host.OpenFile(MakeFileChoice("*.*", Pick(texts::kTopographyFilter, s.japaneseMessages), "*.*"));
+      host.OpenFile(MakeFileChoice("*.*", Pick(io_texts::kTopographyFilter, s.japaneseMessages), "*.*"));
   if (!path) return 0;
   std::vector<TopographyPoint> points;
   ReadNotes notes;
   const int n = ReadTopographyFile(*path, points, &notes);
   if (n < 0) {
-    host.Message(Pick(texts::kCannotOpenFile, s.japaneseMessages));
+    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
     return -1;
   }
   TellReadNotes(host, notes, *path, s.japaneseMessages);
-  host.Message(Printf(Pick(texts::kTopographyCount, s.japaneseMessages).data(), n));
+  host.Message(Printf(Pick(io_texts::kTopographyCount, s.japaneseMessages).data(), n));
   if (n == 0) return 0;  // no ground elevation is defined by an empty file
   SectionModel& m = s.section;
   const int columns = std::clamp(m.boundaryColumnCount, 0, static_cast<int>(m.boundaryColumnX.size()) - 1);

@@ -69,7 +69,7 @@ int TravelTimeCommand(Session& s, Host& host) {
   DepthsFromSolver(d);
   if (d.dataKind == DataKind::kSection) LoadCurve(d, s.section, d.currentCurve);
   if (!TravelTimeDepthInRange(d)) {
-    host.Message(Pick(texts::kTravelTimeTooDeep, s.japaneseMessages));
+    host.Message(Pick(export_texts::kTravelTimeTooDeep, s.japaneseMessages));
     return -1;
   }
   const std::string content = FormatTravelTime(d);

@@ -227,9 +227,9 @@ int WriteXmlResult(Host& host, int japaneseMessages, const std::filesystem::path
   const std::filesystem::path path = XmlResultPath(workingFolder, lineId);
   std::string why;
   const int r = AppendResultFileElement(path, resultFileName, &why);
-  const Text* text = r == kXmlCannotRead      ? &texts::kXmlCannotRead
-                     : r == kXmlNotWellFormed ? &texts::kXmlNotWellFormed
-                     : r == kXmlNotSaved      ? &texts::kXmlNotSaved
+  const Text* text = r == kXmlCannotRead      ? &export_texts::kXmlCannotRead
+                     : r == kXmlNotWellFormed ? &export_texts::kXmlNotWellFormed
+                     : r == kXmlNotSaved      ? &export_texts::kXmlNotSaved
                                               : nullptr;
   if (text) host.Message(Printf(Pick(*text, japaneseMessages).data(), path.string().c_str(), why.c_str()));
   return r;

@@ -2,7 +2,9 @@
 
 #include "display/section_output.h"
 #include "editing/curve_smoothing.h"
+#include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
+#include "editing/frequency_band_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"
@@ -41,7 +43,7 @@ int ProcedureCommands::NValueInversion2D(Session& s, Host& host) {
   if (!EditInversionOptions(s.inversion.options, host)) return -1;
   const int result = InvertNValueRelation2D(host, s.section, s.data, s.inversion.options, s.japaneseMessages);
   if (result < 0) {
-    host.Message(Printf(Pick(texts::kInversionError, s.japaneseMessages).data(), result));
+    host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
   s.data.theoryValid = 1;

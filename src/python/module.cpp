@@ -25,6 +25,7 @@
 #include "inversion/inversion1d_command.h"
 #include "inversion/inversion_2d.h"
 #include "inversion/section_theory_2d.h"
+#include "io/curve_table.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"
@@ -574,16 +575,11 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
     const py::dict cd = py::reinterpret_borrow<py::dict>(curve);
     const auto f = ToVector(cd["frequency_hz"], "frequency_hz"), sd = ToVector(cd["std_mps"], "std_mps");
     if (sd.size() != f.size()) throw py::value_error("std_mps must have one value per point");
-    for (int i = 0; i < s->data.pointCount; ++i) {
-      double sum = 0;
-      int count = 0;
-      for (std::size_t k = 0; k < f.size(); ++k)
-        if (static_cast<float>(f[k]) == s->data.frequency[i] && std::isfinite(sd[k])) {
-          sum += sd[k] * 0.001;
-          ++count;
-        }
-      sigma.push_back(count ? sum / count : NAN);
-    }
+    std::vector<FrequencyDeviation> given;
+    for (std::size_t k = 0; k < f.size(); ++k)
+      if (std::isfinite(sd[k])) given.push_back({static_cast<float>(f[k]), sd[k]});
+    const int n = std::clamp(s->data.pointCount, 0, static_cast<int>(s->data.frequency.size()));
+    sigma = PointDeviations(given, std::span<const float>(s->data.frequency.data(), static_cast<std::size_t>(n)), NAN);
   }
   int result = 0;
   double finalRms = 0;

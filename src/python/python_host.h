@@ -27,7 +27,7 @@ class PythonHost : public Host {
   }
   int AskTwoWay(const TwoWayQuestion& q) override {
     messages.push_back(q.text);
-    return 1;
+    return q.selected == 2 ? 2 : 1;  // the preselected answer, as at a keyboard left alone
   }
   std::optional<std::filesystem::path> OpenFile(const FileChoice&) override { return openPath; }
   std::optional<std::filesystem::path> SaveFile(const FileChoice&) override { return savePath; }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/conversions.h"
-#include "editing/diagnostic_file.h"
+#include "editing/diagnostic_file_command.h"
 #include "interpretation/eight_header_file.h"
 #include "platform/form.h"
 #include "platform/text_output.h"
@@ -20,12 +20,12 @@ int Modeling1DCommand(Session& s, Host& host) {
   auto text = [&](const Text& t) { return std::string(Pick(t, s.japaneseMessages)); };
   float depth = d.modelDepth, f1 = d.modelMinFrequency, f2 = d.modelMaxFrequency;
   int count = 60;
-  Form form(text(texts::kModelDialog));
-  form.Number(text(texts::kModelDepth), depth, 0.0)
-      .Number(text(texts::kModelFrequencyFrom), f1, 0.0)
-      .Number(text(texts::kModelFrequencyTo), f2, 0.0)
+  Form form(text(waveform_texts::kModelDialog));
+  form.Number(text(waveform_texts::kModelDepth), depth, 0.0)
+      .Number(text(waveform_texts::kModelFrequencyFrom), f1, 0.0)
+      .Number(text(waveform_texts::kModelFrequencyTo), f2, 0.0)
       .ReadOnly("Hz")
-      .Integer(text(texts::kModelFrequencyCount), count, 1, kMaxPoints);
+      .Integer(text(waveform_texts::kModelFrequencyCount), count, 1, kMaxPoints);
   const bool ok = host.Edit(form);
   if (ok) {
     d.modelDepth = depth;
@@ -73,8 +73,8 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
   auto text = [&](const Text& t) { return std::string(Pick(t, s.japaneseMessages)); };
 
   double dx = kFdDefaultGridSize;
-  Form gridding(text(texts::kGriddingDialog));
-  gridding.Number(text(texts::kGridSize), dx, 1e-6);
+  Form gridding(text(waveform_texts::kGriddingDialog));
+  gridding.Number(text(waveform_texts::kGridSize), dx, 1e-6);
   if (!host.Edit(gridding)) return 0;
 
   if (d.dataKind == DataKind::kOneCurve && d.theoryValid == 0) {
@@ -84,8 +84,8 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
   FdRun run;
   const int grid = BuildFdGrid(d, dx, run);
   if (grid != 0) {
-    host.Message(grid < 0 || d.layerCount < 1 ? text(texts::kFdNoModel)
-                                              : Printf(text(texts::kFdBadModel).c_str(), grid));
+    host.Message(grid < 0 || d.layerCount < 1 ? text(waveform_texts::kFdNoModel)
+                                              : Printf(text(waveform_texts::kFdBadModel).c_str(), grid));
     return -1;
   }
   WriteDiagnosticFile(s, host, "model.txt", FormatFdModelFile(run));
@@ -96,17 +96,17 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
   double maxFrequency = FdMaximumFrequency(run);
   int waveType = std::clamp(s.waveform.waveType, 0, 1);
   int waveletType = run.waveletType;
-  Form calc(text(texts::kFdDialog));
-  calc.Number(text(texts::kFdTime), timeMs, 0.0, maxSteps * run.dt * 1000.0)
-      .Number(text(texts::kFdSourceFrequency), run.sourceFrequency, 1e-6);
+  Form calc(text(waveform_texts::kFdDialog));
+  calc.Number(text(waveform_texts::kFdTime), timeMs, 0.0, maxSteps * run.dt * 1000.0)
+      .Number(text(waveform_texts::kFdSourceFrequency), run.sourceFrequency, 1e-6);
   FormField maxField;
   maxField.kind = FormField::Kind::ReadOnly;
-  maxField.label = text(texts::kFdMaximumFrequency);
+  maxField.label = text(waveform_texts::kFdMaximumFrequency);
   maxField.target = &maxFrequency;
   calc.fields.push_back(std::move(maxField));
-  calc.Radio(text(texts::kFdWaveType), waveType, {text(texts::kFdPsv), text(texts::kFdSh)})
-      .Radio(text(texts::kFdWaveletType), waveletType,
-             {text(texts::kFdRicker), text(texts::kFdThreeRicker), text(texts::kFdWindowed)});
+  calc.Radio(text(waveform_texts::kFdWaveType), waveType, {text(waveform_texts::kFdPsv), text(waveform_texts::kFdSh)})
+      .Radio(text(waveform_texts::kFdWaveletType), waveletType,
+             {text(waveform_texts::kFdRicker), text(waveform_texts::kFdThreeRicker), text(waveform_texts::kFdWindowed)});
   if (!host.Edit(calc)) return 0;
   s.waveform.waveType = std::clamp(waveType, 0, 1);
   run.waveType = s.waveform.waveType;
@@ -114,7 +114,7 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
 
   run.nt = FdStepCount(timeMs, run.dt);
   if (run.nt < 0 || run.nt > maxSteps) {
-    host.Message(Printf(text(texts::kFdTooLong).c_str(), maxSteps));
+    host.Message(Printf(text(waveform_texts::kFdTooLong).c_str(), maxSteps));
     return -1;
   }
   // The time step is fixed by the grid size; a model too fast for it would grow without bound.
@@ -122,11 +122,11 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
   const bool sh = run.waveType == 1;
   const double cMax = sh ? FdLargestVs(run) : FdLargestVp(run);
   if (cMax * run.dt / run.dx > kFdCourantLimit) {
-    host.Message(Printf(text(sh ? texts::kFdUnstableSh : texts::kFdUnstable).c_str(), cMax, cMax * run.dt / run.dx,
+    host.Message(Printf(text(sh ? waveform_texts::kFdUnstableSh : waveform_texts::kFdUnstable).c_str(), cMax, cMax * run.dt / run.dx,
                         kFdCourantLimit));
     return -1;
   }
-  host.Message(Printf(text(texts::kFdGridSize).c_str(), run.nx, run.nz, run.nt));
+  host.Message(Printf(text(waveform_texts::kFdGridSize).c_str(), run.nx, run.nz, run.nt));
 
   // The source acts for the first min(nt + 1, capacity) steps; every wavelet has died out long
   // before that capacity.
@@ -134,13 +134,13 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
   std::vector<double> wavelet(static_cast<std::size_t>(n));
   const int made = MakeWavelet(run.waveletType, run.sourceFrequency, run.dt, wavelet);
   if (made != 0) {
-    host.Message(made == -1 ? Printf(text(texts::kWaveletUnknown).c_str(), run.waveletType)
-                            : Printf(text(texts::kFdBadFrequency).c_str(), run.sourceFrequency));
+    host.Message(made == -1 ? Printf(text(waveform_texts::kWaveletUnknown).c_str(), run.waveletType)
+                            : Printf(text(waveform_texts::kFdBadFrequency).c_str(), run.sourceFrequency));
     return -1;
   }
 
   std::vector<float> traces(static_cast<std::size_t>(run.receiverCount) * kMaxWaveformSamples);
-  const std::string stepFormat = text(texts::kFdStep);
+  const std::string stepFormat = text(waveform_texts::kFdStep);
   const int samples = RunFd(run, wavelet, traces.data(), kMaxWaveformSamples, kMaxWaveformSamples,
                             [&](int step) { host.Progress(0, 0, Printf(stepFormat.c_str(), step, run.nt, n)); });
   if (samples < 0) return -1;
@@ -153,7 +153,7 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
     std::copy_n(traces.data() + static_cast<std::size_t>(r) * kMaxWaveformSamples, samples, table.Trace(r));
   }
   const bool saved = WriteDiagnosticFile(s, host, "waveform_data.8hd", EncodeWaveformTable(table));
-  if (saved) host.Message(text(texts::kFdSaved));
+  if (saved) host.Message(text(waveform_texts::kFdSaved));
 
   s.view.displayMode = DisplayMode::kWaveforms;
   host.Redraw();

@@ -9,7 +9,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
-#include "editing/diagnostic_file.h"
+#include "editing/diagnostic_file_command.h"
 #include "forward/theoretical_curve.h"
 #include "platform/form.h"
 #include "platform/text_output.h"
@@ -36,13 +36,13 @@ bool AskGaSettings(Session& s, Host& host) {
   int iterations = s.inversion.lsmIterations, population = g.population, digits = g.binaryDigits;
   float crossover = g.crossoverProbability, mutation = g.mutationProbability;
   int seed = static_cast<int>(std::min<std::uint64_t>(g.seed, INT_MAX));
-  Form form(T(s, texts::kGaDialog));
-  form.Integer(T(s, texts::kGaIteration), iterations, 1, 100000)
-      .Integer(T(s, texts::kGaPopulation), population, 1, kMaxGaPopulation)
-      .Integer(T(s, texts::kGaBinaryDigits), digits, 1, 30)
-      .Number(T(s, texts::kGaCrossover), crossover, 0.0, 1.0)
-      .Number(T(s, texts::kGaMutation), mutation, 0.0, 1.0)
-      .Integer(T(s, texts::kGaSeed), seed, 0, INT_MAX);
+  Form form(T(s, waveform_texts::kGaDialog));
+  form.Integer(T(s, waveform_texts::kGaIteration), iterations, 1, 100000)
+      .Integer(T(s, waveform_texts::kGaPopulation), population, 1, kMaxGaPopulation)
+      .Integer(T(s, waveform_texts::kGaBinaryDigits), digits, 1, 30)
+      .Number(T(s, waveform_texts::kGaCrossover), crossover, 0.0, 1.0)
+      .Number(T(s, waveform_texts::kGaMutation), mutation, 0.0, 1.0)
+      .Integer(T(s, waveform_texts::kGaSeed), seed, 0, INT_MAX);
   if (!host.Edit(form)) return false;
   // A run can be repeated with its seed; 0 takes a new one from the clock at every run.
   g.seed = static_cast<std::uint64_t>(std::max(seed, 0));
@@ -57,9 +57,9 @@ bool AskGaSettings(Session& s, Host& host) {
 bool AskModelSettings(Session& s, Host& host) {
   GaSettings& g = s.waveform.ga;
   float reverse = g.velocityReverse * 100.0f, area = g.searchArea * 100.0f;
-  Form form(T(s, texts::kGaModelDialog));
-  form.Number(T(s, texts::kGaReverse), reverse, 0.0, 100.0).ReadOnly("%")
-      .Number(T(s, texts::kGaArea), area, 10.0, 100.0).ReadOnly("%");
+  Form form(T(s, waveform_texts::kGaModelDialog));
+  form.Number(T(s, waveform_texts::kGaReverse), reverse, 0.0, 100.0).ReadOnly("%")
+      .Number(T(s, waveform_texts::kGaArea), area, 10.0, 100.0).ReadOnly("%");
   if (!host.Edit(form)) return false;
   g.velocityReverse = std::clamp(reverse, 0.0f, 100.0f) / 100.0f;
   g.searchArea = std::clamp(area, 10.0f, 100.0f) / 100.0f;
@@ -99,7 +99,7 @@ GaSearch SearchFromSettings(const Session& s) {
 bool BitsFit(const Session& s, Host& host, int parameters) {
   const int digits = s.waveform.ga.binaryDigits;
   if (parameters * digits <= kGaBitsPerIndividual) return true;
-  host.Message(Printf(T(s, texts::kGaTooManyBits).c_str(), parameters, digits, kGaBitsPerIndividual));
+  host.Message(Printf(T(s, waveform_texts::kGaTooManyBits).c_str(), parameters, digits, kGaBitsPerIndividual));
   return false;
 }
 
@@ -124,18 +124,18 @@ int GeneticAlgorithmCommand(Session& s, Host& host) {
   if (!AskGaSettings(s, host) || !AskModelSettings(s, host)) return 0;
   if (d.dataKind == DataKind::kSection) {
     // Below the procedure's prompt while a guided procedure runs.
-    host.Progress(10, s.procedure.active == 1 ? -68 : -18, Printf(T(s, texts::kGaCurveNo).c_str(), d.currentCurve));
+    host.Progress(10, s.procedure.active == 1 ? -68 : -18, Printf(T(s, waveform_texts::kGaCurveNo).c_str(), d.currentCurve));
     LoadCurve(d, s.section, d.currentCurve);
   }
   if (d.theoryValid == 0 || d.dataKind == DataKind::kSection) ProfileToSolver(d);
   const int n = d.layerCount;
   if (d.pointCount < 1) return 0;  // no observed curve to fit
   if (n < 1) {
-    host.Message(T(s, texts::kFdNoModel));
+    host.Message(T(s, waveform_texts::kFdNoModel));
     return -1;
   }
   if (n > kMaxLayerNodes) {
-    host.Message(Printf(T(s, texts::kGaTooManyLayers).c_str(), n, kMaxLayerNodes));
+    host.Message(Printf(T(s, waveform_texts::kGaTooManyLayers).c_str(), n, kMaxLayerNodes));
     return -1;
   }
   if (!BitsFit(s, host, n)) return -1;
@@ -150,7 +150,7 @@ int GeneticAlgorithmCommand(Session& s, Host& host) {
                  (max - p.min) / (std::ldexp(1.0, g.binaryDigits) - 1.0), p.scale);
   }
   WriteDiagnosticFile(s, host, "best.txt", "");
-  host.Progress(50, 0, T(s, texts::kGaStart));
+  host.Progress(50, 0, T(s, waveform_texts::kGaStart));
 
   const double reverse = g.velocityReverse;
   const bool vpFixed = d.vpFixed != 0;
@@ -170,7 +170,7 @@ int GeneticAlgorithmCommand(Session& s, Host& host) {
     }
     return TrialRms(d, layers, vp, std::span<const double>(d.solverDensity.data(), n), rms);
   };
-  const std::string individualFormat = T(s, texts::kGaIndividual), generationFormat = T(s, texts::kGaGeneration);
+  const std::string individualFormat = T(s, waveform_texts::kGaIndividual), generationFormat = T(s, waveform_texts::kGaGeneration);
   search.onIndividual = [&](int gen, int i, std::span<const double>, double rms, double sum, double smallest) {
     host.Progress(50, -50, Printf(individualFormat.c_str(), gen, i, rms, sum, smallest));
   };
@@ -189,7 +189,7 @@ int GeneticAlgorithmCommand(Session& s, Host& host) {
   const int status = RunGeneticSearch(search, random, pop, rms, ranking);
   WriteDiagnosticFile(s, host, "GA.txt", gaText);
   if (status != 0) {
-    host.Message(T(s, texts::kGaDispersionError));
+    host.Message(T(s, waveform_texts::kGaDispersionError));
     return -1;
   }
 
@@ -253,7 +253,7 @@ int GaVsHCommand(Session& s, Host& host) {
     model(p, layers, vp, density);
     return TrialRms(d, layers, vp, density, rms);
   };
-  const std::string progressFormat = T(s, texts::kGaVsHProgress), generationFormat = T(s, texts::kGaVsHGeneration);
+  const std::string progressFormat = T(s, waveform_texts::kGaVsHProgress), generationFormat = T(s, waveform_texts::kGaVsHGeneration);
   const int iterations = search.iterations, population = g.population;
   search.onIndividual = [&](int gen, int i, std::span<const double> p, double, double, double) {
     host.Progress(600, 0, Printf(progressFormat.c_str(), gen, iterations, i, population, p[0], p[1], p[2], p[3],
@@ -274,7 +274,7 @@ int GaVsHCommand(Session& s, Host& host) {
   std::vector<double> rms;
   std::vector<int> ranking;
   if (RunGeneticSearch(search, random, pop, rms, ranking) != 0) {
-    host.Message(T(s, texts::kGaDispersionError));
+    host.Message(T(s, waveform_texts::kGaDispersionError));
     return -1;
   }
 

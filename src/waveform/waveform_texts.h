@@ -2,7 +2,7 @@
 
 #include "platform/texts.h"
 
-namespace tavrin::texts {
+namespace tavrin::waveform_texts {
 
 // Dialogs of the finite-difference command and of "Modeling(1D)".
 inline constexpr Text kModelDialog{"1D model", ""};
@@ -63,4 +63,4 @@ inline constexpr Text kGaVsHProgress{" Generation = %d/%d Population = %d/%d * %
 inline constexpr Text kGaVsHGeneration{" i=%d 1 %f %f 2 %f %f 3 %f %f 4 %f RMS=%f err=%f %d %d \n", ""};
 inline constexpr Text kGaGeneration{" i=%d Minimum RMS= %f in %d Total err= %f %d %d Reject= %d \n", ""};
 
-}  // namespace tavrin::texts
+}  // namespace tavrin::waveform_texts

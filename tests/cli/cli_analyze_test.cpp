@@ -35,17 +35,6 @@ std::vector<ModelRow> ModelTable(const std::string& out) {
   return rows;
 }
 
-std::vector<double> RmseHistory(const std::string& out) {
-  std::vector<double> h;
-  int i = 0;
-  double v = 0;
-  for (const auto& line : LinesAfter(out, "# RMSE history")) {
-    if (std::sscanf(line.c_str(), "%d %lf", &i, &v) != 2) break;
-    h.push_back(v);
-  }
-  return h;
-}
-
 class CliAnalyze : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "platform/text_output.h"
 
 namespace tavrin::test {
 namespace {
@@ -20,17 +21,6 @@ double NumberAfter(const std::string& out, const std::string& text) {
   const auto at = out.find(text);
   if (at == std::string::npos) return NAN;
   return std::strtod(out.c_str() + at + text.size(), nullptr);
-}
-
-std::vector<double> RmseHistory(const std::string& out) {
-  std::vector<double> h;
-  int i = 0;
-  double v = 0;
-  for (const auto& line : LinesAfter(out, "# RMSE history")) {
-    if (std::sscanf(line.c_str(), "%d %lf", &i, &v) != 2) break;
-    h.push_back(v);
-  }
-  return h;
 }
 
 // Twelve points alternating between 200 and 350 m/s: no layered model follows the zigzag, and a
@@ -78,6 +68,124 @@ TEST(CliMisfitRise, TheRunKeepsTheModelBeforeTheRise) {
   }
   ASSERT_EQ(points, 12) << back.out;
   EXPECT_NEAR(std::sqrt(sum / points), history[rise - 1], 0.01);
+}
+
+// The curve of a layered model (thickness m, Vs m/s; last line the half-space) at 4 to 40 Hz,
+// by the dispersion command, as a .pv file.
+fs::path CurveOfModel(const TempDir& dir, const std::string& name, const std::string& model, int points) {
+  const auto file = dir.Write(name + "_truth.txt", model);
+  const CliRun r = RunCli(dir, {"dispersion", file.string(), "--freq", "4:40:" + std::to_string(points)});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::string pv;
+  for (const auto& row : NumberRows(r.out)) pv += Printf("%.6f %.4f 1\n", row.at(0), row.at(1));
+  return dir.Write(name + ".pv", pv);
+}
+
+struct Layer {
+  double top, bottom, vs;  // m, m (-1: the half-space), m/s
+};
+
+std::vector<Layer> ModelRows(const std::string& out) {
+  std::vector<Layer> rows;
+  for (const auto& line : LinesAfter(out, "# top_m  bottom_m     Vs_m/s")) {
+    if (line.empty() || line[0] == '#') break;
+    Layer l{0, -1, 0};
+    if (std::sscanf(line.c_str(), "%lf %lf %lf", &l.top, &l.bottom, &l.vs) != 3 &&
+        std::sscanf(line.c_str(), "%lf - %lf", &l.top, &l.vs) != 2)
+      ADD_FAILURE() << line;
+    rows.push_back(l);
+  }
+  return rows;
+}
+
+// Layers of 2 m over N-values 4, 9, 16 and 25 whose velocities follow Vs = 120 N^0.36 m/s: the
+// fit from the default relation (0.314, 97) finds the exponent and the factor the curve was
+// made with. The factor's derivative is small (Vs / b per m/s), so the damping must be too.
+TEST(CliFitNValue, TheFitFindsTheRelationTheCurveWasMadeWith) {
+  TempDir dir;
+  std::string model;
+  for (int n : {4, 9, 16, 25}) model += Printf("%d %.4f\n", n == 25 ? 0 : 2, 120.0 * std::pow(n, 0.36));
+  const auto curve = CurveOfModel(dir, "nv", model, 20);
+  const auto hole = dir.Write("hole.n", "1.0 4\n3.0 9\n5.0 16\n7.0 25\n");
+  const std::vector<std::string> base{"analyze", curve.string(), "--layers", "4", "--depth", "8", "--thickness",
+                                      "identical", "--fit-nvalue", hole.string(), "--out", dir.path().string()};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunCli(dir, args);
+  };
+  // No iteration: the relation stays as it was.
+  const CliRun none = with({"--iterations", "0"});
+  ASSERT_EQ(none.exitCode, 0) << none.err;
+  EXPECT_NE(none.out.find("# N-value relation a=0.314000 b=97.000000"), std::string::npos) << none.out;
+
+  const CliRun r = with({"--alpha", "0.5", "--epsilon", "1e-7", "--iterations", "15", "--json", (dir / "nv.json").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  double a = 0, b = 0;
+  const auto at = r.out.find("# N-value relation ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + at, "# N-value relation a=%lf b=%lf", &a, &b), 2);
+  EXPECT_NEAR(a, 0.36, 0.005);
+  EXPECT_NEAR(b, 120.0, 2.0);
+  EXPECT_LT(NumberAfter(r.out, "# final RMSE "), 2.0);
+  // Each layer's velocity is the relation's at its N-value.
+  const auto rows = ModelRows(r.out);
+  ASSERT_EQ(rows.size(), 4u) << r.out;
+  const int n[] = {4, 9, 16, 25};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(rows[i].vs, b * std::pow(n[i], a), 0.2) << i;
+  const std::string json = TempDir::Read(dir / "nv.json");
+  EXPECT_NEAR(NumberAfter(json, "\"nvalue_relation\": {\"exponent\": "), a, 1e-5) << json;
+  EXPECT_NE(json.find("\"inversion\": \"nvalue_relation\""), std::string::npos) << json;
+  const auto history = RmseHistory(r.out);
+  ASSERT_GE(history.size(), 5u);
+  EXPECT_LT(history.back(), 0.1 * history.front());
+}
+
+TEST(CliFitNValue, OptionsThatCannotGoWithItAreRefused) {
+  TempDir dir;
+  const auto curve = dir.Write("c.pv", ZigzagCurve());
+  const auto hole = dir.Write("hole.n", "1.0 4\n3.0 9\n");
+  for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{
+           {"--model", "linear"}, {"--nvalue", hole.string()}, {"--free-thickness"}, {"--ensemble", "3"}}) {
+    std::vector<std::string> args{"analyze", curve.string(), "--fit-nvalue", hole.string(), "--out", dir.path().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun r = RunCli(dir, args);
+    EXPECT_EQ(r.exitCode, 2) << extra[0];
+    EXPECT_NE(r.err.find("--fit-nvalue"), std::string::npos) << r.err;
+  }
+}
+
+// Three layers, 3 m of 150 m/s over 5 m of 250 m/s over 400 m/s: from layers of 4 m the run
+// with free thicknesses moves the interfaces to about 3 and 8 m.
+TEST(CliFreeThickness, TheInterfacesMoveToWhereTheCurveWasMade) {
+  TempDir dir;
+  const auto curve = CurveOfModel(dir, "ft", "3 150\n5 250\n0 400\n", 25);
+  const CliRun r = RunCli(dir, {"analyze", curve.string(), "--layers", "3", "--depth", "12", "--thickness",
+                                "identical", "--free-thickness", "--iterations", "10", "--out", dir.path().string(),
+                                "--json", (dir / "ft.json").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto rows = ModelRows(r.out);
+  ASSERT_EQ(rows.size(), 3u) << r.out;
+  EXPECT_NEAR(rows[0].bottom, 3.0, 0.3);
+  EXPECT_NEAR(rows[1].bottom, 8.0, 0.5);
+  EXPECT_NEAR(rows[0].vs, 150.0, 5.0);
+  EXPECT_NEAR(rows[1].vs, 250.0, 8.0);
+  const auto history = RmseHistory(r.out);
+  ASSERT_EQ(history.size(), 10u);
+  EXPECT_LT(history.back(), 0.25 * history.front());
+  EXPECT_NE(TempDir::Read(dir / "ft.json").find("\"inversion\": \"free_thickness\""), std::string::npos);
+  // The result file holds the fitted thicknesses.
+  const CliRun back = RunCli(dir, {"result", (dir / "ft.rst").string()});
+  const auto layers = LinesAfter(back.out, "# 3 layers:");
+  ASSERT_GE(layers.size(), 2u) << back.out;
+  double h = 0;
+  ASSERT_EQ(std::sscanf(layers[0].c_str(), "%lf", &h), 1);
+  EXPECT_NEAR(h, rows[0].bottom, 0.011);
+  // More than seven layers is refused before any work.
+  const CliRun many = RunCli(dir, {"analyze", curve.string(), "--layers", "8", "--free-thickness", "--out",
+                                   (dir / "many").string()});
+  EXPECT_EQ(many.exitCode, 2);
+  EXPECT_NE(many.err.find("at most 7 layers"), std::string::npos) << many.err;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -90,6 +91,18 @@ inline std::vector<std::string> LinesAfter(const std::string& text, const std::s
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].rfind(heading, 0) == 0) return {lines.begin() + static_cast<long>(i) + 1, lines.end()};
   return {};
+}
+
+// The RMSE history (m/s) that analyze prints, one value per evaluated model.
+inline std::vector<double> RmseHistory(const std::string& out) {
+  std::vector<double> h;
+  int i = 0;
+  double v = 0;
+  for (const auto& line : LinesAfter(out, "# RMSE history")) {
+    if (std::sscanf(line.c_str(), "%d %lf", &i, &v) != 2) break;
+    h.push_back(v);
+  }
+  return h;
 }
 
 // The rows of numbers of a table ("nan" as NaN), '#' lines and blank lines left out.

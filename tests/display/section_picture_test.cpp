@@ -134,6 +134,53 @@ TEST(SectionPicture, LabelsTitleLineIdAndColourBar) {
   EXPECT_EQ(marks, 3);
 }
 
+// The second picture: the cells coloured by the relative width of their 5-95 % bands, on a
+// scale of their own from the narrowest to the widest (0.05 to 0.23: steps of 0.01), a cell
+// without a band grey; shown only while the section is the one the band belongs to.
+TEST(SectionPicture, BandWidthPictureColoursTheCellsByTheirBandsWidth) {
+  auto s = MakeSession();
+  ThreeColumns(*s);
+  InversionSettings& set = s->inversion;
+  set.lastSectionColumns = 3;
+  set.lastSectionLayers = 2;
+  const float width[3][2] = {{0.05f, 0.125f}, {0.165f, NAN}, {0.205f, 0.23f}};
+  const int level[3][2] = {{1, 8}, {12, 0}, {16, 19}};
+  for (int k = 0; k < 3; ++k)
+    for (int l = 0; l < 2; ++l) {
+      const float w = std::isnan(width[k][l]) ? 0.0f : width[k][l];
+      set.lastSectionMedian.push_back(std::isnan(width[k][l]) ? 0.0f : 0.4f);
+      set.lastSectionP05.push_back(0.4f - 0.2f * w);
+      set.lastSectionP95.push_back(0.4f + 0.2f * w);
+      set.lastSectionVs.push_back(s->section.columnVs[k][l]);
+    }
+  std::vector<float> widths;
+  ASSERT_TRUE(SectionBandWidths(*s, widths));
+  ASSERT_EQ(widths.size(), 6u);
+  EXPECT_NEAR(widths[1], 0.125, 1e-6);
+  EXPECT_TRUE(std::isnan(widths[3]));
+  SectionPictureOptions o;
+  o.lineId = "L7";
+  o.bandWidth = &widths;
+  const Drawn d = Draw(*s, o);
+  ASSERT_EQ(d.rc, 0);
+  const auto cells = Cells(d.c);
+  ASSERT_EQ(cells.size(), 6u);
+  for (int k = 0; k < 3; ++k)
+    for (int l = 0; l < 2; ++l)
+      EXPECT_EQ(cells[k * 2 + l]->brush.colour, SectionLevelColour(level[k][l])) << k << " " << l;
+  EXPECT_TRUE(d.c.HasText("5-95 % band / median (%)"));
+  EXPECT_FALSE(d.c.HasText("Vs (m/s)"));
+  EXPECT_TRUE(d.c.HasText("Surface-wave method : Line ID=L7 - relative width of the 5-95 % band"));
+  for (const char* percent : {"5", "6", "14", "22", "23"}) EXPECT_TRUE(d.c.HasText(percent)) << percent;
+  // A band of another shape is refused; a section changed since the band has none.
+  std::vector<float> short_(5, 0.1f);
+  o.bandWidth = &short_;
+  EXPECT_EQ(Draw(*s, o).rc, -1);
+  s->section.columnVs[2][1] += 0.01f;
+  EXPECT_FALSE(SectionBandWidths(*s, widths));
+  EXPECT_TRUE(widths.empty());
+}
+
 TEST(SectionPicture, ExaggerationDepthAxisAndJapaneseTexts) {
   auto s = MakeSession();
   ThreeColumns(*s);

@@ -107,5 +107,26 @@ TEST(CurveTable, PlainCurveFilesAndNumbersAreNoTable) {
   EXPECT_TRUE(std::isnan(t->stdMps[1]));
 }
 
+// The deviation of each held point: the deviations of the lines merged into it, averaged and
+// given in km/s; a point no line gives one for takes the fallback.
+TEST(CurveTable, DeviationsMapOntoTheHeldPoints) {
+  const auto t = ConvertCurveTable("# survey\nfreq,vel,std\n10,200,20\n20,180,x\n10,210,40\n30,150,5\n");
+  ASSERT_TRUE(t);
+  const std::vector<FrequencyDeviation> given = TableDeviations(*t);
+  ASSERT_EQ(given.size(), 3u);  // the line without a deviation gives none
+  EXPECT_EQ(given[0].frequencyHz, 10.0f);
+  EXPECT_DOUBLE_EQ(given[0].stdMps, 20.0);
+  EXPECT_EQ(given[2].frequencyHz, 30.0f);
+  EXPECT_DOUBLE_EQ(given[2].stdMps, 5.0);
+
+  const std::vector<float> held = {10.0f, 20.0f, 30.0f};
+  const std::vector<double> sd = PointDeviations(given, held, 0.25);
+  ASSERT_EQ(sd.size(), 3u);
+  EXPECT_NEAR(sd[0], 0.030, 1e-12);  // (20 + 40) / 2 m/s
+  EXPECT_EQ(sd[1], 0.25);
+  EXPECT_NEAR(sd[2], 0.005, 1e-12);
+  EXPECT_TRUE(PointDeviations({}, held, 0.1) == std::vector<double>(3, 0.1));
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -1,10 +1,10 @@
-#include "editing/model_smoothing.h"
+#include "editing/model_smoothing_command.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "editing/diagnostic_file.h"
+#include "editing/diagnostic_file_command.h"
 #include "editing/editing_texts.h"
 #include "platform/text_output.h"
 
@@ -34,7 +34,7 @@ int VerticalSmoothingCommand(Session& s, Host& host) {
 int SmoothnessCommand(Session& s, Host& host) {
   std::string text;
   if (!SmoothnessText(s.section.columnVs, s.section.velocityColumnCount, s.section.layerNodes, &text)) {
-    host.Message(Pick(texts::kNoSectionModel, s.japaneseMessages));
+    host.Message(Pick(editing_texts::kNoSectionModel, s.japaneseMessages));
     return -1;
   }
   WriteDiagnosticFile(s, host, "smoothness.txt", text);

@@ -1,4 +1,4 @@
-#include "editing/diagnostic_file.h"
+#include "editing/diagnostic_file_command.h"
 
 #include "editing/editing_texts.h"
 #include "platform/text_output.h"
@@ -9,7 +9,7 @@ bool WriteDiagnosticFile(const Session& s, Host& host, std::string_view name, co
   const auto path = s.workingFolder / std::string(name);
   std::string error;
   if (SaveFileAtomically(path, content, &error)) return true;
-  host.Message(Printf(Pick(texts::kCannotWriteFile, s.japaneseMessages).data(), path.string().c_str(),
+  host.Message(Printf(Pick(editing_texts::kCannotWriteFile, s.japaneseMessages).data(), path.string().c_str(),
                       error.c_str()));
   return false;
 }

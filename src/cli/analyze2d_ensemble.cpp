@@ -1,0 +1,141 @@
+#include "cli/analyze2d_ensemble.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "display/picture_file.h"
+#include "display/section_picture.h"
+#include "inversion/ensemble.h"
+#include "inversion/section_ensemble.h"
+#include "platform/text_output.h"
+
+namespace tavrin::cli {
+
+bool SectionEnsembleOptions(const Args& a, int& runs, int& seed) {
+  runs = 0;
+  seed = 1;
+  if (!a.GetInt("ensemble", runs) || !a.GetInt("seed", seed)) return false;
+  if (runs < 0 || runs > 10000) {
+    std::cerr << "error: --ensemble must lie between 0 and 10000\n";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The noise of each curve: its final RMSE, or the pooled one where its fit failed.
+std::vector<double> CurveDeviations(const SectionModel& sec, const std::vector<double>& rmse) {
+  double sum = 0.0;
+  long long points = 0;
+  for (std::size_t k = 0; k < rmse.size(); ++k)
+    if (rmse[k] >= 0.0) {
+      sum += rmse[k] * rmse[k] * sec.curvePointCount[k];
+      points += sec.curvePointCount[k];
+    }
+  const double pooled = points > 0 ? std::sqrt(sum / static_cast<double>(points)) : 0.0;
+  std::vector<double> out;
+  for (double r : rmse) out.push_back(r >= 0.0 ? r : pooled);
+  return out;
+}
+
+double Midpoint(const SectionModel& sec, int k) { return sec.curvePosition[k] + 0.5 * sec.curveSpread[k]; }
+
+// Layers down, at most 12 columns across: the relative width of each cell's band in per cent.
+void PrintBandWidths(const SectionModel& sec, const SectionEnsembleResult& e) {
+  const int shown = std::min(e.columns, 12);
+  std::vector<int> pick;
+  for (int c = 0; c < shown; ++c) pick.push_back(shown == 1 ? 0 : c * (e.columns - 1) / (shown - 1));
+  std::printf("# 5-95 %% band width / median (%%): layers down, columns at their midpoints across\n");
+  std::printf("%8s", "layer");
+  for (int k : pick) std::printf(" %7.1f", Midpoint(sec, k));
+  std::printf("\n");
+  for (int l = 0; l < e.layers; ++l) {
+    std::printf("%8d", l + 1);
+    for (int k : pick) {
+      const double w = e.RelativeWidth(k, l);
+      if (std::isfinite(w)) std::printf(" %7.1f", w * 100.0);
+      else std::printf(" %7s", "-");
+    }
+    std::printf("\n");
+  }
+}
+
+std::string BandTable(const SectionModel& sec, const SectionEnsembleResult& e, const std::string& line, int seed) {
+  std::string text = Printf("# 5-95 %% band of every cell of %s_2d.pvs: %d runs (seed %d), %d failed and left out\n",
+                            line.c_str(), e.runs, seed, e.failed);
+  text += "curve,midpoint_m,layer,top_m,bottom_m,vs_mps,vs_p05_mps,vs_p50_mps,vs_p95_mps,relative_width\n";
+  const auto number = [](double v, const char* format) { return std::isfinite(v) ? Printf(format, v) : std::string(); };
+  for (int k = 0; k < e.columns; ++k)
+    for (int l = 0; l < e.layers; ++l) {
+      const std::size_t c = e.Cell(k, l);
+      const double top = sec.boundaryElevation[k][0] - sec.boundaryElevation[k][l];
+      const std::string bottom =
+          l + 1 < e.layers ? Printf("%.3f", sec.boundaryElevation[k][0] - sec.boundaryElevation[k][l + 1]) : "";
+      AppendPrintf(text, "%d,%.3f,%d,%.3f,%s,%.2f,%s,%s,%s,%s\n", k, Midpoint(sec, k), l + 1, top + 0.0,
+                   bottom.c_str(), sec.columnVs[k][l] * 1000.0, number(e.p05[c] * 1000.0, "%.2f").c_str(),
+                   number(e.median[c] * 1000.0, "%.2f").c_str(), number(e.p95[c] * 1000.0, "%.2f").c_str(),
+                   number(e.RelativeWidth(k, l), "%.4f").c_str());
+    }
+  return text;
+}
+
+}  // namespace
+
+int WriteSectionEnsemble(Session& s, const SectionModel& start, const std::vector<double>& finalRmse, const Args& a,
+                         int runs, int seed, const std::filesystem::path& out, const std::string& stem) {
+  const SectionModel& sec = s.section;
+  EnsembleSettings settings;
+  settings.runs = runs;
+  settings.seed = static_cast<std::uint64_t>(seed);
+  const std::vector<double> sigma = CurveDeviations(sec, finalRmse);
+  const auto started = std::chrono::steady_clock::now();
+  SectionEnsembleResult e;
+  if (a.Has("per-curve")) {
+    // The 1D inversion of every column as "Inversion (2D)" ran it, each from its initial column.
+    InversionRun run = InversionRunFrom(s.inversion, s.data);
+    run.alpha = 0.2;
+    run.beta = 1.0;
+    double v = 0.0;
+    if (a.Has("alpha") && a.GetNumber("alpha", v)) run.alpha = v;
+    if (a.Has("beta") && a.GetNumber("beta", v)) run.beta = v;
+    e = RunPerCurveEnsemble(start, s.data, run, s.inversion.options, sigma, settings);
+  } else {
+    e = RunJointEnsemble(start, s.data, s.inversion.options, sigma, settings);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("# ensemble of %d runs (seed %d) in %.2f s%s\n", runs, seed, seconds,
+              e.failed ? Printf(", %d failed and left out", e.failed).c_str() : "");
+  bool anyBand = false;
+  for (float v : e.p05) anyBand = anyBand || std::isfinite(v);
+  if (!anyBand) {
+    std::cerr << "error: every run of the ensemble failed\n";
+    return 1;
+  }
+  PrintBandWidths(sec, e);
+  KeepSectionBand(e, sec, s.inversion);
+  const auto table = out / (stem + "_2d_band.csv");
+  std::string error;
+  if (!SaveFileAtomically(table, BandTable(sec, e, stem, seed), &error)) {
+    std::cerr << "error: cannot write " << table.string() << ": " << error << "\n";
+    return 1;
+  }
+  std::printf("# band %s\n", table.string().c_str());
+  std::vector<float> widths;
+  SectionPictureOptions options;
+  options.lineId = stem;
+  options.bandWidth = &widths;
+  const auto picture = out / (stem + "_2d_band.svg");
+  if (SectionBandWidths(s, widths) &&
+      WritePicture(picture, [&](Canvas& c) { return DrawSectionPicture(s, c, options, nullptr, &error) == 0; }, &error))
+    std::printf("# band picture %s\n", picture.string().c_str());
+  else
+    std::cerr << "note: no band picture: " << error << "\n";
+  return 0;
+}
+
+}  // namespace tavrin::cli
