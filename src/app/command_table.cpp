@@ -8,6 +8,7 @@
 #include "display/axis_fit.h"
 #include "display/display_commands.h"
 #include "display/section_output.h"
+#include "display/section_output_command.h"
 #include "editing/borehole_comparison.h"
 #include "editing/borehole_comparison_command.h"
 #include "editing/curve_smoothing.h"
@@ -22,6 +23,7 @@
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
 #include "interpretation/amplification.h"
+#include "interpretation/amplification_command.h"
 #include "interpretation/ground_class.h"
 #include "interpretation/site_numbers_command.h"
 #include "interpretation/uncertainty_command.h"
@@ -76,9 +78,7 @@ int OpenRecent(CommandContext& c) {
   return 1;
 }
 
-bool PlotModeWithFrame(const Session& s) {
-  return s.view.displayMode >= DisplayMode::kCurves && s.view.displayMode <= DisplayMode::kInitialModel;
-}
+bool PlotModeWithFrame(const Session& s) { return s.view.displayMode >= DisplayMode::kCurves && s.view.displayMode <= DisplayMode::kInitialModel; }
 
 int FitAxes(CommandContext& c) {
   FitAxesToData(c.s, c.s.view.displayMode);
@@ -120,8 +120,7 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kFitAxes, FitAxes, PlotModeWithFrame},
       {cmd::kPlotWindow, [](C& c) { return c.shell.ShowPlotWindow(), 1; }},
       // Edit > Dispersion curves
-      {cmd::kDelete, Run<DeleteCommand>,
-       [](const Session& s) { return s.view.displayMode == DisplayMode::kCurves && AnyMarked(s); }},
+      {cmd::kDelete, Run<DeleteCommand>, [](const Session& s) { return s.view.displayMode == DisplayMode::kCurves && AnyMarked(s); }},
       {cmd::kSmoothIndividualCurves, Run<SmoothIndividualCurvesCommand>},
       {cmd::kMedianFilter, Run<MedianFilterCommand>, S},
       {cmd::kSmoothMultipleCurves, Run<SmoothMultipleCurvesCommand>, S},
@@ -132,8 +131,7 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kHorizontalSmoothing, Run<HorizontalSmoothingCommand>, S},
       {cmd::kHorizontalAveraging, Run<HorizontalAveragingCommand>, S},
       {cmd::kVerticalSmoothing, Run<VerticalSmoothingCommand>, S},
-      {cmd::kShowAllModels, Run<ShowAllModelsCommand>, S,
-       [](const Session& s) { return s.view.displayMode == DisplayMode::kAllModels; }},
+      {cmd::kShowAllModels, Run<ShowAllModelsCommand>, S, [](const Session& s) { return s.view.displayMode == DisplayMode::kAllModels; }},
       {cmd::kVpRelation, Run<VpRelationCommand>},
       {cmd::kNvRelation, Run<NvRelationCommand>},
       {cmd::kGroundClass, Run<GroundClassWithSiteNumbersCommand>, L},
@@ -148,10 +146,8 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kInversion, Run<InversionCommand>},
       {cmd::kUncertainty, Run<UncertaintyCommand>,
        [](const Session& s) { return s.data.layerCount >= 2 && s.data.pointCount >= 2; }},
-      {cmd::kUncertainty2D, Run<UncertaintyCommand>,
-       [](const Session& s) {
-         return s.data.dataKind == DataKind::kSection && s.section.curveCount > 0 && s.data.layerCount >= 2;
-       }},
+      {cmd::kUncertainty2D, Run<Uncertainty2DCommand>,
+       [](const Session& s) { return s.data.dataKind == DataKind::kSection && s.section.curveCount > 0 && s.section.layerNodes >= 2; }},
       {cmd::kNValueInversion, Run<NValueInversionCommand>, NValueModel},
       {cmd::kComparison, Run<Compare>, L},
       {cmd::kShowModel, Run<ShowVelocityModelCommand>},
@@ -210,9 +206,7 @@ std::vector<CommandEntry> BuildTable() {
          c.host.Redraw();
          return r;
        },
-       [](const Session& s) {
-         return s.view.displayMode >= DisplayMode::kCurves && s.view.displayMode <= DisplayMode::kInitialModel && L(s);
-       }},
+       [](const Session& s) { return s.view.displayMode >= DisplayMode::kCurves && s.view.displayMode <= DisplayMode::kInitialModel && L(s); }},
       {cmd::kTest, nullptr, Never},
       // Help
       {cmd::kHelp, [](C& c) { return c.shell.Help(), 1; }},
@@ -230,8 +224,7 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kShorter, Scale<cmd::kShorter>},
       {cmd::kPreviousCurve, [](C& c) { return PreviousCurve(c.s, c.host), 1; }},
       {cmd::kNextCurve, [](C& c) { return NextCurve(c.s, c.host), 1; }},
-      {cmd::kPlainDispersion, Run<ShowDispersionCommand>,
-       [](const Session& s) { return s.view.displayMode != DisplayMode::kCurves; }},
+      {cmd::kPlainDispersion, Run<ShowDispersionCommand>, [](const Session& s) { return s.view.displayMode != DisplayMode::kCurves; }},
       {cmd::kWaveforms,
        [](C& c) {
          c.s.view.displayMode = DisplayMode::kWaveforms;
@@ -240,15 +233,12 @@ std::vector<CommandEntry> BuildTable() {
        }},
       {cmd::kMovePoints, Run<MovePointsModeCommand>,
        [](const Session& s) {
-         return s.view.displayMode == DisplayMode::kCurves &&
-                s.view.curvePlotStyle <= CurvePlotStyle::kWithNeighbours && s.data.theoryValid == 0;
+         return s.view.displayMode == DisplayMode::kCurves && s.view.curvePlotStyle <= CurvePlotStyle::kWithNeighbours && s.data.theoryValid == 0;
        },
        [](const Session& s) { return s.view.inputMode == InputMode::kMovePoints; }},
-      {cmd::kMoveLayers, Run<MoveLayersModeCommand>,
-       [](const Session& s) { return s.view.displayMode > DisplayMode::kCurves; },
+      {cmd::kMoveLayers, Run<MoveLayersModeCommand>, [](const Session& s) { return s.view.displayMode > DisplayMode::kCurves; },
        [](const Session& s) { return s.view.inputMode == InputMode::kMoveLayers; }},
-      {cmd::kMarkPoints, Run<MarkPointsModeCommand>,
-       [](const Session& s) { return s.view.displayMode == DisplayMode::kCurves; },
+      {cmd::kMarkPoints, Run<MarkPointsModeCommand>, [](const Session& s) { return s.view.displayMode == DisplayMode::kCurves; },
        [](const Session& s) { return s.view.inputMode == InputMode::kMarkPoints; }},
   };
   // The numerical experiments of the menu "Other" are not part of this program: present, disabled.

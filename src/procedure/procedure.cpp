@@ -1,6 +1,7 @@
 #include "procedure/procedure.h"
 
 #include "display/section_output.h"
+#include "display/section_output_command.h"
 #include "editing/curve_smoothing.h"
 #include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
