@@ -1,7 +1,6 @@
 // tavrin-cli analyze2d LINE.pvs: the 2D analysis an analyst runs in the window, answered from
 // options: open the multi-curve file, "Initial model" of the 2D menu, "Inversion (2D:All data)"
 // (or "Inversion (2D)" curve by curve), "Save phase velocity curves as a Kelvotar file".
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "cli/analyze2d_ensemble.h"
 #include "cli/cli.h"
 #include "cli/json_writer.h"
+#include "cli/progress.h"
 #include "core/session.h"
 #include "display/picture_file.h"
 #include "display/section_picture.h"
@@ -55,63 +55,15 @@ constexpr const char* kHorizontalDialog = "Horizontal regularization";
 constexpr const char* kPerCurveDialog = "MASW inversion";
 const std::string kOn = "1";  // a checked box or a chosen radio option
 
-// The joint run's progress on standard error: a line per iteration, or on a terminal one bar
-// redrawn in place (other lines are written above it).
-class IterationReport {
- public:
-  explicit IterationReport(bool terminal) : terminal_(terminal) {}
-  void Show(const JointProgress& p) {
-    const std::string line = Printf("iteration %d of %d  RMSE %.2f m/s  %.1f s", p.iteration, p.iterations,
-                                    p.rms * 1000.0, p.elapsedSeconds);
-    if (!terminal_) {
-      std::cerr << line << "\n";
-      return;
-    }
-    constexpr int kWidth = 30;
-    const int filled = p.iterations > 0 ? kWidth * p.iteration / p.iterations : kWidth;
-    bar_ = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " + line;
-    std::cerr << bar_ << std::flush;
-  }
-  void Interrupt() const {
-    if (!bar_.empty()) std::cerr << "\r\x1b[K";
-  }
-  void Resume() const {
-    if (!bar_.empty()) std::cerr << bar_ << std::flush;
-  }
-  void Finish() {
-    if (!bar_.empty()) std::cerr << "\n";
-    bar_.clear();
-  }
-
- private:
-  bool terminal_;
-  std::string bar_;
-};
-
 // Answers each dialog from its own values: two dialogs share the label "Regularization = ".
-class Analyze2DHost : public CliHost {
+// The joint run drives the bar itself; the other runs' iteration lines do on a terminal.
+class Analyze2DHost : public IterationBarHost {
  public:
-  bool verbose = false;
-  IterationReport* report = nullptr;
   std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
 
   bool Edit(Form& form) override {
     formValues = answers[form.title];
     return CliHost::Edit(form);
-  }
-  void Progress(int x, int y, std::string_view text) override {
-    // The multi-curve run writes its iteration lines without the leading blank.
-    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("iter=", 0) == 0 ||
-        text.rfind("RMSE has increased", 0) == 0) {
-      if (report) report->Interrupt();
-      CliHost::Progress(x, y, text);
-      if (report) report->Resume();
-    }
-  }
-  void Message(std::string_view text) override {
-    if (report && !quiet) report->Interrupt();
-    CliHost::Message(text);
-    if (report && !quiet) report->Resume();
   }
 };
 
@@ -474,13 +426,20 @@ int RunAnalyze2D(const Args& a) {
   if (ensembleRuns > 0) CopySectionForInversion(sec, *(start = std::make_unique<SectionModel>()));
   std::vector<double> before, after;
   SectionCurveRmse(s->data, sec, before);
-  IterationReport report(isatty(STDERR_FILENO) != 0);
+  ProgressBar report(ProgressBar::Plain::kEveryStep);
   std::vector<double> history;  // pooled RMSE (km/s) of every evaluated model
   control.onIteration = [&](const JointProgress& p) {
-    report.Show(p);
+    report.Show(p.iteration, p.iterations,
+                Printf("iteration %d of %d  RMSE %.2f m/s  %.1f s", p.iteration, p.iterations, p.rms * 1000.0,
+                       p.elapsedSeconds));
     history.push_back(p.rms);
   };
-  host.report = &report;
+  host.bar = &report;
+  host.iterationBar = fit != Fit::kJoint;
+  if (a.Has("iterations")) {
+    int n = 10;
+    if (a.GetInt("iterations", n)) host.iterations = n;
+  }
   int result = 0;
   bool failed = false;
   switch (fit) {
@@ -506,7 +465,7 @@ int RunAnalyze2D(const Args& a) {
       break;
   }
   report.Finish();
-  host.report = nullptr;
+  host.bar = nullptr;
   if (result == kJointNoMemory && fit == Fit::kJoint) {
     std::cerr << "error: the line was not inverted; nothing was saved\n";
     return 1;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "cli/progress.h"
 #include "display/picture_file.h"
 #include "display/section_picture.h"
 #include "inversion/ensemble.h"
@@ -97,6 +98,14 @@ int WriteSectionEnsemble(Session& s, const SectionModel& start, const std::vecto
   const std::vector<double> sigma = CurveDeviations(sec, finalRmse);
   const auto started = std::chrono::steady_clock::now();
   SectionEnsembleResult e;
+  // The joint form counts its runs, the per-curve form its columns.
+  ProgressBar bar;
+  const bool perCurve = a.Has("per-curve");
+  const int steps = perCurve ? sec.curveCount : runs;
+  const auto progress = [&](int done) {
+    bar.Show(done, steps, Printf(perCurve ? "ensemble: %d of %d columns" : "ensemble: %d of %d runs", done, steps));
+    return true;
+  };
   if (a.Has("per-curve")) {
     // The 1D inversion of every column as "Inversion (2D)" ran it, each from its initial column.
     InversionRun run = InversionRunFrom(s.inversion, s.data);
@@ -105,10 +114,11 @@ int WriteSectionEnsemble(Session& s, const SectionModel& start, const std::vecto
     double v = 0.0;
     if (a.Has("alpha") && a.GetNumber("alpha", v)) run.alpha = v;
     if (a.Has("beta") && a.GetNumber("beta", v)) run.beta = v;
-    e = RunPerCurveEnsemble(start, s.data, run, s.inversion.options, sigma, settings);
+    e = RunPerCurveEnsemble(start, s.data, run, s.inversion.options, sigma, settings, progress);
   } else {
-    e = RunJointEnsemble(start, s.data, s.inversion.options, sigma, settings);
+    e = RunJointEnsemble(start, s.data, s.inversion.options, sigma, settings, progress);
   }
+  bar.Finish();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("# ensemble of %d runs (seed %d) in %.2f s%s\n", runs, seed, seconds,
               e.failed ? Printf(", %d failed and left out", e.failed).c_str() : "");

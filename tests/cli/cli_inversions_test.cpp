@@ -1,6 +1,7 @@
 // tavrin-cli analyze and analyze2d: the model a run ends with when its misfit rises, the N-value
 // relation fit and the inversions with free thicknesses.
 #include <gtest/gtest.h>
+#include <pty.h>
 
 #include <algorithm>
 #include <cmath>
@@ -319,6 +320,80 @@ TEST(CliAnalyze2DFitNValue, TheRelationFitsThePairedCurveAndFillsTheRest) {
   const CliRun none = RunCli(dir, {"analyze2d", line.string(), "--fit-nvalue", "--out", (dir / "none").string()});
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_NE(none.err.find("--fit-nvalue needs"), std::string::npos) << none.err;
+}
+
+// Runs the built program with standard error on a terminal (a pseudo-terminal) and standard
+// output to a file; returns what the terminal received.
+std::string TerminalErr(const TempDir& dir, const std::vector<std::string>& args) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "openpty failed";
+  std::vector<std::string> argvText{TAVRIN_CLI_PATH};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto outPath = dir / ".tty_stdout";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  posix_spawn_file_actions_addclose(&actions, master);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+  std::string text;
+  if (rc == 0) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  close(master);
+  return text;
+}
+
+// Long runs show their progress: plain lines into a file, a bar redrawn in place on a terminal,
+// nothing with --quiet.
+TEST(CliProgress, PlainLinesABarOnATerminalAndNothingWhenQuiet) {
+  TempDir dir;
+  const auto curve = dir.Write("zig.pv", ZigzagCurve());
+  const auto model = dir.Write("fdm_layers.txt", "2 150 1456.5 1.7738\n4 220 1534.2 1.7987\n0 500 1845 1.8936\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // what a plain progress line of the run starts with
+  };
+  const std::vector<Case> cases = {
+      {{"analyze", curve.string(), "--layers", "4", "--iterations", "3", "--ensemble", "4", "--out", dir.path().string()},
+       "ensemble: 4 of 4 runs"},
+      {{"fdm", model.string(), "--time", "200", "--out", (dir / "w.8hd").string()}, "time step "},
+      {{"analyze", curve.string(), "--layers", "3", "--free-thickness", "--iterations", "3", "--out",
+        dir.path().string()},
+       "iter=2 "},
+  };
+  for (const Case& c : cases) {
+    const CliRun plain = RunCli(dir, c.args);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.err.find(c.line), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find('\r'), std::string::npos);
+    std::vector<std::string> quiet = c.args;
+    quiet.push_back("--quiet");
+    const CliRun silent = RunCli(dir, quiet);
+    ASSERT_EQ(silent.exitCode, 0) << silent.err;
+    EXPECT_EQ(silent.err.find(c.line), std::string::npos) << silent.err;
+    // On a terminal: one bar, redrawn with a carriage return, its last state full.
+    const std::string tty = TerminalErr(dir, c.args);
+    EXPECT_NE(tty.find("\r\x1b[K["), std::string::npos) << tty;
+    EXPECT_NE(tty.find("[##############################]"), std::string::npos) << tty;
+  }
+  // The time steps of fdm: a line at each tenth, the last one the run's end.
+  const CliRun fdm = RunCli(dir, cases[1].args);
+  int lines = 0;
+  for (const auto& l : Lines(fdm.err)) lines += l.rfind("time step ", 0) == 0;
+  EXPECT_EQ(lines, 11) << fdm.err;
+  EXPECT_NE(fdm.err.find("time step 2000 of 2000"), std::string::npos) << fdm.err;
 }
 
 }  // namespace
