@@ -284,9 +284,12 @@ enum class Fit { kJoint, kPerCurve, kNValueRelation, kFreeThickness };
 // positions and layers, the RMSE of every curve, the run's RMSE history and its settings.
 std::string Section2DJson(const Session& s, const std::filesystem::path& line, Fit fit,
                           const std::vector<double>& before, const std::vector<double>& after,
-                          const std::vector<double>& history, double pooled) {
+                          const std::vector<double>& history, double pooled, int ensembleRuns, int seed) {
   const SectionModel& m = s.section;
   const InversionSettings& set = s.inversion;
+  // The ensemble's band, when one was run for this section.
+  std::vector<float> widths;
+  const bool band = ensembleRuns > 0 && SectionBandWidths(s, widths);
   JsonWriter j;
   j.BeginObject().Key("tavrin_version").String(kVersion).Key("file").String(line.string());
   j.Key("curves").BeginArray();
@@ -313,7 +316,13 @@ std::string Section2DJson(const Session& s, const std::filesystem::path& line, F
       j.BeginObject().Key("top_m").Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l] + 0.0f).Key("bottom_m");
       if (l == layers - 1) j.Null();
       else j.Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l + 1]);
-      j.Key("vs_mps").Float(m.columnVs[c][l] * 1000.0f).EndObject();
+      j.Key("vs_mps").Float(m.columnVs[c][l] * 1000.0f);
+      if (band && c < set.lastSectionColumns && l < set.lastSectionLayers) {
+        const std::size_t cell = static_cast<std::size_t>(c) * set.lastSectionLayers + l;
+        j.Key("vs_p05_mps").Float(set.lastSectionP05[cell] * 1000.0f).Key("vs_p95_mps").Float(set.lastSectionP95[cell] * 1000.0f);
+        j.Key("relative_width").Float(widths[cell]);
+      }
+      j.EndObject();
     }
     j.EndArray().EndObject();
   }
@@ -339,6 +348,7 @@ std::string Section2DJson(const Session& s, const std::filesystem::path& line, F
   }
   static const char* const kFits[] = {"joint", "per_curve", "nvalue_relation", "free_thickness"};
   j.Key("inversion").String(kFits[static_cast<int>(fit)]);
+  if (ensembleRuns > 0) j.Key("ensemble").Integer(ensembleRuns).Key("seed").Integer(seed);
   j.EndObject().EndObject();
   return j.Text();
 }
@@ -518,11 +528,12 @@ int RunAnalyze2D(const Args& a) {
   }
   std::printf("# saved %s\n", host.savePath->string().c_str());
   WriteSectionPictureBeside(*s, line.stem().string(), out / (line.stem().string() + "_2d_section.svg"));
+  const int band =
+      ensembleRuns > 0 ? WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string()) : 0;
   if (auto json = a.Get("json")) {
-    if (!WriteJsonFile(*json, Section2DJson(*s, line, fit, before, after, history, pooled))) return 1;
+    if (!WriteJsonFile(*json, Section2DJson(*s, line, fit, before, after, history, pooled, ensembleRuns, seed))) return 1;
   }
-  if (ensembleRuns > 0) return WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string());
-  return 0;
+  return band;
 }
 
 const Register reg({"analyze2d", kUsage,
