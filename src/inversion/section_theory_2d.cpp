@@ -169,7 +169,7 @@ std::span<const double> SectionTheory::Derivative(int column, int layer) const {
                                  points);
 }
 
-void SectionTheory::RelayMessages(Host& host) const {
+void SectionTheory::RelayMessages(Reporter& host) const {
   for (const auto& m : messages_)
     for (const auto& t : m.texts) host.Message(t);
 }
