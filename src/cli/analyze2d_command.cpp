@@ -44,14 +44,15 @@ constexpr const char* kUsage =
     "          [--alpha A] [--beta B] [--epsilon E] [--regularization R] [--horizontal H]\n"
     "          [--min-velocity V] [--max-velocity V] [--per-curve] [--previous] [--out DIR] [--verbose]\n"
     "          [--jacobian difference|analytic] [--memory-limit MB] [--ensemble N] [--seed S]\n"
-    "          [--json FILE] [--nvalue FILE.n [--distance M]] [--fit-nvalue | --free-thickness]\n"
+    "          [--json FILE] [--nvalue FILE.n [--distance M]] [--fit-nvalue | --free-thickness [--fixed-vp]]\n"
     "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs; --ensemble: the\n"
     "          5-95 % band of every cell in LINE_2d_band.csv and LINE_2d_band.svg; --nvalue adds a\n"
     "          borehole at M m along the line (default 0); --fit-nvalue fits Vs = b N^a to the\n"
     "          curves paired with a borehole (from a=0.314, b=97) and fills the other columns;\n"
     "          --free-thickness fits one velocity profile and each column's thicknesses (at most\n"
     "          7 layers); both take the Least Square Method defaults (10 iterations, alpha 0.2,\n"
-    "          beta 1, epsilon 0.1)";
+    "          beta 1, epsilon 0.1); --fixed-vp keeps the free-thickness run's Vp and density\n"
+    "          (off by default)";
 
 constexpr const char* kInitialDialog = "Initial model for inversion";
 constexpr const char* kLsmDialog = "Least Square Method";
@@ -60,15 +61,29 @@ constexpr const char* kPerCurveDialog = "MASW inversion";
 const std::string kOn = "1";  // a checked box or a chosen radio option
 
 // Answers each dialog from its own values: two dialogs share the label "Regularization = ".
-// The joint run drives the bar itself; the other runs' iteration lines do on a terminal.
+// The joint run drives the bar itself, the curve-by-curve run by the curves it has done; the
+// other runs' iteration lines do on a terminal.
 class Analyze2DHost : public IterationBarHost {
  public:
   std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
+  bool curveBar = false;
+
+  void ProgressWindowRange(int steps) override {
+    windowSteps_ = steps;
+    windowDone_ = 0;
+  }
+  void ProgressWindowStep() override {
+    ++windowDone_;
+    if (curveBar && bar) bar->Show(windowDone_, windowSteps_, Printf("curve %d of %d", windowDone_, windowSteps_));
+  }
 
   bool Edit(Form& form) override {
     formValues = answers[form.title];
     return CliHost::Edit(form);
   }
+
+ private:
+  int windowSteps_ = 0, windowDone_ = 0;
 };
 
 bool InRange(const char* name, double v, double lo, double hi) {
@@ -127,6 +142,13 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
       return false;
     }
     initial["Use N-value"] = kOn;
+  }
+  if (a.Has("fixed-vp")) {
+    if (!free) {
+      std::cerr << "error: --fixed-vp is the free-thickness run's \"Fixed Vp and density\"; it goes with --free-thickness\n";
+      return false;
+    }
+    host.answers["Velocity model"]["Fixed Vp and density"] = kOn;
   }
   if (free && a.Has("layers")) {
     int layers = 0;
@@ -263,9 +285,12 @@ enum class Fit { kJoint, kPerCurve, kNValueRelation, kFreeThickness };
 // positions and layers, the RMSE of every curve, the run's RMSE history and its settings.
 std::string Section2DJson(const Session& s, const std::filesystem::path& line, Fit fit,
                           const std::vector<double>& before, const std::vector<double>& after,
-                          const std::vector<double>& history, double pooled) {
+                          const std::vector<double>& history, double pooled, int ensembleRuns, int seed) {
   const SectionModel& m = s.section;
   const InversionSettings& set = s.inversion;
+  // The ensemble's band, when one was run for this section.
+  std::vector<float> widths;
+  const bool band = ensembleRuns > 0 && SectionBandWidths(s, widths);
   JsonWriter j;
   j.BeginObject().Key("tavrin_version").String(kVersion).Key("file").String(line.string());
   j.Key("curves").BeginArray();
@@ -292,7 +317,13 @@ std::string Section2DJson(const Session& s, const std::filesystem::path& line, F
       j.BeginObject().Key("top_m").Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l] + 0.0f).Key("bottom_m");
       if (l == layers - 1) j.Null();
       else j.Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l + 1]);
-      j.Key("vs_mps").Float(m.columnVs[c][l] * 1000.0f).EndObject();
+      j.Key("vs_mps").Float(m.columnVs[c][l] * 1000.0f);
+      if (band && c < set.lastSectionColumns && l < set.lastSectionLayers) {
+        const std::size_t cell = static_cast<std::size_t>(c) * set.lastSectionLayers + l;
+        j.Key("vs_p05_mps").Float(set.lastSectionP05[cell] * 1000.0f).Key("vs_p95_mps").Float(set.lastSectionP95[cell] * 1000.0f);
+        j.Key("relative_width").Float(widths[cell]);
+      }
+      j.EndObject();
     }
     j.EndArray().EndObject();
   }
@@ -318,6 +349,7 @@ std::string Section2DJson(const Session& s, const std::filesystem::path& line, F
   }
   static const char* const kFits[] = {"joint", "per_curve", "nvalue_relation", "free_thickness"};
   j.Key("inversion").String(kFits[static_cast<int>(fit)]);
+  if (ensembleRuns > 0) j.Key("ensemble").Integer(ensembleRuns).Key("seed").Integer(seed);
   j.EndObject().EndObject();
   return j.Text();
 }
@@ -372,7 +404,7 @@ int RunAnalyze2D(const Args& a) {
     std::cerr << "error: " << line.string() << " holds no curve\n";
     return 1;
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 0;
   std::printf("# %s: %d curves%s\n", line.string().c_str(), sec.curveCount,
               every > 1 ? Printf(" (every %d-th)", every).c_str() : "");
@@ -439,7 +471,8 @@ int RunAnalyze2D(const Args& a) {
     history.push_back(p.rms);
   };
   host.bar = &report;
-  host.iterationBar = fit != Fit::kJoint;
+  host.iterationBar = fit == Fit::kNValueRelation || fit == Fit::kFreeThickness;
+  host.curveBar = fit == Fit::kPerCurve;
   if (a.Has("iterations")) {
     int n = 10;
     if (a.GetInt("iterations", n)) host.iterations = n;
@@ -496,15 +529,17 @@ int RunAnalyze2D(const Args& a) {
   }
   std::printf("# saved %s\n", host.savePath->string().c_str());
   WriteSectionPictureBeside(*s, line.stem().string(), out / (line.stem().string() + "_2d_section.svg"));
+  const int band =
+      ensembleRuns > 0 ? WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string()) : 0;
   if (auto json = a.Get("json")) {
-    if (!WriteJsonFile(*json, Section2DJson(*s, line, fit, before, after, history, pooled))) return 1;
+    if (!WriteJsonFile(*json, Section2DJson(*s, line, fit, before, after, history, pooled, ensembleRuns, seed))) return 1;
   }
-  if (ensembleRuns > 0) return WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string());
-  return 0;
+  return band;
 }
 
 const Register reg({"analyze2d", kUsage,
-                    {"increasing", "no-fill", "per-curve", "previous", "verbose", "fit-nvalue", "free-thickness"}, RunAnalyze2D,
+                    {"increasing", "no-fill", "per-curve", "previous", "verbose", "fit-nvalue", "free-thickness", "fixed-vp"},
+                    RunAnalyze2D,
                     {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "jacobian", "out", "ensemble", "seed", "json", "nvalue", "distance"}});
 
 }  // namespace

@@ -83,16 +83,16 @@ fs::path CurveOfModel(const TempDir& dir, const std::string& name, const std::st
 }
 
 struct Layer {
-  double top, bottom, vs;  // m, m (-1: the half-space), m/s
+  double top, bottom, vs, vp, density;  // m, m (-1: the half-space), m/s, m/s, g/cm3
 };
 
 std::vector<Layer> ModelRows(const std::string& out) {
   std::vector<Layer> rows;
   for (const auto& line : LinesAfter(out, "# top_m  bottom_m     Vs_m/s")) {
     if (line.empty() || line[0] == '#') break;
-    Layer l{0, -1, 0};
-    if (std::sscanf(line.c_str(), "%lf %lf %lf", &l.top, &l.bottom, &l.vs) != 3 &&
-        std::sscanf(line.c_str(), "%lf - %lf", &l.top, &l.vs) != 2)
+    Layer l{0, -1, 0, 0, 0};
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf", &l.top, &l.bottom, &l.vs, &l.vp, &l.density) != 5 &&
+        std::sscanf(line.c_str(), "%lf - %lf %lf %lf", &l.top, &l.vs, &l.vp, &l.density) != 4)
       ADD_FAILURE() << line;
     rows.push_back(l);
   }
@@ -137,8 +137,13 @@ TEST(CliFitNValue, TheFitFindsTheRelationTheCurveWasMadeWith) {
   const std::string json = TempDir::Read(dir / "nv.json");
   EXPECT_NEAR(NumberAfter(json, "\"nvalue_relation\": {\"exponent\": "), a, 1e-5) << json;
   EXPECT_NE(json.find("\"inversion\": \"nvalue_relation\""), std::string::npos) << json;
+  // The fit converges and then overshoots once: the run stops and keeps the relation before.
   const auto history = RmseHistory(r.out);
   ASSERT_GE(history.size(), 5u);
+  ASSERT_LT(history.size(), 15u) << r.out;
+  EXPECT_NE(r.out.find(Printf("# stopped at iteration %zu: the RMSE increased", history.size() - 1)), std::string::npos)
+      << r.out;
+  EXPECT_NEAR(NumberAfter(r.out, "# final RMSE "), history[history.size() - 2], 0.002) << r.out;
   EXPECT_LT(history.back(), 0.1 * history.front());
 }
 
@@ -182,6 +187,26 @@ TEST(CliFreeThickness, TheInterfacesMoveToWhereTheCurveWasMade) {
   double h = 0;
   ASSERT_EQ(std::sscanf(layers[0].c_str(), "%lf", &h), 1);
   EXPECT_NEAR(h, rows[0].bottom, 0.011);
+  // "Fixed Vp and density": the velocities and thicknesses move, Vp and density stay those of
+  // the initial model; without it Vp follows Vs.
+  const std::vector<std::string> fixedRun{"analyze", curve.string(), "--layers", "3", "--depth", "12", "--thickness",
+                                          "identical", "--free-thickness", "--out", (dir / "fixed").string()};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = fixedRun;
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun run = RunCli(dir, args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return ModelRows(run.out);
+  };
+  const auto initial = with({"--iterations", "0"}), fixed = with({"--iterations", "5", "--fixed-vp"});
+  ASSERT_EQ(initial.size(), 3u);
+  ASSERT_EQ(fixed.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(fixed[i].vp, initial[i].vp) << i;
+    EXPECT_DOUBLE_EQ(fixed[i].density, initial[i].density) << i;
+    EXPECT_GT(std::abs(fixed[i].vs - initial[i].vs), 5.0) << i;
+    EXPECT_NE(rows[i].vp, initial[i].vp) << i;
+  }
   // More than seven layers is refused before any work.
   const CliRun many = RunCli(dir, {"analyze", curve.string(), "--layers", "8", "--free-thickness", "--out",
                                    (dir / "many").string()});
@@ -290,6 +315,14 @@ TEST(CliAnalyze2DFreeThickness, EachColumnFindsItsOwnInterfaces) {
   const CliRun many = RunCli(dir, {"analyze2d", line.string(), "--layers", "8", "--free-thickness"});
   EXPECT_EQ(many.exitCode, 2);
   EXPECT_NE(many.err.find("at most 7 layers"), std::string::npos) << many.err;
+  const CliRun fixed = RunCli(dir, {"analyze2d", line.string(), "--layers", "3", "--free-thickness", "--fixed-vp",
+                                    "--iterations", "2", "--out", (dir / "fixed").string()});
+  EXPECT_EQ(fixed.exitCode, 0) << fixed.err;
+  for (const auto& [command, input] : {std::pair{"analyze2d", line}, std::pair{"analyze", dir / "m0.txt"}}) {
+    const CliRun alone = RunCli(dir, {command, input.string(), "--fixed-vp"});
+    EXPECT_EQ(alone.exitCode, 2) << command;
+    EXPECT_NE(alone.err.find("goes with --free-thickness"), std::string::npos) << alone.err;
+  }
 }
 
 // A borehole 10 m along the line pairs with the curve at 10 m: the relation is fitted to that
@@ -360,6 +393,7 @@ std::string TerminalErr(const TempDir& dir, const std::vector<std::string>& args
 TEST(CliProgress, PlainLinesABarOnATerminalAndNothingWhenQuiet) {
   TempDir dir;
   const auto curve = dir.Write("zig.pv", ZigzagCurve());
+  const auto line = ThreeCurveLine(dir);
   const auto model = dir.Write("fdm_layers.txt", "2 150 1456.5 1.7738\n4 220 1534.2 1.7987\n0 500 1845 1.8936\n");
   struct Case {
     std::vector<std::string> args;
@@ -372,8 +406,11 @@ TEST(CliProgress, PlainLinesABarOnATerminalAndNothingWhenQuiet) {
       {{"analyze", curve.string(), "--layers", "3", "--free-thickness", "--iterations", "3", "--out",
         dir.path().string()},
        "iter=2 "},
+      {{"analyze2d", line.string(), "--layers", "3", "--per-curve", "--iterations", "2", "--out", dir.path().string()},
+       "curve 3 of 3"},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
+    c.args.insert(c.args.end(), {"--threads", "2"});
     const CliRun plain = RunCli(dir, c.args);
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_NE(plain.err.find(c.line), std::string::npos) << plain.err;
