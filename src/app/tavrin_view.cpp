@@ -19,6 +19,7 @@
 #include "app/tavrin_doc.h"
 #include "display/paint.h"
 #include "display/pointer_edit.h"
+#include "display/pointer_edit_command.h"
 #include "display/recording_canvas.h"
 #include "editing/frequency_band.h"
 #include "editing/frequency_band_command.h"
@@ -176,7 +177,7 @@ bool CTavrinView::RunHandler(int id) {
 }
 
 bool CTavrinView::BandKey(BandEditorKey key) {
-  if (s_.view.inputMode != 4 || running_) return false;
+  if (s_.view.inputMode != InputMode::kBandEditor || running_) return false;
   running_ = true;
   BandEditorKeyPress(s_, *host_, key);
   running_ = false;

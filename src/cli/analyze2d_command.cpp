@@ -1,7 +1,6 @@
 // tavrin-cli analyze2d LINE.pvs: the 2D analysis an analyst runs in the window, answered from
 // options: open the multi-curve file, "Initial model" of the 2D menu, "Inversion (2D:All data)"
 // (or "Inversion (2D)" curve by curve), "Save phase velocity curves as a Kelvotar file".
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,16 +13,20 @@
 #include "cli/analyze2d_ensemble.h"
 #include "cli/cli.h"
 #include "cli/json_writer.h"
+#include "cli/progress.h"
 #include "core/session.h"
 #include "display/picture_file.h"
 #include "display/section_picture.h"
 #include "editing/point_compaction.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/initial_model_2d_command.h"
 #include "inversion/inversion_2d.h"
+#include "inversion/inversion_2d_command.h"
 #include "inversion/multilayer_inversion.h"
 #include "inversion/multilayer_inversion_command.h"
 #include "inversion/nvalue_inversion.h"
+#include "inversion/nvalue_inversion_command.h"
 #include "inversion/section_ensemble.h"
 #include "inversion/section_theory_2d.h"
 #include "io/borehole_files.h"
@@ -40,14 +43,15 @@ constexpr const char* kUsage =
     "          [--alpha A] [--beta B] [--epsilon E] [--regularization R] [--horizontal H]\n"
     "          [--min-velocity V] [--max-velocity V] [--per-curve] [--previous] [--out DIR] [--verbose]\n"
     "          [--jacobian difference|analytic] [--memory-limit MB] [--ensemble N] [--seed S]\n"
-    "          [--json FILE] [--nvalue FILE.n [--distance M]] [--fit-nvalue | --free-thickness]\n"
+    "          [--json FILE] [--nvalue FILE.n [--distance M]] [--fit-nvalue | --free-thickness [--fixed-vp]]\n"
     "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs; --ensemble: the\n"
     "          5-95 % band of every cell in LINE_2d_band.csv and LINE_2d_band.svg; --nvalue adds a\n"
     "          borehole at M m along the line (default 0); --fit-nvalue fits Vs = b N^a to the\n"
     "          curves paired with a borehole (from a=0.314, b=97) and fills the other columns;\n"
     "          --free-thickness fits one velocity profile and each column's thicknesses (at most\n"
     "          7 layers); both take the Least Square Method defaults (10 iterations, alpha 0.2,\n"
-    "          beta 1, epsilon 0.1)";
+    "          beta 1, epsilon 0.1); --fixed-vp keeps the free-thickness run's Vp and density\n"
+    "          (off by default)";
 
 constexpr const char* kInitialDialog = "Initial model for inversion";
 constexpr const char* kLsmDialog = "Least Square Method";
@@ -55,64 +59,30 @@ constexpr const char* kHorizontalDialog = "Horizontal regularization";
 constexpr const char* kPerCurveDialog = "MASW inversion";
 const std::string kOn = "1";  // a checked box or a chosen radio option
 
-// The joint run's progress on standard error: a line per iteration, or on a terminal one bar
-// redrawn in place (other lines are written above it).
-class IterationReport {
- public:
-  explicit IterationReport(bool terminal) : terminal_(terminal) {}
-  void Show(const JointProgress& p) {
-    const std::string line = Printf("iteration %d of %d  RMSE %.2f m/s  %.1f s", p.iteration, p.iterations,
-                                    p.rms * 1000.0, p.elapsedSeconds);
-    if (!terminal_) {
-      std::cerr << line << "\n";
-      return;
-    }
-    constexpr int kWidth = 30;
-    const int filled = p.iterations > 0 ? kWidth * p.iteration / p.iterations : kWidth;
-    bar_ = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " + line;
-    std::cerr << bar_ << std::flush;
-  }
-  void Interrupt() const {
-    if (!bar_.empty()) std::cerr << "\r\x1b[K";
-  }
-  void Resume() const {
-    if (!bar_.empty()) std::cerr << bar_ << std::flush;
-  }
-  void Finish() {
-    if (!bar_.empty()) std::cerr << "\n";
-    bar_.clear();
-  }
-
- private:
-  bool terminal_;
-  std::string bar_;
-};
-
 // Answers each dialog from its own values: two dialogs share the label "Regularization = ".
-class Analyze2DHost : public CliHost {
+// The joint run drives the bar itself, the curve-by-curve run by the curves it has done; the
+// other runs' iteration lines do on a terminal.
+class Analyze2DHost : public IterationBarHost {
  public:
-  bool verbose = false;
-  IterationReport* report = nullptr;
   std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
+  bool curveBar = false;
+
+  void ProgressWindowRange(int steps) override {
+    windowSteps_ = steps;
+    windowDone_ = 0;
+  }
+  void ProgressWindowStep() override {
+    ++windowDone_;
+    if (curveBar && bar) bar->Show(windowDone_, windowSteps_, Printf("curve %d of %d", windowDone_, windowSteps_));
+  }
 
   bool Edit(Form& form) override {
     formValues = answers[form.title];
     return CliHost::Edit(form);
   }
-  void Progress(int x, int y, std::string_view text) override {
-    // The multi-curve run writes its iteration lines without the leading blank.
-    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("iter=", 0) == 0 ||
-        text.rfind("RMSE has increased", 0) == 0) {
-      if (report) report->Interrupt();
-      CliHost::Progress(x, y, text);
-      if (report) report->Resume();
-    }
-  }
-  void Message(std::string_view text) override {
-    if (report && !quiet) report->Interrupt();
-    CliHost::Message(text);
-    if (report && !quiet) report->Resume();
-  }
+
+ private:
+  int windowSteps_ = 0, windowDone_ = 0;
 };
 
 bool InRange(const char* name, double v, double lo, double hi) {
@@ -171,6 +141,13 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
       return false;
     }
     initial["Use N-value"] = kOn;
+  }
+  if (a.Has("fixed-vp")) {
+    if (!free) {
+      std::cerr << "error: --fixed-vp is the free-thickness run's \"Fixed Vp and density\"; it goes with --free-thickness\n";
+      return false;
+    }
+    host.answers["Velocity model"]["Fixed Vp and density"] = kOn;
   }
   if (free && a.Has("layers")) {
     int layers = 0;
@@ -307,9 +284,12 @@ enum class Fit { kJoint, kPerCurve, kNValueRelation, kFreeThickness };
 // positions and layers, the RMSE of every curve, the run's RMSE history and its settings.
 std::string Section2DJson(const Session& s, const std::filesystem::path& line, Fit fit,
                           const std::vector<double>& before, const std::vector<double>& after,
-                          const std::vector<double>& history, double pooled) {
+                          const std::vector<double>& history, double pooled, int ensembleRuns, int seed) {
   const SectionModel& m = s.section;
   const InversionSettings& set = s.inversion;
+  // The ensemble's band, when one was run for this section.
+  std::vector<float> widths;
+  const bool band = ensembleRuns > 0 && SectionBandWidths(s, widths);
   JsonWriter j;
   j.BeginObject().Key("tavrin_version").String(kVersion).Key("file").String(line.string());
   j.Key("curves").BeginArray();
@@ -336,7 +316,13 @@ std::string Section2DJson(const Session& s, const std::filesystem::path& line, F
       j.BeginObject().Key("top_m").Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l] + 0.0f).Key("bottom_m");
       if (l == layers - 1) j.Null();
       else j.Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l + 1]);
-      j.Key("vs_mps").Float(m.columnVs[c][l] * 1000.0f).EndObject();
+      j.Key("vs_mps").Float(m.columnVs[c][l] * 1000.0f);
+      if (band && c < set.lastSectionColumns && l < set.lastSectionLayers) {
+        const std::size_t cell = static_cast<std::size_t>(c) * set.lastSectionLayers + l;
+        j.Key("vs_p05_mps").Float(set.lastSectionP05[cell] * 1000.0f).Key("vs_p95_mps").Float(set.lastSectionP95[cell] * 1000.0f);
+        j.Key("relative_width").Float(widths[cell]);
+      }
+      j.EndObject();
     }
     j.EndArray().EndObject();
   }
@@ -362,6 +348,7 @@ std::string Section2DJson(const Session& s, const std::filesystem::path& line, F
   }
   static const char* const kFits[] = {"joint", "per_curve", "nvalue_relation", "free_thickness"};
   j.Key("inversion").String(kFits[static_cast<int>(fit)]);
+  if (ensembleRuns > 0) j.Key("ensemble").Integer(ensembleRuns).Key("seed").Integer(seed);
   j.EndObject().EndObject();
   return j.Text();
 }
@@ -416,7 +403,7 @@ int RunAnalyze2D(const Args& a) {
     std::cerr << "error: " << line.string() << " holds no curve\n";
     return 1;
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 0;
   std::printf("# %s: %d curves%s\n", line.string().c_str(), sec.curveCount,
               every > 1 ? Printf(" (every %d-th)", every).c_str() : "");
@@ -474,13 +461,21 @@ int RunAnalyze2D(const Args& a) {
   if (ensembleRuns > 0) CopySectionForInversion(sec, *(start = std::make_unique<SectionModel>()));
   std::vector<double> before, after;
   SectionCurveRmse(s->data, sec, before);
-  IterationReport report(isatty(STDERR_FILENO) != 0);
+  ProgressBar report(ProgressBar::Plain::kEveryStep);
   std::vector<double> history;  // pooled RMSE (km/s) of every evaluated model
   control.onIteration = [&](const JointProgress& p) {
-    report.Show(p);
+    report.Show(p.iteration, p.iterations,
+                Printf("iteration %d of %d  RMSE %.2f m/s  %.1f s", p.iteration, p.iterations, p.rms * 1000.0,
+                       p.elapsedSeconds));
     history.push_back(p.rms);
   };
-  host.report = &report;
+  host.bar = &report;
+  host.iterationBar = fit == Fit::kNValueRelation || fit == Fit::kFreeThickness;
+  host.curveBar = fit == Fit::kPerCurve;
+  if (a.Has("iterations")) {
+    int n = 10;
+    if (a.GetInt("iterations", n)) host.iterations = n;
+  }
   int result = 0;
   bool failed = false;
   switch (fit) {
@@ -506,7 +501,7 @@ int RunAnalyze2D(const Args& a) {
       break;
   }
   report.Finish();
-  host.report = nullptr;
+  host.bar = nullptr;
   if (result == kJointNoMemory && fit == Fit::kJoint) {
     std::cerr << "error: the line was not inverted; nothing was saved\n";
     return 1;
@@ -533,15 +528,17 @@ int RunAnalyze2D(const Args& a) {
   }
   std::printf("# saved %s\n", host.savePath->string().c_str());
   WriteSectionPictureBeside(*s, line.stem().string(), out / (line.stem().string() + "_2d_section.svg"));
+  const int band =
+      ensembleRuns > 0 ? WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string()) : 0;
   if (auto json = a.Get("json")) {
-    if (!WriteJsonFile(*json, Section2DJson(*s, line, fit, before, after, history, pooled))) return 1;
+    if (!WriteJsonFile(*json, Section2DJson(*s, line, fit, before, after, history, pooled, ensembleRuns, seed))) return 1;
   }
-  if (ensembleRuns > 0) return WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string());
-  return 0;
+  return band;
 }
 
 const Register reg({"analyze2d", kUsage,
-                    {"increasing", "no-fill", "per-curve", "previous", "verbose", "fit-nvalue", "free-thickness"}, RunAnalyze2D,
+                    {"increasing", "no-fill", "per-curve", "previous", "verbose", "fit-nvalue", "free-thickness", "fixed-vp"},
+                    RunAnalyze2D,
                     {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "jacobian", "out", "ensemble", "seed", "json", "nvalue", "distance"}});
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "cli/cli.h"
 #include "cli/json_writer.h"
+#include "cli/progress.h"
 #include "core/conversions.h"
 #include "core/session.h"
 #include "display/svg_export.h"
@@ -24,11 +25,13 @@
 #include "interpretation/site_numbers.h"
 #include "inversion/ensemble.h"
 #include "inversion/initial_model.h"
+#include "inversion/initial_model_command.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion1d_command.h"
 #include "inversion/multilayer_inversion.h"
 #include "inversion/multilayer_inversion_command.h"
 #include "inversion/nvalue_inversion.h"
+#include "inversion/nvalue_inversion_command.h"
 #include "io/borehole_files.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
@@ -48,32 +51,24 @@ constexpr const char* kUsage =
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
     "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--jacobian difference|analytic]\n"
     "          [--out DIR] [--verbose] [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
-    "          [--fit-nvalue FILE.n | --free-thickness]\n"
+    "          [--fit-nvalue FILE.n | --free-thickness [--fixed-vp]]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst; several curves run\n"
     "          side by side (one thread each), each into DIR/CURVE/, with a summary table;\n"
     "          --fit-nvalue fits Vs = b N^a to the curve over the N-value layers of FILE.n (from\n"
     "          a=0.314, b=97; Least Square Method defaults: 10 iterations, alpha 0.2, beta 1,\n"
     "          epsilon 0.1); --free-thickness fits the thicknesses as well (2 to 7 layers, same\n"
-    "          defaults, perturbation 1e-4)";
+    "          defaults, perturbation 1e-4; --fixed-vp keeps Vp and density as the initial model\n"
+    "          has them, off by default)";
 
-const std::vector<std::string> kFlags = {"old", "increasing", "robust", "quality", "verbose", "free-thickness"};
+const std::vector<std::string> kFlags = {"old",     "increasing",     "robust",  "quality",
+                                         "verbose", "free-thickness", "fixed-vp"};
 
 // Which inversion the run makes: of the velocities, of the N-value relation, or of the
 // velocities and thicknesses.
 enum class Fit { kVelocities, kNValueRelation, kFreeThickness };
 
-// Shows the iteration lines of the inversion; every other progress text only with --verbose.
-class AnalyzeHost : public CliHost {
- public:
-  bool verbose = false;
-  bool misfitRose = false;  // the run stopped because the RMSE increased
-  void Progress(int x, int y, std::string_view text) override {
-    const bool rose = text.rfind("RMSE has increased", 0) == 0;
-    misfitRose = misfitRose || rose;
-    // The free-thickness runs write their iteration lines without the leading blank.
-    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("iter=", 0) == 0 || rose) CliHost::Progress(x, y, text);
-  }
-};
+// The iteration lines, a bar on a terminal; every other progress text only with --verbose.
+using AnalyzeHost = IterationBarHost;
 
 // One layer of a true model: top, bottom (m; bottom < 0 for the half-space), Vs (m/s).
 struct TrueLayer {
@@ -168,6 +163,13 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       return false;
     }
   }
+  if (a.Has("fixed-vp")) {
+    if (!a.Has("free-thickness")) {
+      std::cerr << "error: --fixed-vp is the free-thickness run's \"Fixed Vp and density\"; it goes with --free-thickness\n";
+      return false;
+    }
+    f["Fixed Vp and density"] = kOn;
+  }
   if (a.Has("free-thickness")) {
     if (layers > kMaxFreeLayers) {
       std::cerr << "error: --free-thickness inverts at most " << kMaxFreeLayers << " layers\n";
@@ -187,6 +189,7 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       return false;
     }
     f["Iteration = "] = std::to_string(iterations);
+    host.iterations = iterations;
   }
   const std::pair<const char*, const char*> numbers[] = {
       {"alpha", "Alpha = "}, {"beta", "Beta = "}, {"epsilon", "ε = "}, {"regularization", "Regularization = "}};
@@ -522,6 +525,8 @@ int RunAnalyze(const Args& a) {
   if (!a.Has("depth")) SuggestDepthFor(s->data);
   const auto start = std::make_unique<AnalysisData>(s->data);  // the ensemble starts where the run did
   int result = 0;
+  ProgressBar bar(ProgressBar::Plain::kEveryStep);
+  host.bar = &bar;
   if (fit == Fit::kNValueRelation) {
     if (!NValueInversionEnabled(*s)) {
       std::cerr << "error: the initial model did not come from the N-values of " << *a.Get("fit-nvalue") << "\n";
@@ -540,6 +545,8 @@ int RunAnalyze(const Args& a) {
   } else {
     result = InversionCommand(*s, host);
   }
+  bar.Finish();
+  host.bar = nullptr;
   if (result < 0) {
     std::cerr << "error: the inversion failed (error=" << result
               << "): the dispersion curve of a trial model could not be computed\n";
@@ -560,7 +567,10 @@ int RunAnalyze(const Args& a) {
     settings.runs = ensembleRuns;
     settings.seed = static_cast<std::uint64_t>(seed);
     const std::vector<double> sigma = FileDeviations(curve, *start, finalRms);
-    ensemble = RunEnsemble(*start, InversionRunFrom(s->inversion, s->data), s->inversion.options, sigma, settings);
+    ProgressBar runs;
+    ensemble = RunEnsemble(*start, InversionRunFrom(s->inversion, s->data), s->inversion.options, sigma, settings,
+                           [&](int done) { runs.Show(done, ensembleRuns, Printf("ensemble: %d of %d runs", done, ensembleRuns)); });
+    runs.Finish();
     if (ensemble.vs.empty()) {
       std::cerr << "error: every run of the ensemble failed\n";
       return 1;

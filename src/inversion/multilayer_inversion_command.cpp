@@ -13,6 +13,7 @@
 #include "inversion/inversion_texts.h"
 #include "inversion/multilayer_inversion.h"
 #include "inversion/nvalue_inversion.h"
+#include "inversion/nvalue_inversion_command.h"
 
 namespace tavrin {
 
@@ -99,7 +100,7 @@ int FinishFreeLayerCommand(Session& s, Host& host, int result) {
     // The curve on show is the final model's, at the points now loaded.
     s.data.theoryPointCount = s.data.pointCount;
     TheoryOfFinalModel(s.data);
-    s.view.displayMode = 3;
+    s.view.displayMode = DisplayMode::kCurves;
     host.Redraw();
   }
   return result;
@@ -108,7 +109,9 @@ int FinishFreeLayerCommand(Session& s, Host& host, int result) {
 }  // namespace
 
 bool MultiLayerInversionEnabled(const Session& s) { return s.data.layerCount > 0; }
-bool MultiCurveInversionEnabled(const Session& s) { return s.data.dataKind == 2 && s.data.layerCount > 0; }
+bool MultiCurveInversionEnabled(const Session& s) {
+  return s.data.dataKind == DataKind::kSection && s.data.layerCount > 0;
+}
 
 int MultiLayerInversionCommand(Session& s, Host& host) {
   ProfileToSolver(s.data);

@@ -1,17 +1,22 @@
 #include "procedure/procedure.h"
 
 #include "display/section_output.h"
+#include "display/section_output_command.h"
 #include "editing/curve_smoothing.h"
 #include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
 #include "editing/frequency_band_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/initial_model_2d_command.h"
+#include "inversion/initial_model_command.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion1d_command.h"
 #include "inversion/inversion_2d.h"
+#include "inversion/inversion_2d_command.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/nvalue_inversion.h"
+#include "inversion/nvalue_inversion_command.h"
 #include "io/borehole_files.h"
 #include "io/section_file.h"
 #include "io/xml_result_file.h"
@@ -47,7 +52,7 @@ int ProcedureCommands::NValueInversion2D(Session& s, Host& host) {
     return result;
   }
   s.data.theoryValid = 1;
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return result;
 }
@@ -155,7 +160,7 @@ void Procedure2DN::RunStep(Session& s, Host& host, ProcedureCommands& commands) 
       commands.StartBandEditor(s, host);
       stepIndex = 2;
       s.view.showTheory = 0;
-      s.view.displayMode = 3;
+      s.view.displayMode = DisplayMode::kCurves;
       host.Redraw();
       break;
     case 2:
@@ -227,7 +232,7 @@ bool ProcedureKey(Session& s, Host& host, ProcedureKeyCode key, ProcedureWindow&
   if (c.active != 1) return false;
   switch (key) {
     case ProcedureKeyCode::Return:
-      if (s.view.inputMode == 4) return false;
+      if (s.view.inputMode == InputMode::kBandEditor) return false;
       AdvanceProcedure(s, host);
       break;
     case ProcedureKeyCode::ShiftDown:

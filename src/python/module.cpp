@@ -21,9 +21,12 @@
 #include "inversion/ensemble.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/initial_model_2d_command.h"
+#include "inversion/initial_model_command.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion1d_command.h"
 #include "inversion/inversion_2d.h"
+#include "inversion/inversion_2d_command.h"
 #include "inversion/section_theory_2d.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
@@ -823,7 +826,7 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
   if (OpenSectionCommand(*s, host) < 0) throw py::value_error(file.string() + " cannot be read as a multi-curve file");
   SectionModel& sec = s->section;
   if (sec.curveCount < 1) throw py::value_error(file.string() + " holds no curve");
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 0;
   int result = 0;
   std::vector<double> before, after;

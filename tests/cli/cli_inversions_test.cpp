@@ -1,6 +1,7 @@
 // tavrin-cli analyze and analyze2d: the model a run ends with when its misfit rises, the N-value
 // relation fit and the inversions with free thicknesses.
 #include <gtest/gtest.h>
+#include <pty.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,16 +83,16 @@ fs::path CurveOfModel(const TempDir& dir, const std::string& name, const std::st
 }
 
 struct Layer {
-  double top, bottom, vs;  // m, m (-1: the half-space), m/s
+  double top, bottom, vs, vp, density;  // m, m (-1: the half-space), m/s, m/s, g/cm3
 };
 
 std::vector<Layer> ModelRows(const std::string& out) {
   std::vector<Layer> rows;
   for (const auto& line : LinesAfter(out, "# top_m  bottom_m     Vs_m/s")) {
     if (line.empty() || line[0] == '#') break;
-    Layer l{0, -1, 0};
-    if (std::sscanf(line.c_str(), "%lf %lf %lf", &l.top, &l.bottom, &l.vs) != 3 &&
-        std::sscanf(line.c_str(), "%lf - %lf", &l.top, &l.vs) != 2)
+    Layer l{0, -1, 0, 0, 0};
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf", &l.top, &l.bottom, &l.vs, &l.vp, &l.density) != 5 &&
+        std::sscanf(line.c_str(), "%lf - %lf %lf %lf", &l.top, &l.vs, &l.vp, &l.density) != 4)
       ADD_FAILURE() << line;
     rows.push_back(l);
   }
@@ -136,8 +137,13 @@ TEST(CliFitNValue, TheFitFindsTheRelationTheCurveWasMadeWith) {
   const std::string json = TempDir::Read(dir / "nv.json");
   EXPECT_NEAR(NumberAfter(json, "\"nvalue_relation\": {\"exponent\": "), a, 1e-5) << json;
   EXPECT_NE(json.find("\"inversion\": \"nvalue_relation\""), std::string::npos) << json;
+  // The fit converges and then overshoots once: the run stops and keeps the relation before.
   const auto history = RmseHistory(r.out);
   ASSERT_GE(history.size(), 5u);
+  ASSERT_LT(history.size(), 15u) << r.out;
+  EXPECT_NE(r.out.find(Printf("# stopped at iteration %zu: the RMSE increased", history.size() - 1)), std::string::npos)
+      << r.out;
+  EXPECT_NEAR(NumberAfter(r.out, "# final RMSE "), history[history.size() - 2], 0.002) << r.out;
   EXPECT_LT(history.back(), 0.1 * history.front());
 }
 
@@ -181,6 +187,26 @@ TEST(CliFreeThickness, TheInterfacesMoveToWhereTheCurveWasMade) {
   double h = 0;
   ASSERT_EQ(std::sscanf(layers[0].c_str(), "%lf", &h), 1);
   EXPECT_NEAR(h, rows[0].bottom, 0.011);
+  // "Fixed Vp and density": the velocities and thicknesses move, Vp and density stay those of
+  // the initial model; without it Vp follows Vs.
+  const std::vector<std::string> fixedRun{"analyze", curve.string(), "--layers", "3", "--depth", "12", "--thickness",
+                                          "identical", "--free-thickness", "--out", (dir / "fixed").string()};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = fixedRun;
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun run = RunCli(dir, args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return ModelRows(run.out);
+  };
+  const auto initial = with({"--iterations", "0"}), fixed = with({"--iterations", "5", "--fixed-vp"});
+  ASSERT_EQ(initial.size(), 3u);
+  ASSERT_EQ(fixed.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(fixed[i].vp, initial[i].vp) << i;
+    EXPECT_DOUBLE_EQ(fixed[i].density, initial[i].density) << i;
+    EXPECT_GT(std::abs(fixed[i].vs - initial[i].vs), 5.0) << i;
+    EXPECT_NE(rows[i].vp, initial[i].vp) << i;
+  }
   // More than seven layers is refused before any work.
   const CliRun many = RunCli(dir, {"analyze", curve.string(), "--layers", "8", "--free-thickness", "--out",
                                    (dir / "many").string()});
@@ -289,6 +315,14 @@ TEST(CliAnalyze2DFreeThickness, EachColumnFindsItsOwnInterfaces) {
   const CliRun many = RunCli(dir, {"analyze2d", line.string(), "--layers", "8", "--free-thickness"});
   EXPECT_EQ(many.exitCode, 2);
   EXPECT_NE(many.err.find("at most 7 layers"), std::string::npos) << many.err;
+  const CliRun fixed = RunCli(dir, {"analyze2d", line.string(), "--layers", "3", "--free-thickness", "--fixed-vp",
+                                    "--iterations", "2", "--out", (dir / "fixed").string()});
+  EXPECT_EQ(fixed.exitCode, 0) << fixed.err;
+  for (const auto& [command, input] : {std::pair{"analyze2d", line}, std::pair{"analyze", dir / "m0.txt"}}) {
+    const CliRun alone = RunCli(dir, {command, input.string(), "--fixed-vp"});
+    EXPECT_EQ(alone.exitCode, 2) << command;
+    EXPECT_NE(alone.err.find("goes with --free-thickness"), std::string::npos) << alone.err;
+  }
 }
 
 // A borehole 10 m along the line pairs with the curve at 10 m: the relation is fitted to that
@@ -319,6 +353,84 @@ TEST(CliAnalyze2DFitNValue, TheRelationFitsThePairedCurveAndFillsTheRest) {
   const CliRun none = RunCli(dir, {"analyze2d", line.string(), "--fit-nvalue", "--out", (dir / "none").string()});
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_NE(none.err.find("--fit-nvalue needs"), std::string::npos) << none.err;
+}
+
+// Runs the built program with standard error on a terminal (a pseudo-terminal) and standard
+// output to a file; returns what the terminal received.
+std::string TerminalErr(const TempDir& dir, const std::vector<std::string>& args) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "openpty failed";
+  std::vector<std::string> argvText{TAVRIN_CLI_PATH};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto outPath = dir / ".tty_stdout";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  posix_spawn_file_actions_addclose(&actions, master);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+  std::string text;
+  if (rc == 0) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  close(master);
+  return text;
+}
+
+// Long runs show their progress: plain lines into a file, a bar redrawn in place on a terminal,
+// nothing with --quiet.
+TEST(CliProgress, PlainLinesABarOnATerminalAndNothingWhenQuiet) {
+  TempDir dir;
+  const auto curve = dir.Write("zig.pv", ZigzagCurve());
+  const auto line = ThreeCurveLine(dir);
+  const auto model = dir.Write("fdm_layers.txt", "2 150 1456.5 1.7738\n4 220 1534.2 1.7987\n0 500 1845 1.8936\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // what a plain progress line of the run starts with
+  };
+  const std::vector<Case> cases = {
+      {{"analyze", curve.string(), "--layers", "4", "--iterations", "3", "--ensemble", "4", "--out", dir.path().string()},
+       "ensemble: 4 of 4 runs"},
+      {{"fdm", model.string(), "--time", "200", "--out", (dir / "w.8hd").string()}, "time step "},
+      {{"analyze", curve.string(), "--layers", "3", "--free-thickness", "--iterations", "3", "--out",
+        dir.path().string()},
+       "iter=2 "},
+      {{"analyze2d", line.string(), "--layers", "3", "--per-curve", "--iterations", "2", "--out", dir.path().string()},
+       "curve 3 of 3"},
+  };
+  for (Case c : cases) {
+    c.args.insert(c.args.end(), {"--threads", "2"});
+    const CliRun plain = RunCli(dir, c.args);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.err.find(c.line), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find('\r'), std::string::npos);
+    std::vector<std::string> quiet = c.args;
+    quiet.push_back("--quiet");
+    const CliRun silent = RunCli(dir, quiet);
+    ASSERT_EQ(silent.exitCode, 0) << silent.err;
+    EXPECT_EQ(silent.err.find(c.line), std::string::npos) << silent.err;
+    // On a terminal: one bar, redrawn with a carriage return, its last state full.
+    const std::string tty = TerminalErr(dir, c.args);
+    EXPECT_NE(tty.find("\r\x1b[K["), std::string::npos) << tty;
+    EXPECT_NE(tty.find("[##############################]"), std::string::npos) << tty;
+  }
+  // The time steps of fdm: a line at each tenth, the last one the run's end.
+  const CliRun fdm = RunCli(dir, cases[1].args);
+  int lines = 0;
+  for (const auto& l : Lines(fdm.err)) lines += l.rfind("time step ", 0) == 0;
+  EXPECT_EQ(lines, 11) << fdm.err;
+  EXPECT_NE(fdm.err.find("time step 2000 of 2000"), std::string::npos) << fdm.err;
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST(CliAnalyze2DEnsemble, WritesTheBandOfEveryCellAndItsPictureAndRepeatsForASe
   const auto pvs = dir.Write("line.pvs", ThreeCurveLine());
   const auto run = [&](const std::string& out, const std::string& seed) {
     return RunCli(dir, {"analyze2d", pvs.string(), "--layers", "5", "--iterations", "3", "--jacobian", "analytic",
-                        "--ensemble", "6", "--seed", seed, "--out", (dir / out).string()});
+                        "--ensemble", "6", "--seed", seed, "--out", (dir / out).string(), "--json",
+                        (dir / out / "line.json").string()});
   };
   const CliRun r = run("a", "3");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -70,6 +71,11 @@ TEST(CliAnalyze2DEnsemble, WritesTheBandOfEveryCellAndItsPictureAndRepeatsForASe
     EXPECT_GT(b.p95, b.p05) << b.curve << " " << b.layer;  // noisy curves give a band
     EXPECT_NEAR(b.width, (b.p95 - b.p05) / b.p50, 1e-3) << b.curve << " " << b.layer;
   }
+  // The JSON result carries each layer's band and the ensemble's settings.
+  const std::string json = TempDir::Read(dir / "a" / "line.json");
+  EXPECT_NE(json.find("\"vs_p05_mps\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"vs_p95_mps\""), std::string::npos);
+  EXPECT_NE(json.find("\"ensemble\": 6"), std::string::npos) << json;
   const std::string svg = TempDir::Read(dir / "a" / "line_2d_band.svg");
   EXPECT_NE(svg.find("relative width of the 5-95 % band"), std::string::npos);
   EXPECT_NE(svg.find("5-95 % band / median (%)"), std::string::npos);
@@ -78,11 +84,41 @@ TEST(CliAnalyze2DEnsemble, WritesTheBandOfEveryCellAndItsPictureAndRepeatsForASe
   EXPECT_EQ(TempDir::Read(dir / "b" / "line_2d_band.csv"), csv);
   ASSERT_EQ(run("c", "4").exitCode, 0);
   EXPECT_NE(TempDir::Read(dir / "c" / "line_2d_band.csv"), csv);
+  // plot draws the same picture from the saved section and the table.
+  const auto drawn = dir.path() / "band.svg";
+  const CliRun plot = RunCli(dir, {"plot", (dir / "a" / "line_2d.pvs").string(), "--mode", "section", "--band",
+                                   (dir / "a" / "line_2d_band.csv").string(), "--out", drawn.string()});
+  ASSERT_EQ(plot.exitCode, 0) << plot.err;
+  // (the line named after the saved file)
+  std::string redrawn = TempDir::Read(drawn);
+  const auto named = redrawn.find("Line ID=line_2d");
+  ASSERT_NE(named, std::string::npos);
+  redrawn.erase(named + 12, 3);
+  EXPECT_TRUE(redrawn == svg);
+  // Rows naming no cell of the section, or unreadable, are skipped and counted; a table
+  // without its header is refused.
+  const auto odd = dir.Write("odd.csv", "# hand-made\ncurve,layer,relative_width\n0,1,0.2\n2,5,0.1\n3,1,0.5\n"
+                                        "1,0,0.3\n1,x,0.3\n1,2,\n");
+  const CliRun skipped = RunCli(dir, {"plot", (dir / "a" / "line_2d.pvs").string(), "--mode", "section", "--band",
+                                      odd.string(), "--out", (dir.path() / "odd.svg").string()});
+  ASSERT_EQ(skipped.exitCode, 0) << skipped.err;
+  EXPECT_NE(skipped.err.find("3 rows skipped"), std::string::npos) << skipped.err;
+  const auto headless = dir.Write("headless.csv", "0,1,0.2\n");
+  const CliRun refused = RunCli(dir, {"plot", (dir / "a" / "line_2d.pvs").string(), "--mode", "section", "--band",
+                                      headless.string(), "--out", (dir.path() / "no.svg").string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("no header line with the columns curve, layer and relative_width"), std::string::npos)
+      << refused.err;
   // Without --ensemble there is no band.
   EXPECT_FALSE(std::filesystem::exists(dir / "line_2d_band.csv"));
   const CliRun bad = RunCli(dir, {"analyze2d", pvs.string(), "--ensemble", "-2", "--out", (dir / "d").string()});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("--ensemble must lie between 0 and 10000"), std::string::npos) << bad.err;
+  const CliRun mixed = RunCli(dir, {"analyze2d", pvs.string(), "--ensemble", "4", "--free-thickness", "--out",
+                                    (dir / "e").string()});
+  EXPECT_EQ(mixed.exitCode, 2);
+  EXPECT_NE(mixed.err.find("--ensemble goes with the velocity inversions, not with --free-thickness"), std::string::npos)
+      << mixed.err;
 }
 
 }  // namespace
