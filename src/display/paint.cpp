@@ -15,23 +15,24 @@ namespace {
 void PaintShown(const Session& s, ShownData& shown, Canvas& canvas, const PaintContext& ctx) {
   Painter p(canvas);
   AnalysisData& d = *shown.data;
-  const int mode = s.view.displayMode;
-  if (mode == 0) DrawWaveforms(p, s.scales, s.view.waveformGain, ctx.waveforms);
-  if (mode == 3) {
+  const DisplayMode mode = s.view.displayMode;
+  if (mode == DisplayMode::kWaveforms) DrawWaveforms(p, s.scales, s.view.waveformGain, ctx.waveforms);
+  if (mode == DisplayMode::kCurves) {
     ColourTable colours;
     // The neighbour and all-curves plots draw section curves; in a single-curve analysis they
     // would replace the curve under analysis by whatever section is still in memory.
-    const int style = d.dataKind == 2 ? s.view.curvePlotStyle : 0;
-    if (style == 1)
+    const CurvePlotStyle style =
+        d.dataKind == DataKind::kSection ? s.view.curvePlotStyle : CurvePlotStyle::kCurrent;
+    if (style == CurvePlotStyle::kWithNeighbours)
       DrawNeighbourCurves(s, d, p, ctx, colours);
-    else if (style == 2)
+    else if (style == CurvePlotStyle::kAll)
       DrawAllCurves(s, d, p, ctx, colours);
     else
       DrawCurvePlot(s, d, p, ctx, true, 0.0f, colours.curveColour(0));
-    if (s.view.inputMode == 4) DrawBandEditor(s, p, s.bandEditor.phase);
+    if (s.view.inputMode == InputMode::kBandEditor) DrawBandEditor(s, p, s.bandEditor.phase);
   }
-  if (mode >= 4 && mode <= 6) DrawModelPlot(s, shown, p, ctx);
-  if (ctx.procedureActive && s.view.inputMode == 0 && ctx.procedurePrompt) ctx.procedurePrompt(canvas);
+  if (mode >= DisplayMode::kModel && mode <= DisplayMode::kInitialModel) DrawModelPlot(s, shown, p, ctx);
+  if (ctx.procedureActive && s.view.inputMode == InputMode::kNone && ctx.procedurePrompt) ctx.procedurePrompt(canvas);
 }
 
 }  // namespace
@@ -47,17 +48,17 @@ void Paint(const Session& s, Canvas& canvas, const PaintContext& ctx) {
 void KeepShownData(Session& s) {
   AnalysisData& d = s.data;
   const SectionModel& sec = s.section;
-  const int mode = s.view.displayMode;
-  const bool section = d.dataKind == 2;
+  const DisplayMode mode = s.view.displayMode;
+  const bool section = d.dataKind == DataKind::kSection;
   const bool currentExists = d.currentCurve >= 0 && d.currentCurve < sec.curveCount;
-  if (mode == 3) {
-    const int style = section ? s.view.curvePlotStyle : 0;
+  if (mode == DisplayMode::kCurves) {
+    const CurvePlotStyle style = section ? s.view.curvePlotStyle : CurvePlotStyle::kCurrent;
     // The neighbour plot ends on the current curve; the all-curves plot shows no single curve,
     // so the table keeps the one it holds (and its theory).
-    if (style == 1) {
+    if (style == CurvePlotStyle::kWithNeighbours) {
       if (currentExists) LoadCurve(d, sec, d.currentCurve);
-    } else if (style != 2) {
-      if (section && s.view.curvePlotStyle == 0) LoadCurvePoints(d, sec, d.currentCurve);
+    } else if (style != CurvePlotStyle::kAll) {
+      if (section && s.view.curvePlotStyle == CurvePlotStyle::kCurrent) LoadCurvePoints(d, sec, d.currentCurve);
       // A curve without its own frequencies is shown at the regular ones.
       const bool drawn = d.syntheticModel != 1 || (d.theoryValid == 1 && s.view.showTheory == 1);
       if (d.dataLoaded == 0 && drawn)
@@ -65,11 +66,12 @@ void KeepShownData(Session& s) {
           d.frequency[i] = d.firstFrequency + i * d.frequencyStep;
     }
   }
-  if (mode < 4 || mode > 6) return;
-  if (mode == 4) DepthsFromSolver(d);
-  if ((mode == 4 || mode == 6) && section) LoadCurve(d, sec, d.currentCurve);
-  if (s.view.showPVelocity == 1 && std::clamp(d.layerCount, 0, kMaxProfileLayers) > 0) ProfileVp(d);
-  if (s.view.showNValue == 1 && section && sec.nProfileCount > 0)
+  if (mode < DisplayMode::kModel || mode > DisplayMode::kInitialModel) return;
+  if (mode == DisplayMode::kModel) DepthsFromSolver(d);
+  if ((mode == DisplayMode::kModel || mode == DisplayMode::kInitialModel) && section)
+    LoadCurve(d, sec, d.currentCurve);
+  if (s.view.showPVelocity && std::clamp(d.layerCount, 0, kMaxProfileLayers) > 0) ProfileVp(d);
+  if (s.view.showNValue && section && sec.nProfileCount > 0)
     AssociateNValueProfile(sec, d.currentCurve, s.view.nValueOverlay);
 }
 

@@ -36,8 +36,8 @@ std::string Picture(const Session& s) {
 struct Case {
   const char* name;
   bool section;
-  int mode;
-  int style;
+  DisplayMode mode;
+  CurvePlotStyle style;
   bool vp;
   bool nValue;
 };
@@ -46,10 +46,14 @@ struct Case {
 // models of modes 4 to 6, the P velocities and the borehole of the current curve.
 TEST(PaintState, PaintingTwiceDrawsTheSamePictureAndLeavesTheSessionAsItWas) {
   const Case cases[] = {
-      {"single curve", false, 3, 0, false, false}, {"section curve", true, 3, 0, false, false},
-      {"neighbours", true, 3, 1, false, false},    {"all curves", true, 3, 2, false, false},
-      {"model", false, 4, 0, true, false},         {"section model", true, 4, 0, true, true},
-      {"all models", true, 5, 0, true, true},      {"initial model", true, 6, 0, false, true},
+      {"single curve", false, DisplayMode::kCurves, CurvePlotStyle::kCurrent, false, false},
+      {"section curve", true, DisplayMode::kCurves, CurvePlotStyle::kCurrent, false, false},
+      {"neighbours", true, DisplayMode::kCurves, CurvePlotStyle::kWithNeighbours, false, false},
+      {"all curves", true, DisplayMode::kCurves, CurvePlotStyle::kAll, false, false},
+      {"model", false, DisplayMode::kModel, CurvePlotStyle::kCurrent, true, false},
+      {"section model", true, DisplayMode::kModel, CurvePlotStyle::kCurrent, true, true},
+      {"all models", true, DisplayMode::kAllModels, CurvePlotStyle::kCurrent, true, true},
+      {"initial model", true, DisplayMode::kInitialModel, CurvePlotStyle::kCurrent, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,8 +79,8 @@ TEST(PaintState, PaintingTwiceDrawsTheSamePictureAndLeavesTheSessionAsItWas) {
     s->data.depth[1] = 0.5f;
     s->view.displayMode = c.mode;
     s->view.curvePlotStyle = c.style;
-    s->view.showPVelocity = c.vp ? 1 : -1;
-    s->view.showNValue = c.nValue ? 1 : -1;
+    s->view.showPVelocity = c.vp;
+    s->view.showNValue = c.nValue;
 
     const std::string before = State(*s);
 
@@ -99,12 +103,12 @@ TEST(PaintState, TheViewKeepsTheCurveOnThePage) {
   test::SetSection(*s, 3);
   s->data.currentCurve = 2;
   s->data.pointCount = 1;
-  s->view.displayMode = 3;
-  s->view.curvePlotStyle = 0;
+  s->view.displayMode = DisplayMode::kCurves;
+  s->view.curvePlotStyle = CurvePlotStyle::kCurrent;
   KeepShownData(*s);
   EXPECT_EQ(s->data.pointCount, 3);
   EXPECT_FLOAT_EQ(s->data.observedVelocity[0], 0.12f);  // 120 m/s of curve 2
-  s->view.displayMode = 4;
+  s->view.displayMode = DisplayMode::kModel;
   s->data.currentCurve = 1;
   KeepShownData(*s);
   EXPECT_FLOAT_EQ(s->data.depth[1], 0.005f);  // curve 1's column: 5 m
