@@ -6,6 +6,7 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "inversion/inversion_texts.h"
+#include "io/diagnostic_file.h"
 #include "platform/form.h"
 #include "platform/text_output.h"
 
@@ -149,9 +150,9 @@ void NValueVelocities(const NValueProfile& profile, AnalysisData& d, std::string
 
 namespace {
 
-void WriteDiagnostic(const Session& s, const std::string& text) {
+void WriteDiagnostic(const Session& s, Host& host, const std::string& text) {
   // A diagnostic that cannot be written does not stop the model.
-  SaveFileAtomically(s.workingFolder / "initial_model.txt", text);
+  WriteDiagnosticFile(s, host, "initial_model.txt", text);
 }
 
 void CreateSectionGrid(SectionModel& sec, int layers) {
@@ -257,7 +258,7 @@ int InitialModelCommand(Session& s, Host& host) {
                                 std::span<const float>(d.observedVelocity.data(), points), n,
                                 std::span<const float>(d.depth.data() + 1, n), std::span<float>(d.vs), counts,
                                 &log);
-      WriteDiagnostic(s, log);
+      WriteDiagnostic(s, host, log);
       d.initialModelState = 1;
       break;
     }
@@ -267,7 +268,7 @@ int InitialModelCommand(Session& s, Host& host) {
       } else {
         std::string log;
         NValueVelocities(nv, d, &log);
-        WriteDiagnostic(s, log);
+        WriteDiagnostic(s, host, log);
       }
       d.initialModelState = 3;
       break;
