@@ -6,6 +6,7 @@
 
 #include "editing/curve_smoothing.h"
 #include "bench_host.h"
+#include "editing/curve_smoothing_command.h"
 
 namespace tavrin {
 namespace {

@@ -19,6 +19,9 @@ constexpr Text kPlotNames[kViewerPlotKinds] = {
     {"Last data sent to Ombrascope", "Ombrascopeに送った最後のﾃﾞｰﾀ"},
 };
 
+constexpr Text kNoBand{"No uncertainty band for this section: run \"Uncertainty\" of the MASW(2D) menu.",
+                       "この断面の不確かさはありません: MASW(2D)メニューの「不確かさ」を実行してください。"};
+
 }  // namespace
 
 std::string ViewerPlotName(ViewerPlotKind kind, int japaneseMessages) {
@@ -75,13 +78,21 @@ RecordingCanvas ViewerPlotPicture(Session& s, ViewerPlotKind kind, const SentCur
 }
 
 RecordingCanvas SectionWindowPicture(const Session& s, bool depthAxis, const std::string& lineId,
-                                     std::string* error) {
+                                     std::string* error, bool bandWidth) {
   RecordingCanvas picture;
   SectionPictureOptions options;
   options.depthAxis = depthAxis;
   options.japanese = s.japaneseMessages == 1 ? 1 : 0;
   options.lineId = lineId;
   if (error) error->clear();
+  std::vector<float> widths;
+  if (bandWidth) {
+    if (!SectionBandWidths(s, widths)) {
+      if (error) *error = Pick(kNoBand, options.japanese);
+      return picture;
+    }
+    options.bandWidth = &widths;
+  }
   if (DrawSectionPicture(s, picture, options, nullptr, error) < 0) picture.ops.clear();
   return picture;
 }

@@ -32,9 +32,10 @@ void KeepSentCurves(const Session& s, SentCurves& kept);
 // comparisons refresh the model's depths, as their commands do.
 RecordingCanvas ViewerPlotPicture(Session& s, ViewerPlotKind kind, const SentCurves& kept, std::string& csv);
 // Records the section of the 2D analysis as the section window shows it; *error tells why
-// nothing could be drawn. `lineId` follows the title when no guided procedure gave one.
+// nothing could be drawn. `lineId` follows the title when no guided procedure gave one. With
+// `bandWidth`, the second picture: the relative width of the last 2D "Uncertainty" band.
 RecordingCanvas SectionWindowPicture(const Session& s, bool depthAxis, const std::string& lineId,
-                                     std::string* error = nullptr);
+                                     std::string* error = nullptr, bool bandWidth = false);
 
 // True when some data of display mode `mode` (3: curves, 4 to 6: models) lie outside the
 // current axes.

@@ -8,16 +8,22 @@
 #include "display/axis_fit.h"
 #include "display/display_commands.h"
 #include "display/section_output.h"
+#include "display/section_output_command.h"
 #include "editing/borehole_comparison.h"
+#include "editing/borehole_comparison_command.h"
 #include "editing/curve_smoothing.h"
+#include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
-#include "editing/model_smoothing.h"
+#include "editing/frequency_band_command.h"
+#include "editing/model_smoothing_command.h"
 #include "editing/point_deletion.h"
-#include "editing/velocity_relations.h"
+#include "editing/point_deletion_command.h"
+#include "editing/velocity_relations_command.h"
 #include "forward/best_solutions_command.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
 #include "interpretation/amplification.h"
+#include "interpretation/amplification_command.h"
 #include "interpretation/ground_class.h"
 #include "interpretation/site_numbers_command.h"
 #include "interpretation/uncertainty_command.h"
@@ -140,8 +146,8 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kInversion, Run<InversionCommand>},
       {cmd::kUncertainty, Run<UncertaintyCommand>,
        [](const Session& s) { return s.data.layerCount >= 2 && s.data.pointCount >= 2; }},
-      {cmd::kUncertainty2D, Run<UncertaintyCommand>,
-       [](const Session& s) { return s.data.dataKind == 2 && s.section.curveCount > 0 && s.data.layerCount >= 2; }},
+      {cmd::kUncertainty2D, Run<Uncertainty2DCommand>,
+       [](const Session& s) { return s.data.dataKind == 2 && s.section.curveCount > 0 && s.section.layerNodes >= 2; }},
       {cmd::kNValueInversion, Run<NValueInversionCommand>, NValueModel},
       {cmd::kComparison, Run<Compare>, L},
       {cmd::kShowModel, Run<ShowVelocityModelCommand>},

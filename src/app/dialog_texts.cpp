@@ -32,6 +32,7 @@ constexpr std::array kDialogTexts = {
     Text{"Number of runs =", "計算回数 ="},
     Text{"Seed =", "乱数の種 ="},
     Text{"Noise (m/s) =", "ﾉｲｽﾞ (m/s) ="},
+    Text{"Each curve's own RMSE as its noise", "各曲線のRMSEをﾉｲｽﾞとする"},
     // Least squares
     Text{"Least Square Method", "最小二乗法"},
     Text{"Iteration = ", "反復回数 = "},

@@ -274,6 +274,7 @@ void CMainFrame::CommandDone(int id, int result) {
   if (s_.showSectionWindow == 1) {
     s_.showSectionWindow = 0;
     ShowSection();
+    if (id == cmd::kUncertainty2D && result > 0) bandWidth_->setChecked(true);
   }
   if (s_.viewers.analysis.showBuiltIn == 1 || s_.viewers.view.showBuiltIn == 1) {
     const ViewerPlotKind kind = KindOfLastSent(s_);
@@ -296,6 +297,11 @@ void CMainFrame::ShowSection() {
     depthAxis_ = sectionWindow_->toolBar()->addAction(Tr("Depth axis", "深度で表示"));
     depthAxis_->setCheckable(true);
     connect(depthAxis_, &QAction::toggled, sectionWindow_, &PictureWindow::Refresh);
+    // The second picture: how wide each cell's 5-95 % band is, from the 2D "Uncertainty".
+    bandWidth_ = sectionWindow_->toolBar()->addAction(Tr("Band width", "不確かさの幅"));
+    bandWidth_->setObjectName(QStringLiteral("bandWidth"));
+    bandWidth_->setCheckable(true);
+    connect(bandWidth_, &QAction::toggled, sectionWindow_, &PictureWindow::Refresh);
     sectionWindow_->SetRender(
         [this](std::string& csv) {
           csv.clear();
@@ -303,7 +309,7 @@ void CMainFrame::ShowSection() {
           // Without a guided procedure the line is named after its file.
           const std::string line =
               doc_.title == QStringLiteral("Untitled") ? std::string() : QFileInfo(doc_.title).completeBaseName().toStdString();
-          RecordingCanvas picture = SectionWindowPicture(s_, depthAxis_->isChecked(), line, &why);
+          RecordingCanvas picture = SectionWindowPicture(s_, depthAxis_->isChecked(), line, &why, bandWidth_->isChecked());
           sectionWindow_->statusBar()->showMessage(QString::fromStdString(why));
           return picture;
         },

@@ -98,6 +98,7 @@ class CMainFrame : public QMainWindow, public Shell {
   PictureWindow* plotWindow_ = nullptr;
   QComboBox* plotChooser_ = nullptr;
   QAction* depthAxis_ = nullptr;
+  QAction* bandWidth_ = nullptr;
   SentCurves sentCurves_;
   std::filesystem::path lastChosen_;  // the open dialogs' last answer, as last seen
   QPointer<HelpViewer> help_;

@@ -19,8 +19,10 @@
 #include "app/tavrin_doc.h"
 #include "display/paint.h"
 #include "display/pointer_edit.h"
+#include "display/pointer_edit_command.h"
 #include "display/recording_canvas.h"
 #include "editing/frequency_band.h"
+#include "editing/frequency_band_command.h"
 
 namespace tavrin {
 

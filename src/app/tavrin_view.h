@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "display/recording_canvas.h"
 #include "editing/frequency_band.h"
+#include "editing/frequency_band_command.h"
 #include "procedure/procedure.h"
 #include "platform/canvas.h"
 #include "platform/settings_store.h"

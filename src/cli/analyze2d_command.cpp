@@ -1,7 +1,6 @@
 // tavrin-cli analyze2d LINE.pvs: the 2D analysis an analyst runs in the window, answered from
 // options: open the multi-curve file, "Initial model" of the 2D menu, "Inversion (2D:All data)"
 // (or "Inversion (2D)" curve by curve), "Save phase velocity curves as a Kelvotar file".
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,8 @@
 
 #include "cli/analyze2d_ensemble.h"
 #include "cli/cli.h"
+#include "cli/json_writer.h"
+#include "cli/progress.h"
 #include "core/session.h"
 #include "display/picture_file.h"
 #include "display/section_picture.h"
@@ -20,22 +21,33 @@
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion_2d.h"
+#include "inversion/multilayer_inversion.h"
+#include "inversion/multilayer_inversion_command.h"
+#include "inversion/nvalue_inversion.h"
 #include "inversion/section_ensemble.h"
 #include "inversion/section_theory_2d.h"
+#include "io/borehole_files.h"
 #include "io/section_file.h"
 #include "platform/text_output.h"
+#include "tavrin_version.h"
 
 namespace tavrin::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "analyze2d LINE.pvs [--every N] [--layers N] [--depth M] [--thickness identical|variable]\n"
+    "analyze2d LINE.pvs [--every N] [--layers N] [--depth M|auto] [--thickness identical|variable]\n"
     "          [--model linear|homogeneous|depth|nvalue] [--increasing] [--no-fill] [--iterations N]\n"
     "          [--alpha A] [--beta B] [--epsilon E] [--regularization R] [--horizontal H]\n"
     "          [--min-velocity V] [--max-velocity V] [--per-curve] [--previous] [--out DIR] [--verbose]\n"
     "          [--jacobian difference|analytic] [--memory-limit MB] [--ensemble N] [--seed S]\n"
+    "          [--json FILE] [--nvalue FILE.n [--distance M]] [--fit-nvalue | --free-thickness]\n"
     "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs; --ensemble: the\n"
-    "          5-95 % band of every cell in LINE_2d_band.csv and LINE_2d_band.svg";
+    "          5-95 % band of every cell in LINE_2d_band.csv and LINE_2d_band.svg; --nvalue adds a\n"
+    "          borehole at M m along the line (default 0); --fit-nvalue fits Vs = b N^a to the\n"
+    "          curves paired with a borehole (from a=0.314, b=97) and fills the other columns;\n"
+    "          --free-thickness fits one velocity profile and each column's thicknesses (at most\n"
+    "          7 layers); both take the Least Square Method defaults (10 iterations, alpha 0.2,\n"
+    "          beta 1, epsilon 0.1)";
 
 constexpr const char* kInitialDialog = "Initial model for inversion";
 constexpr const char* kLsmDialog = "Least Square Method";
@@ -43,61 +55,15 @@ constexpr const char* kHorizontalDialog = "Horizontal regularization";
 constexpr const char* kPerCurveDialog = "MASW inversion";
 const std::string kOn = "1";  // a checked box or a chosen radio option
 
-// The joint run's progress on standard error: a line per iteration, or on a terminal one bar
-// redrawn in place (other lines are written above it).
-class IterationReport {
- public:
-  explicit IterationReport(bool terminal) : terminal_(terminal) {}
-  void Show(const JointProgress& p) {
-    const std::string line = Printf("iteration %d of %d  RMSE %.2f m/s  %.1f s", p.iteration, p.iterations,
-                                    p.rms * 1000.0, p.elapsedSeconds);
-    if (!terminal_) {
-      std::cerr << line << "\n";
-      return;
-    }
-    constexpr int kWidth = 30;
-    const int filled = p.iterations > 0 ? kWidth * p.iteration / p.iterations : kWidth;
-    bar_ = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " + line;
-    std::cerr << bar_ << std::flush;
-  }
-  void Interrupt() const {
-    if (!bar_.empty()) std::cerr << "\r\x1b[K";
-  }
-  void Resume() const {
-    if (!bar_.empty()) std::cerr << bar_ << std::flush;
-  }
-  void Finish() {
-    if (!bar_.empty()) std::cerr << "\n";
-    bar_.clear();
-  }
-
- private:
-  bool terminal_;
-  std::string bar_;
-};
-
 // Answers each dialog from its own values: two dialogs share the label "Regularization = ".
-class Analyze2DHost : public CliHost {
+// The joint run drives the bar itself; the other runs' iteration lines do on a terminal.
+class Analyze2DHost : public IterationBarHost {
  public:
-  bool verbose = false;
-  IterationReport* report = nullptr;
   std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
 
   bool Edit(Form& form) override {
     formValues = answers[form.title];
     return CliHost::Edit(form);
-  }
-  void Progress(int x, int y, std::string_view text) override {
-    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("RMSE has increased", 0) == 0) {
-      if (report) report->Interrupt();
-      CliHost::Progress(x, y, text);
-      if (report) report->Resume();
-    }
-  }
-  void Message(std::string_view text) override {
-    if (report && !quiet) report->Interrupt();
-    CliHost::Message(text);
-    if (report && !quiet) report->Resume();
   }
 };
 
@@ -119,7 +85,6 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
   };
   const NumberOption numbers[] = {
       {"layers", &initial, "# of layer =", 2, 50},
-      {"depth", &initial, "Depth =", 0.001, 1.0e6},
       {"iterations", &lsm, "Iteration = ", 0, 1000},
       {"alpha", &lsm, "Alpha = ", 0, 1.0e6},
       {"beta", &lsm, "Beta = ", 1.0e-6, 1.0e6},
@@ -127,6 +92,46 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
       {"regularization", &lsm, "Regularization = ", 0, 1.0e6},
       {"horizontal", &host.answers[kHorizontalDialog], "Regularization = ", 0, 1.0e6},
   };
+  if (a.Has("depth") && a.Get("depth") != "auto") {
+    double v = 0;
+    if (!a.GetNumber("depth", v) || !InRange("depth", v, 0.001, 1.0e6)) return false;
+    initial["Depth ="] = *a.Get("depth");
+  }
+  if (a.Has("distance")) {
+    double v = 0;
+    if (!a.GetNumber("distance", v)) return false;
+    if (!a.Has("nvalue")) {
+      std::cerr << "error: --distance places the borehole of --nvalue\n";
+      return false;
+    }
+    host.answers["Distance"]["Distance = "] = *a.Get("distance");
+  }
+  const bool fit = a.Has("fit-nvalue"), free = a.Has("free-thickness");
+  if (fit && free) {
+    std::cerr << "error: --fit-nvalue and --free-thickness are two different inversions; choose one\n";
+    return false;
+  }
+  for (const char* other : {"per-curve", "previous", "ensemble"})
+    if ((fit || free) && a.Has(other)) {
+      std::cerr << "error: --" << other << " goes with the velocity inversions, not with --"
+                << (fit ? "fit-nvalue" : "free-thickness") << "\n";
+      return false;
+    }
+  if (fit) {
+    if (a.Has("model") && a.Get("model") != "nvalue") {
+      std::cerr << "error: --fit-nvalue fits the N-value relation of an N-value model; leave --model out\n";
+      return false;
+    }
+    initial["Use N-value"] = kOn;
+  }
+  if (free && a.Has("layers")) {
+    int layers = 0;
+    if (!a.GetInt("layers", layers)) return false;
+    if (layers > kMaxFreeLayers) {
+      std::cerr << "error: --free-thickness inverts at most " << kMaxFreeLayers << " layers\n";
+      return false;
+    }
+  }
   for (const auto& o : numbers) {
     double v = 0;
     if (!a.Has(o.name)) continue;
@@ -186,7 +191,8 @@ void KeepEveryNthCurve(SectionModel& m, int n) {
   m.curveCount = kept;
 }
 
-void PrintRmse(const SectionModel& m, const std::vector<double>& before, const std::vector<double>& after) {
+// Returns the pooled final RMSE (km/s), NaN when no curve has one.
+double PrintRmse(const SectionModel& m, const std::vector<double>& before, const std::vector<double>& after) {
   std::printf("# curve  midpoint_m  points  RMSE_initial_m/s  RMSE_final_m/s\n");
   double sum = 0.0;
   int points = 0;
@@ -199,7 +205,9 @@ void PrintRmse(const SectionModel& m, const std::vector<double>& before, const s
       points += m.curvePointCount[k];
     }
   }
-  if (points > 0) std::printf("# pooled final RMSE %.2f m/s over %d points\n", std::sqrt(sum / points) * 1000.0, points);
+  if (points == 0) return NAN;
+  std::printf("# pooled final RMSE %.2f m/s over %d points\n", std::sqrt(sum / points) * 1000.0, points);
+  return std::sqrt(sum / points);
 }
 
 // Layers down, at most 12 columns across, Vs in m/s; depths of the first column.
@@ -234,6 +242,82 @@ void WriteSectionPictureBeside(const Session& s, const std::string& lineId, cons
     std::cerr << "note: no section picture: " << why << "\n";
 }
 
+// The longest wavelength (m) of any curve of the line.
+double LongestWavelength(const SectionModel& sec) {
+  double longest = 0.0;
+  for (int k = 0; k < sec.curveCount; ++k)
+    for (int i = 0; i < sec.curvePointCount[k]; ++i)
+      if (sec.curveFrequency[k][i] > 0.0f)
+        longest = std::max(longest, double{sec.curveVelocity[k][i]} / sec.curveFrequency[k][i]);
+  return longest;
+}
+
+// Which inversion the run makes.
+enum class Fit { kJoint, kPerCurve, kNValueRelation, kFreeThickness };
+
+// The 2D result for other programs, in the terms of analyze's JSON: the columns with their
+// positions and layers, the RMSE of every curve, the run's RMSE history and its settings.
+std::string Section2DJson(const Session& s, const std::filesystem::path& line, Fit fit,
+                          const std::vector<double>& before, const std::vector<double>& after,
+                          const std::vector<double>& history, double pooled) {
+  const SectionModel& m = s.section;
+  const InversionSettings& set = s.inversion;
+  JsonWriter j;
+  j.BeginObject().Key("tavrin_version").String(kVersion).Key("file").String(line.string());
+  j.Key("curves").BeginArray();
+  for (int k = 0; k < m.curveCount; ++k) {
+    j.BeginObject().Key("index").Integer(k).Key("position_m").Float(m.curvePosition[k]);
+    j.Key("spread_m").Float(m.curveSpread[k]).Key("midpoint_m").Number(m.curvePosition[k] + 0.5 * m.curveSpread[k]);
+    j.Key("points").Integer(m.curvePointCount[k]);
+    j.Key("initial_rmse_mps");
+    if (k < static_cast<int>(before.size()) && before[k] >= 0) j.Number(before[k] * 1000.0);
+    else j.Null();
+    j.Key("final_rmse_mps");
+    if (k < static_cast<int>(after.size()) && after[k] >= 0) j.Number(after[k] * 1000.0);
+    else j.Null();
+    j.EndObject();
+  }
+  j.EndArray();
+  // Depths below each column's own surface node; the half-space has no bottom.
+  j.Key("columns").BeginArray();
+  for (int c = 0; c < m.boundaryColumnCount; ++c) {
+    const int layers = m.layerNodes;
+    j.BeginObject().Key("index").Integer(c).Key("position_m").Float(m.boundaryX[c][0]);
+    j.Key("elevation_m").Float(m.boundaryElevation[c][0]).Key("layers").BeginArray();
+    for (int l = 0; l < layers; ++l) {
+      j.BeginObject().Key("top_m").Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l] + 0.0f).Key("bottom_m");
+      if (l == layers - 1) j.Null();
+      else j.Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l + 1]);
+      j.Key("vs_mps").Float(m.columnVs[c][l] * 1000.0f).EndObject();
+    }
+    j.EndArray().EndObject();
+  }
+  j.EndArray();
+  j.Key("rmse_history_mps").BeginArray();
+  for (double h : history) j.Float(h * 1000.0);
+  j.EndArray().Key("final_rmse_mps");
+  if (std::isfinite(pooled)) j.Float(pooled * 1000.0);
+  else j.Null();
+  if (fit == Fit::kNValueRelation)
+    j.Key("nvalue_relation").BeginObject().Key("exponent").Float(s.data.nvExponent).Key("factor").Float(s.data.nvFactor).EndObject();
+  j.Key("settings").BeginObject().Key("layers").Integer(m.layerNodes).Key("depth_m").Float(s.data.initialModelDepth);
+  if (fit == Fit::kPerCurve) {
+    j.Key("iterations").Integer(set.lsmIterations).Key("alpha").Float(set.lsmAlpha);
+    j.Key("beta").Float(set.lsmBeta).Key("epsilon").Float(set.lsmEpsilon);
+    j.Key("regularization").Float(set.lsmRegularization);
+  } else {
+    const InversionOptions& o = set.options;
+    j.Key("iterations").Integer(o.optionIterations).Key("alpha").Float(o.optionAlpha);
+    j.Key("beta").Float(o.optionBeta).Key("epsilon").Float(o.optionEpsilon);
+    if (fit == Fit::kJoint)
+      j.Key("regularization").Float(o.optionRegularization).Key("horizontal").Float(o.horizontalRegularization);
+  }
+  static const char* const kFits[] = {"joint", "per_curve", "nvalue_relation", "free_thickness"};
+  j.Key("inversion").String(kFits[static_cast<int>(fit)]);
+  j.EndObject().EndObject();
+  return j.Text();
+}
+
 int RunAnalyze2D(const Args& a) {
   if (a.positional.size() != 1) {
     std::cerr << "usage: tavrin-cli " << kUsage << "\n";
@@ -244,6 +328,10 @@ int RunAnalyze2D(const Args& a) {
   Analyze2DHost host;
   host.verbose = a.Has("verbose");
   if (!SetAnswers(a, host)) return 2;
+  if (a.Has("json") && a.Get("json")->empty()) {
+    std::cerr << "error: --json needs a file name\n";
+    return 2;
+  }
   int every = 1;
   if (a.Has("every") && (!a.GetInt("every", every) || every < 1)) {
     std::cerr << "error: --every must be a whole number of 1 or more\n";
@@ -284,6 +372,27 @@ int RunAnalyze2D(const Args& a) {
   s->data.currentCurve = 0;
   std::printf("# %s: %d curves%s\n", line.string().c_str(), sec.curveCount,
               every > 1 ? Printf(" (every %d-th)", every).c_str() : "");
+  const Fit fit = a.Has("fit-nvalue")       ? Fit::kNValueRelation
+                  : a.Has("free-thickness") ? Fit::kFreeThickness
+                  : a.Has("per-curve")      ? Fit::kPerCurve
+                                            : Fit::kJoint;
+  if (a.Get("depth") == "auto") {
+    // The depth note's rule: the longest wavelength samples down to about a third of itself.
+    const double depth = LongestWavelength(sec) / 3.0;
+    host.answers[kInitialDialog]["Depth ="] = Printf("%.6g", depth);
+    std::printf("# depth auto: %.2f m, a third of the longest wavelength (%.1f m)\n", depth, 3.0 * depth);
+  }
+  // A borehole along the line, for the N-value rule and the relation fit.
+  if (auto nFile = a.Get("nvalue")) {
+    host.openPath = *nFile;
+    const int pairs = OpenNValueFileCommand(*s, host);
+    for (const auto& m : host.messages) std::cerr << m << "\n";
+    host.messages.clear();
+    if (pairs <= 0) {
+      std::cerr << "error: " << *nFile << (pairs < 0 ? " cannot be opened\n" : " holds no N-values\n");
+      return 1;
+    }
+  }
 
   host.quiet = false;
   if (InitialModel2DCommand(*s, host) != 0) {
@@ -291,19 +400,21 @@ int RunAnalyze2D(const Args& a) {
     return 1;
   }
   // The N-value rule models only the columns paired with a borehole; the others are filled
-  // from them, as "Initial model (interporation)" does in the guided procedure.
-  if (s->data.initialModelType == kModelNValue && InterpolationCommand(*s, host) <= 0) {
+  // from them, as "Initial model (interporation)" does in the guided procedure (the relation fit
+  // fills them after the fit).
+  if (fit == Fit::kNValueRelation && (sec.nProfileCount <= 0 || !NValueInversion2DEnabled(*s))) {
+    std::cerr << "error: --fit-nvalue needs the N-value initial model of a borehole on the line\n";
+    return 1;
+  }
+  if (s->data.initialModelType == kModelNValue && fit != Fit::kNValueRelation && InterpolationCommand(*s, host) <= 0) {
     std::cerr << "error: no column is paired with a borehole, so the section has no initial model\n";
     return 1;
   }
   if (!a.Has("depth")) {
     // The longest wavelength of any curve (velocities in m/s) against the shallowest
     // half-space of the section.
-    double longest = 0.0, bottom = 0.0;
-    for (int k = 0; k < sec.curveCount; ++k)
-      for (int i = 0; i < sec.curvePointCount[k]; ++i)
-        if (sec.curveFrequency[k][i] > 0.0f)
-          longest = std::max(longest, double{sec.curveVelocity[k][i]} / sec.curveFrequency[k][i]);
+    const double longest = LongestWavelength(sec);
+    double bottom = 0.0;
     for (int c = 0; c < sec.boundaryColumnCount && sec.layerNodes > 1; ++c) {
       const double d = sec.boundaryElevation[c][0] - sec.boundaryElevation[c][sec.layerNodes - 1];
       bottom = c == 0 ? d : std::min(bottom, d);
@@ -315,22 +426,59 @@ int RunAnalyze2D(const Args& a) {
   if (ensembleRuns > 0) CopySectionForInversion(sec, *(start = std::make_unique<SectionModel>()));
   std::vector<double> before, after;
   SectionCurveRmse(s->data, sec, before);
-  IterationReport report(isatty(STDERR_FILENO) != 0);
-  control.onIteration = [&report](const JointProgress& p) { report.Show(p); };
-  host.report = &report;
-  const int result = a.Has("per-curve") ? PerCurveInversionCommand(*s, host)
-                                            : JointInversionCommand(*s, host, nullptr, &control);
+  ProgressBar report(ProgressBar::Plain::kEveryStep);
+  std::vector<double> history;  // pooled RMSE (km/s) of every evaluated model
+  control.onIteration = [&](const JointProgress& p) {
+    report.Show(p.iteration, p.iterations,
+                Printf("iteration %d of %d  RMSE %.2f m/s  %.1f s", p.iteration, p.iterations, p.rms * 1000.0,
+                       p.elapsedSeconds));
+    history.push_back(p.rms);
+  };
+  host.bar = &report;
+  host.iterationBar = fit != Fit::kJoint;
+  if (a.Has("iterations")) {
+    int n = 10;
+    if (a.GetInt("iterations", n)) host.iterations = n;
+  }
+  int result = 0;
+  bool failed = false;
+  switch (fit) {
+    case Fit::kNValueRelation:
+      result = NValueInversion2DCommand(*s, host);
+      failed = result < 0;
+      break;
+    case Fit::kFreeThickness:
+      result = MultiCurveInversionCommand(*s, host);
+      if (result != 1) {
+        std::cerr << "error: the inversion with free thicknesses did not run (" << sec.layerNodes
+                  << " layers; it takes 1 to " << kMaxFreeLayers << ")\n";
+        return 1;
+      }
+      break;
+    case Fit::kPerCurve:
+      result = PerCurveInversionCommand(*s, host);
+      failed = result != 0;
+      break;
+    case Fit::kJoint:
+      result = JointInversionCommand(*s, host, nullptr, &control);
+      failed = result != 0;
+      break;
+  }
   report.Finish();
-  host.report = nullptr;
-  if (result == kJointNoMemory) {
+  host.bar = nullptr;
+  if (result == kJointNoMemory && fit == Fit::kJoint) {
     std::cerr << "error: the line was not inverted; nothing was saved\n";
     return 1;
   }
+  if (fit == Fit::kNValueRelation || fit == Fit::kFreeThickness)
+    history.assign(s->inversion.lastRmsHistory.begin(), s->inversion.lastRmsHistory.end());
   SectionCurveRmse(s->data, sec, after);
-  PrintRmse(sec, before, after);
+  const double pooled = PrintRmse(sec, before, after);
   PrintSection(sec);
+  if (fit == Fit::kNValueRelation)
+    std::printf("# N-value relation a=%f b=%f (Vs = b N^a m/s)\n", s->data.nvExponent, s->data.nvFactor);
   // A section left by a failed run (columns skipped, a singular system) is not a result.
-  if (result != 0) {
+  if (failed) {
     std::cerr << "error: the inversion ended with error " << result << "; nothing was saved\n";
     return 1;
   }
@@ -344,13 +492,16 @@ int RunAnalyze2D(const Args& a) {
   }
   std::printf("# saved %s\n", host.savePath->string().c_str());
   WriteSectionPictureBeside(*s, line.stem().string(), out / (line.stem().string() + "_2d_section.svg"));
+  if (auto json = a.Get("json")) {
+    if (!WriteJsonFile(*json, Section2DJson(*s, line, fit, before, after, history, pooled))) return 1;
+  }
   if (ensembleRuns > 0) return WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string());
   return 0;
 }
 
 const Register reg({"analyze2d", kUsage,
-                    {"increasing", "no-fill", "per-curve", "previous", "verbose"}, RunAnalyze2D,
-                    {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "jacobian", "out", "ensemble", "seed"}});
+                    {"increasing", "no-fill", "per-curve", "previous", "verbose", "fit-nvalue", "free-thickness"}, RunAnalyze2D,
+                    {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "jacobian", "out", "ensemble", "seed", "json", "nvalue", "distance"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <type_traits>
 
+#include "cli/progress.h"
 #include "display/picture_file.h"
 #include "display/section_picture.h"
 #include "inversion/ensemble.h"
 #include "inversion/section_ensemble.h"
+#include "io/text_scanner.h"
 #include "platform/text_output.h"
 
 namespace tavrin::cli {
@@ -95,6 +98,14 @@ int WriteSectionEnsemble(Session& s, const SectionModel& start, const std::vecto
   const std::vector<double> sigma = CurveDeviations(sec, finalRmse);
   const auto started = std::chrono::steady_clock::now();
   SectionEnsembleResult e;
+  // The joint form counts its runs, the per-curve form its columns.
+  ProgressBar bar;
+  const bool perCurve = a.Has("per-curve");
+  const int steps = perCurve ? sec.curveCount : runs;
+  const auto progress = [&](int done) {
+    bar.Show(done, steps, Printf(perCurve ? "ensemble: %d of %d columns" : "ensemble: %d of %d runs", done, steps));
+    return true;
+  };
   if (a.Has("per-curve")) {
     // The 1D inversion of every column as "Inversion (2D)" ran it, each from its initial column.
     InversionRun run = InversionRunFrom(s.inversion, s.data);
@@ -103,10 +114,11 @@ int WriteSectionEnsemble(Session& s, const SectionModel& start, const std::vecto
     double v = 0.0;
     if (a.Has("alpha") && a.GetNumber("alpha", v)) run.alpha = v;
     if (a.Has("beta") && a.GetNumber("beta", v)) run.beta = v;
-    e = RunPerCurveEnsemble(start, s.data, run, s.inversion.options, sigma, settings);
+    e = RunPerCurveEnsemble(start, s.data, run, s.inversion.options, sigma, settings, progress);
   } else {
-    e = RunJointEnsemble(start, s.data, s.inversion.options, sigma, settings);
+    e = RunJointEnsemble(start, s.data, s.inversion.options, sigma, settings, progress);
   }
+  bar.Finish();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("# ensemble of %d runs (seed %d) in %.2f s%s\n", runs, seed, seconds,
               e.failed ? Printf(", %d failed and left out", e.failed).c_str() : "");
@@ -136,6 +148,71 @@ int WriteSectionEnsemble(Session& s, const SectionModel& start, const std::vecto
   else
     std::cerr << "note: no band picture: " << error << "\n";
   return 0;
+}
+
+namespace {
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  for (std::size_t at = 0;;) {
+    const std::size_t comma = line.find(',', at);
+    out.push_back(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+    if (comma == std::string_view::npos) return out;
+    at = comma + 1;
+  }
+}
+
+// The whole field as one number.
+template <typename T>
+bool Whole(std::string_view field, T& out) {
+  TextScanner in(field);
+  bool ok = false;
+  if constexpr (std::is_same_v<T, int>) ok = in.Int(out);
+  else ok = in.Float(out);
+  return ok && in.AtEndOfText();
+}
+
+}  // namespace
+
+bool ReadBandTable(std::string_view text, int columns, int layers, std::vector<float>& widths, int* skipped,
+                   std::string* error) {
+  widths.assign(static_cast<std::size_t>(std::max(columns, 0)) * static_cast<std::size_t>(std::max(layers, 0)), NAN);
+  int bad = 0, cells = 0;
+  std::size_t curveAt = 0, layerAt = 0, widthAt = 0;
+  bool header = false;
+  LineSplitter lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto f = Fields(line);
+    if (!header) {
+      const auto find = [&](std::string_view name) {
+        return static_cast<std::size_t>(std::find(f.begin(), f.end(), name) - f.begin());
+      };
+      curveAt = find("curve"), layerAt = find("layer"), widthAt = find("relative_width");
+      if (curveAt >= f.size() || layerAt >= f.size() || widthAt >= f.size()) {
+        if (error) *error = "no header line with the columns curve, layer and relative_width";
+        return false;
+      }
+      header = true;
+      continue;
+    }
+    int k = -1, l = -1;
+    float w = NAN;
+    if (std::max({curveAt, layerAt, widthAt}) >= f.size() || !Whole(f[curveAt], k) || !Whole(f[layerAt], l) ||
+        k < 0 || k >= columns || l < 1 || l > layers || (!f[widthAt].empty() && !Whole(f[widthAt], w))) {
+      ++bad;
+      continue;
+    }
+    widths[static_cast<std::size_t>(k) * layers + (l - 1)] = std::isfinite(w) && w >= 0.0f ? w : NAN;
+    ++cells;
+  }
+  if (skipped) *skipped = bad;
+  if (!header || cells == 0) {
+    if (error) *error = header ? "no row of the table names a cell of the section" : "no header line";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tavrin::cli

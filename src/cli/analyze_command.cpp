@@ -16,6 +16,7 @@
 
 #include "cli/cli.h"
 #include "cli/json_writer.h"
+#include "cli/progress.h"
 #include "core/conversions.h"
 #include "core/session.h"
 #include "core/units.h"
@@ -63,18 +64,8 @@ const std::vector<std::string> kFlags = {"old", "increasing", "robust", "quality
 // velocities and thicknesses.
 enum class Fit { kVelocities, kNValueRelation, kFreeThickness };
 
-// Shows the iteration lines of the inversion; every other progress text only with --verbose.
-class AnalyzeHost : public CliHost {
- public:
-  bool verbose = false;
-  bool misfitRose = false;  // the run stopped because the RMSE increased
-  void Progress(int x, int y, std::string_view text) override {
-    const bool rose = text.rfind("RMSE has increased", 0) == 0;
-    misfitRose = misfitRose || rose;
-    // The free-thickness runs write their iteration lines without the leading blank.
-    if (verbose || text.rfind(" iter=", 0) == 0 || text.rfind("iter=", 0) == 0 || rose) CliHost::Progress(x, y, text);
-  }
-};
+// The iteration lines, a bar on a terminal; every other progress text only with --verbose.
+using AnalyzeHost = IterationBarHost;
 
 // One layer of a true model: top, bottom (m; bottom < 0 for the half-space), Vs (m/s).
 struct TrueLayer {
@@ -188,6 +179,7 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       return false;
     }
     f["Iteration = "] = std::to_string(iterations);
+    host.iterations = iterations;
   }
   const std::pair<const char*, const char*> numbers[] = {
       {"alpha", "Alpha = "}, {"beta", "Beta = "}, {"epsilon", "ε = "}, {"regularization", "Regularization = "}};
@@ -523,6 +515,8 @@ int RunAnalyze(const Args& a) {
   if (!a.Has("depth")) SuggestDepthFor(s->data);
   const auto start = std::make_unique<AnalysisData>(s->data);  // the ensemble starts where the run did
   int result = 0;
+  ProgressBar bar(ProgressBar::Plain::kEveryStep);
+  host.bar = &bar;
   if (fit == Fit::kNValueRelation) {
     if (!NValueInversionEnabled(*s)) {
       std::cerr << "error: the initial model did not come from the N-values of " << *a.Get("fit-nvalue") << "\n";
@@ -541,6 +535,8 @@ int RunAnalyze(const Args& a) {
   } else {
     result = InversionCommand(*s, host);
   }
+  bar.Finish();
+  host.bar = nullptr;
   if (result < 0) {
     std::cerr << "error: the inversion failed (error=" << result
               << "): the dispersion curve of a trial model could not be computed\n";
@@ -561,7 +557,10 @@ int RunAnalyze(const Args& a) {
     settings.runs = ensembleRuns;
     settings.seed = static_cast<std::uint64_t>(seed);
     const std::vector<double> sigma = FileDeviations(curve, *start, finalRms);
-    ensemble = RunEnsemble(*start, InversionRunFrom(s->inversion, s->data), s->inversion.options, sigma, settings);
+    ProgressBar runs;
+    ensemble = RunEnsemble(*start, InversionRunFrom(s->inversion, s->data), s->inversion.options, sigma, settings,
+                           [&](int done) { runs.Show(done, ensembleRuns, Printf("ensemble: %d of %d runs", done, ensembleRuns)); });
+    runs.Finish();
     if (ensemble.vs.empty()) {
       std::cerr << "error: every run of the ensemble failed\n";
       return 1;

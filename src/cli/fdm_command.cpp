@@ -2,18 +2,34 @@
 //                [--wavelet ricker|3ricker|windowed] [--out FILE.8hd]
 // Synthetic surface records of a layered model by "Finite-difference calculation": 48 traces in
 // the 8 header format. "model.txt" of the run is left beside the output.
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
 
 #include "cli/cli.h"
+#include "cli/progress.h"
 #include "core/conversions.h"
 #include "core/session.h"
 #include "forward/layer_model_file.h"
+#include "platform/text_output.h"
 #include "waveform/fd_command.h"
 
 namespace tavrin::cli {
 namespace {
+
+// The time steps as a bar on a terminal, else a line at each tenth of the run; every step's
+// line with --verbose.
+class FdmHost : public CliHost {
+ public:
+  ProgressBar bar;
+  void Progress(int x, int y, std::string_view text) override {
+    if (!quiet) return CliHost::Progress(x, y, text);
+    int step = 0, steps = 0;
+    if (std::sscanf(std::string(text).c_str(), " %d/%d", &step, &steps) == 2)
+      bar.Show(step, steps, Printf("time step %d of %d", step, steps));
+  }
+};
 
 int RunFdm(const Args& a) {
   const char* usage =
@@ -31,7 +47,7 @@ int RunFdm(const Args& a) {
   }
   const std::map<std::string, std::string> waves{{"psv", "0"}, {"sh", "1"}};
   const std::map<std::string, std::string> wavelets{{"ricker", "0"}, {"3ricker", "1"}, {"windowed", "2"}};
-  CliHost host;
+  FdmHost host;
   host.quiet = !a.Has("verbose");
   for (const auto& [option, label] : {std::pair{"grid", "Grid size"}, std::pair{"time", "Time"},
                                       std::pair{"frequency", "Source frequency"}}) {
@@ -73,6 +89,7 @@ int RunFdm(const Args& a) {
   const std::filesystem::path out = a.Get("out").value_or("waveform_data.8hd");
   s->workingFolder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
   const int samples = FiniteDifferenceCommand(*s, host);
+  host.bar.Finish();
   for (const auto& m : host.messages)
     if (host.quiet && m.rfind("Waveform data has been saved", 0) != 0) std::cerr << m << "\n";
   if (samples <= 0) return 1;

@@ -3,6 +3,7 @@
 // or the colour section of a line's velocity model.
 #include <iostream>
 
+#include "cli/analyze2d_ensemble.h"
 #include "cli/cli.h"
 #include "core/session.h"
 #include "display/axis_fit.h"
@@ -15,6 +16,7 @@
 #include "io/pv_file.h"
 #include "io/read_notes.h"
 #include "io/section_file.h"
+#include "io/text_scanner.h"
 #include "io/result_file.h"
 
 namespace tavrin::cli {
@@ -29,7 +31,8 @@ constexpr const char* kUsage =
     "  --nvalue    borehole N-values over the model (at --distance m along a section's line)\n"
     "  --ps        PS-logging result over the model (beside the section at --distance m)\n"
     "  section     the colour section of a line's model (.pvs with a velocity section);\n"
-    "              --depth: depth down instead of elevation, --exaggeration: vertical exaggeration\n";
+    "              --depth: depth down instead of elevation, --exaggeration: vertical exaggeration,\n"
+    "              --band LINE_2d_band.csv: the relative width of each cell's band (analyze2d --ensemble)\n";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -186,6 +189,21 @@ int RunPlot(const Args& a) {
       options.showPs = true;
       options.psPosition = distance;
     }
+    std::vector<float> widths;
+    if (auto band = a.Get("band")) {
+      std::string text;
+      int skipped = 0;
+      if (!ReadTextFile(*band, text)) {
+        std::cerr << "error: " << *band << " cannot be opened\n";
+        return 1;
+      }
+      if (!ReadBandTable(text, s->section.curveCount, s->section.velocityLayerCount, widths, &skipped, &error)) {
+        std::cerr << "error: " << *band << ": " << error << "\n";
+        return 1;
+      }
+      if (skipped > 0) std::cerr << "warning: " << *band << ": " << skipped << " rows skipped (unreadable or not a cell of the section)\n";
+      options.bandWidth = &widths;
+    }
     bool drawn = false;
     const bool written = WritePicture(
         out, [&](Canvas& c) { return drawn = DrawSectionPicture(*s, c, options, nullptr, &error) == 0; }, &error);
@@ -212,7 +230,7 @@ int RunPlot(const Args& a) {
 const Register reg({"plot",
                     "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg|.png|.pdf [--mode 3|4|5|6|section]   draw the view",
                     {"theory", "fit", "depth"}, RunPlot,
-                    {"out", "mode", "curve", "style", "shift", "exaggeration", "nvalue", "distance", "ps"}});
+                    {"out", "mode", "curve", "style", "shift", "exaggeration", "nvalue", "distance", "ps", "band"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -9,6 +9,7 @@
 #include "cli/cli.h"
 #include "core/session.h"
 #include "editing/curve_smoothing.h"
+#include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
 #include "io/section_file.h"
 

@@ -85,10 +85,10 @@ bool PointerLeftDown(Session& s, PagePoint at, Canvas& view) {
   return false;
 }
 
-bool PointerLeftUp(Session& s, PagePoint at, Host& host) {
+PointerRelease ReleasePick(Session& s, PagePoint at) {
   AnalysisData& d = s.data;
   ViewState& v = s.view;
-  bool changed = false;
+  PointerRelease r;
   if (v.pickedPoint == 1) {
     const int i = v.pickedPointIndex;
     if (i >= 0 && i < std::min(d.pointCount, kMaxPoints)) {
@@ -97,24 +97,22 @@ bool PointerLeftUp(Session& s, PagePoint at, Host& host) {
       // Only a section has a curve to keep the edit in; in a single-curve analysis the section
       // left in memory from earlier work must not take this curve.
       if (d.dataKind == 2) StoreCurvePoints(d, s.section, d.currentCurve);
-      changed = true;
+      r.changed = true;
     }
-    host.Redraw();
+    r.redraw = true;
   } else if (v.pickedLayer == 1 && v.inputMode == 2 && v.displayMode >= 4 && v.displayMode <= 6) {
     const int i = v.pickedLayerIndex;
     if (i >= 0 && i < std::min(d.layerCount, kMaxProfileLayers)) {
       d.vs[i] = (at.x - s.scales.plotOriginX) / s.scales.hScale;
       if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
       d.theoryValid = 0;
-      changed = true;
+      r.changed = true;
     }
-    host.Redraw();
+    r.redraw = true;
   }
   v.pickedPoint = 0;
   v.pickedLayer = 0;
-  return changed;
+  return r;
 }
-
-void PointerRightDown(Host& host) { host.Redraw(); }
 
 }  // namespace tavrin

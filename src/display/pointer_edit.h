@@ -2,7 +2,6 @@
 
 #include "core/session.h"
 #include "platform/canvas.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -15,12 +14,14 @@ namespace tavrin {
 // inputMode 3 toggles the point's mark. Returns true when something was hit.
 bool PointerLeftDown(Session& s, PagePoint at, Canvas& view);
 
-// Left button up: a picked point takes the phase velocity under the pointer, a picked layer the
-// S velocity under it (theoryValid is cleared); a section keeps the edit in its curve or column.
-// The pick is cleared and the view redrawn. Returns true when a value changed.
-bool PointerLeftUp(Session& s, PagePoint at, Host& host);
-
-// Right button down: a redraw, which removes the highlights.
-void PointerRightDown(Host& host);
+// What a release of the left button did: a value changed, the view needs a redraw.
+struct PointerRelease {
+  bool changed = false;
+  bool redraw = false;
+};
+// The left button up on the plot: a picked point takes the phase velocity under the pointer, a
+// picked layer the S velocity under it (theoryValid is cleared); a section keeps the edit in its
+// curve or column. The pick is cleared.
+PointerRelease ReleasePick(Session& s, PagePoint at);
 
 }  // namespace tavrin

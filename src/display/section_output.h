@@ -18,7 +18,6 @@
 
 #include "core/nvalue_profile.h"
 #include "core/session.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -97,14 +96,7 @@ std::vector<std::string> SectionPlotterArguments(const Session& s);
 // time. Returns 0, or -1 when the block cannot be opened (*error says why).
 int WritePlotterBlock(Session& s, std::string* error = nullptr);
 
-// "Show 2D velocity model": builds and writes the plot file in the current folder, hands the
-// working folder over during a procedure and starts the plotter; a failed start tries the
-// alternative path, then asks the user where the plotter is and tries again. Returns 1 when the
-// plotter was started, 0 when the user gave up, -1 when the section or the file failed.
-int LaunchSectionPlotter(Session& s, Host& host);
+// "Show 2D velocity model" needs a 2D model.
 bool LaunchSectionPlotterEnabled(const Session& s);
-
-// "Set Stravel.exe location": returns 1 with the chosen path stored, 0 when cancelled.
-int LocateSectionPlotter(Session& s, Host& host);
 
 }  // namespace tavrin

@@ -395,7 +395,7 @@ int DrawSectionPicture(const Session& s, Canvas& c, const SectionPictureOptions&
     c.FillRect({barLeft, y1}, {barLeft + kBarWidth, y0}, SectionLevelColour(lv));
     // Velocities in m/s; band widths in per cent, with a decimal when the steps are small.
     const double shown = p.colourLevel[lv] * (band ? 100.0 : 1000.0);
-    const bool fine = band && (p.valueMax - p.valueMin) * 100.0 / 18.0 < 1.0;
+    const bool fine = band && (p.valueMax - p.valueMin) * 100.0 / 18.0 < 2.0;
     if ((lv - 1) % every == 0 || lv == levels)
       Write(c, {barLeft + kBarWidth + 15, y0}, TextAlign::LeftBaseline, 24, Printf(fine ? "%.1f" : "%.0f", shown));
   }

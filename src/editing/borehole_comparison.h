@@ -7,7 +7,6 @@
 #include "core/nvalue_profile.h"
 #include "core/ps_log.h"
 #include "core/session.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -36,15 +35,5 @@ std::string FormatNComparison(const std::vector<NComparisonPoint>& points);
 // (m/s) every metre from 1 cm below the surface, 100 lines at most, ending at the depth axis
 // end (km). Needs a model and at least one PS row.
 std::string FormatPsComparison(const AnalysisData& d, const PsLog& log, float depthAxisEndKm);
-
-bool NValueComparisonEnabled(const Session& s);
-bool PsComparisonEnabled(const Session& s);
-
-// "Comparison with N-value": writes the comparison file and hands the pairs (N, Vs) inside the
-// model to the data viewer. Returns the number of lines written, 0 when cancelled, -1 on failure.
-int NValueComparisonCommand(Session& s, Host& host);
-// "Comparison with PS", down to the end of the model plot's depth axis (YE). Returns the number
-// of lines written, 0 when cancelled, -1 on failure.
-int PsComparisonCommand(Session& s, Host& host);
 
 }  // namespace tavrin

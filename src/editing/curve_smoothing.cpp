@@ -6,8 +6,6 @@
 
 #include "core/point_table.h"
 #include "core/section_access.h"
-#include "io/diagnostic_file.h"
-#include "editing/editing_texts.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -29,33 +27,6 @@ float VelocityAtEntry(const SectionModel& s, const FrequencyList& list, int c, i
   for (int i = 0; i < n; ++i)
     if (SameFrequency(s.curveFrequency[c][i], list.value[l])) return s.curveVelocity[c][i];
   return 0.0f;
-}
-
-// Index of the first curve that would outgrow its point capacity once the records are merged
-// into it, or -1.
-int FirstCurveOverCapacity(const SectionModel& s, const PointRecord* recs, int count) {
-  std::vector<PointRecord> all;
-  for (int k = 0; k < UsedCurves(s); ++k) {
-    const int own = UsedPoints(s, k);
-    all.assign(recs, recs + count);
-    for (int i = 0; i < own; ++i) {
-      PointRecord r;
-      r.frequency = s.curveFrequency[k][i];
-      all.insert(all.begin() + i, r);
-    }
-    const int n = static_cast<int>(all.size());
-    SortRecords(all.data(), n);
-    if (MergeRecords(all.data(), n) > s.allocatedPoints()) return k;
-  }
-  return -1;
-}
-
-// After the section curves changed, the point table shows the current curve again; the marks
-// referred to the old points.
-void ReloadCurrentPoints(Session& s) {
-  if (s.data.currentCurve >= 0 && s.data.currentCurve < UsedCurves(s.section))
-    LoadCurvePoints(s.data, s.section, s.data.currentCurve);
-  ResetAllMarks(s.data);
 }
 
 }  // namespace
@@ -170,68 +141,35 @@ int MedianFilterSection(SectionModel& s, const FrequencyList& list, std::string*
   return filteredCount;
 }
 
-int SmoothIndividualCurvesCommand(Session& s, Host& host) {
-  AnalysisData& d = s.data;
-  if (d.dataKind == 2) {
-    for (int k = 0; k < UsedCurves(s.section); ++k) {
-      LoadCurve(d, s.section, k);
-      SmoothCurve(d.observedVelocity.data(), d.pointCount, d.smoothingPasses);
-      StoreCurvePoints(d, s.section, k);
+int FirstCurveOverCapacity(const SectionModel& s, const PointRecord* recs, int count) {
+  std::vector<PointRecord> all;
+  for (int k = 0; k < UsedCurves(s); ++k) {
+    const int own = UsedPoints(s, k);
+    all.assign(recs, recs + count);
+    for (int i = 0; i < own; ++i) {
+      PointRecord r;
+      r.frequency = s.curveFrequency[k][i];
+      all.insert(all.begin() + i, r);
     }
-    LoadCurve(d, s.section, d.currentCurve);
-  } else {
-    SmoothCurve(d.observedVelocity.data(), std::clamp(d.pointCount, 0, kMaxPoints), d.smoothingPasses);
+    const int n = static_cast<int>(all.size());
+    SortRecords(all.data(), n);
+    if (MergeRecords(all.data(), n) > s.allocatedPoints()) return k;
   }
-  host.Redraw();
-  return 0;
+  return -1;
 }
 
-// The frequency list of the section, or a message why the section cannot be smoothed.
-static bool BuildSectionFrequencyList(const Session& s, Host& host, FrequencyList& list) {
-  if (BuildFrequencyList(s.section, list) >= 0) return true;
-  host.Message(Pick(editing_texts::kTooManyFrequencies, s.japaneseMessages));
-  return false;
-}
-
-bool SmoothMultipleCurvesEnabled(const Session& s) { return s.data.dataKind == 2; }
-
-int SmoothMultipleCurvesCommand(Session& s, Host& host) {
-  if (!SmoothMultipleCurvesEnabled(s)) return 0;
-  FrequencyList list;
-  if (!BuildSectionFrequencyList(s, host, list)) return -1;
-  std::array<PointRecord, kMaxFrequencyList> average;
-  std::array<int, kMaxFrequencyList> counts{};
-  AverageSectionCurve(s.section, list, average.data(), counts.data());
-  std::string text;
-  for (int e = 0; e < list.count; ++e)
-    AppendPrintf(text, "%d %f %f \n", counts[e], average[e].frequency, average[e].observedVelocity);
-  WriteDiagnosticFile(s, host, "AverageDispersionCurve.txt", text);
-
-  // A curve cut to its capacity would lose its highest frequencies: refuse instead.
-  const int tooLong = FirstCurveOverCapacity(s.section, average.data(), list.count);
-  if (tooLong >= 0) {
-    host.Message(Printf(Pick(editing_texts::kSmoothedCurveTooLong, s.japaneseMessages).data(), tooLong));
-    return -1;
+int SmoothEveryCurve(AnalysisData& d, SectionModel& section) {
+  if (d.dataKind == 2) {
+    for (int k = 0; k < UsedCurves(section); ++k) {
+      LoadCurve(d, section, k);
+      SmoothCurve(d.observedVelocity.data(), d.pointCount, d.smoothingPasses);
+      StoreCurvePoints(d, section, k);
+    }
+    LoadCurve(d, section, d.currentCurve);
+    return UsedCurves(section);
   }
-  AppendToSection(average.data(), list.count, s.section);
-  ReloadCurrentPoints(s);
-  host.Redraw();
-  return list.count;
-}
-
-bool MedianFilterEnabled(const Session& s) { return s.data.dataKind == 2; }
-
-int MedianFilterCommand(Session& s, Host& host) {
-  if (!MedianFilterEnabled(s)) return 0;
-  FrequencyList list;
-  if (!BuildSectionFrequencyList(s, host, list)) return -1;
-  host.Message(Printf(Pick(editing_texts::kFrequencyListLength, s.japaneseMessages).data(), list.count));
-  std::string log;
-  const int filtered = MedianFilterSection(s.section, list, &log);
-  WriteDiagnosticFile(s, host, "median_filter.txt", log);
-  ReloadCurrentPoints(s);
-  host.Redraw();
-  return filtered;
+  SmoothCurve(d.observedVelocity.data(), std::clamp(d.pointCount, 0, kMaxPoints), d.smoothingPasses);
+  return 1;
 }
 
 }  // namespace tavrin

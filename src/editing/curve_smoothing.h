@@ -5,8 +5,7 @@
 
 #include "core/point_record.h"
 #include "core/section_model.h"
-#include "core/session.h"
-#include "platform/host.h"
+#include "core/analysis_data.h"
 
 namespace tavrin {
 
@@ -47,11 +46,12 @@ float WindowMedian(const float* window, int n);
 // ("median_filter.txt"). Returns the number of points filtered.
 int MedianFilterSection(SectionModel& s, const FrequencyList& list, std::string* log);
 
-// Menu commands.
-int SmoothIndividualCurvesCommand(Session& s, Host& host);
-int SmoothMultipleCurvesCommand(Session& s, Host& host);
-bool SmoothMultipleCurvesEnabled(const Session& s);
-int MedianFilterCommand(Session& s, Host& host);
-bool MedianFilterEnabled(const Session& s);
+// Index of the first curve that would outgrow its point capacity once the `count` records are
+// merged into it, or -1.
+int FirstCurveOverCapacity(const SectionModel& s, const PointRecord* recs, int count);
+
+// Smooths the current curve, or every curve of a section (dataKind 2) and loads the current one
+// again, with d.smoothingPasses passes of the three-point filter. Returns the curves smoothed.
+int SmoothEveryCurve(AnalysisData& d, SectionModel& section);
 
 }  // namespace tavrin

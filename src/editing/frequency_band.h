@@ -2,8 +2,6 @@
 
 #include "core/analysis_data.h"
 #include "core/section_model.h"
-#include "core/session.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -25,18 +23,5 @@ int RemoveEmptyCurves(SectionModel& s, int* currentCurve);
 // `d`; a section loses the curves left empty and the current curve is loaded again. Returns the
 // number of points of the current curve.
 int ApplyFrequencyBand(AnalysisData& d, SectionModel& s);
-
-// "Set min. and max. frequency": the band dialog, then the band is applied.
-int SetFrequencyBandCommand(Session& s, Host& host);
-
-// "Set min. and max. frequency (by arrow key)": the minimum is moved first; a section starts
-// from its full frequency extent and shows all curves.
-int StartBandEditorCommand(Session& s, Host& host);
-
-enum class BandEditorKey { Left, Right, Return };
-// A key while the band editor is active: Left/Right move the bound being edited by the step,
-// Return moves on to the maximum and then applies the band and ends the editor. Returns false,
-// doing nothing, when the editor is not active (the key keeps its usual meaning).
-bool BandEditorKeyPress(Session& s, Host& host, BandEditorKey key);
 
 }  // namespace tavrin

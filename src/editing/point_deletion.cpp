@@ -10,18 +10,6 @@
 
 namespace tavrin {
 
-namespace {
-
-constexpr int kCurveDisplay = 3;  // displayMode of the dispersion curves
-
-int MarkedCount(const AnalysisData& d) {
-  int m = 0;
-  for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) m += IsMarked(d, i);
-  return m;
-}
-
-}  // namespace
-
 int DeleteMarkedPoints(AnalysisData& d) {
   std::array<char, kMaxPoints> keep{};
   for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) keep[i] = !IsMarked(d, i);
@@ -30,14 +18,7 @@ int DeleteMarkedPoints(AnalysisData& d) {
   return before - d.pointCount;
 }
 
-bool DeleteEnabled(const Session& s) {
-  return s.view.displayMode == kCurveDisplay && MarkedCount(s.data) > 0;
-}
-
-int DeleteCommand(Session& s, Host& host) {
-  if (s.view.displayMode != kCurveDisplay) return 0;
-  AnalysisData& d = s.data;
-  SectionModel& sec = s.section;
+int DeleteMarkedPoints(AnalysisData& d, SectionModel& sec) {
   const int k = d.currentCurve;
   const bool section = d.dataKind == 2 && k >= 0 && k < UsedCurves(sec);
   // The stored curve drops the same points, so that its calculated velocities and tags stay
@@ -51,12 +32,7 @@ int DeleteCommand(Session& s, Host& host) {
   RefreshFrequencyExtent(d);
   if (section) StoreCurvePoints(d, sec, k);
   ResetAllMarks(d);
-  host.Redraw();
   return removed;
 }
-
-bool ResamplingEnabled(const Session& s) { return s.data.pointCount > 0; }
-
-int ResamplingCommand(Session&, Host&) { return 0; }
 
 }  // namespace tavrin

@@ -1,21 +1,15 @@
 #pragma once
 
 #include "core/analysis_data.h"
-#include "core/session.h"
-#include "platform/host.h"
+#include "core/section_model.h"
 
 namespace tavrin {
 
 // Removes the marked points of the current curve. Returns the number removed.
 int DeleteMarkedPoints(AnalysisData& d);
 
-// "Delete" (also the Delete key): acts only while the view shows dispersion curves; a section
-// curve is stored back, and all marks are cleared.
-int DeleteCommand(Session& s, Host& host);
-bool DeleteEnabled(const Session& s);
-
-// "Resampling(every other)": in the menu, but it leaves the curve as it is.
-int ResamplingCommand(Session& s, Host& host);
-bool ResamplingEnabled(const Session& s);
+// The same, also from the stored section curve when the current curve is one of a section
+// (dataKind 2), which is then stored back; all marks are cleared. Returns the number removed.
+int DeleteMarkedPoints(AnalysisData& d, SectionModel& sec);
 
 }  // namespace tavrin

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/viewer_link_state.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -39,17 +38,5 @@ void SetPlotCode(ViewerLink& link, int code);
 void SetLabels(ViewerLink& link, std::string_view xLabel, std::string_view yLabel);
 // The block's bytes (nullptr before it exists), for readers of the hand-over.
 const unsigned char* BlockBytes(const ViewerLink& link);
-
-// Writes "ombrascope.txt" into `folder` and the block, and starts the viewer when there are
-// at least two points. More than 8191 points are sent as 8192. Returns the number of points
-// sent, or -1 when the block cannot be created (a message says why).
-int SendPlot(ViewerLink& link, Host& host, const std::filesystem::path& folder, int n, const float* x,
-             const float* y, std::string_view xLabel, std::string_view yLabel, int plotCode,
-             int japaneseMessages = 0);
-
-// Starts the viewer at the link's path; when that fails, says so and lets the user locate the
-// program until a start succeeds or the user cancels (or chooses the same program again).
-// Returns true when the viewer was started.
-bool Launch(ViewerLink& link, Host& host, int japaneseMessages = 0);
 
 }  // namespace tavrin

@@ -428,7 +428,8 @@ int TrackedRootSearch::Dip(double omega, const Point& a, const Point& b, int s, 
 // coupled to the surface are looked at point by point (step h), every local minimum of |F|
 // searched for a dip. Returns the number of brackets (1, or 2 for a pair), kNoChange or
 // kFallBack.
-int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, Bracket* found) {
+int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, Bracket* found,
+                            const Point* end) {
   if (Unusable(from.v)) return kFallBack;
   const int s = Sign(from.v);
   if (!from.slope) from = WithSlope(omega, from.c);
@@ -447,7 +448,12 @@ int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, 
     // Thick layers guide modes closer than the scan step at high frequency.
     const double finest = std::clamp(guided, kFinestStep * step, step);
     const double narrow = finest * kNarrowCells;
-    const double stride = std::max(finest, std::min(coarse, guided));
+    double stride = std::max(finest, std::min(coarse, guided));
+    // Below the slowest S velocity every layer of a regular model is evanescent and its
+    // secular function does not oscillate: from the start, one interval covers that range and
+    // the stride beyond it.
+    if (regular_ && a.c == from.c && from.c == 0.5 * model_.minBeta)
+      stride = std::max(stride, model_.minBeta - a.c + Stride(omega, model_.minBeta, coarse));
     double bc = std::min(a.c + stride, cEnd);
     if (!regular_ && Shielded(a.c, bc)) {
       // Point by point, closer than the scan step where the slow layer's modes crowd closer:
@@ -502,7 +508,7 @@ int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, 
       a = WithSlope(omega, a.c);
       if (Unusable(a.v)) return kFallBack;
     }
-    const Point b = WithSlope(omega, bc);
+    const Point b = end && bc == cEnd ? *end : WithSlope(omega, bc);
     if (Unusable(b.v)) return kFallBack;
     // Intervals still to look at, the lowest on top.
     Point left[64], right[64];
@@ -597,11 +603,15 @@ int TrackedRootSearch::NarrowBracket(Grid& g, int floorStep, int sf, double cPre
   const double lo = centre - half, hi = centre + half;
   const int j = g.CellAt(hi);
   if (j <= floorStep || g.CellAt(lo) != j) return -1;
-  SecularState s1, s2;
-  if (SecularValues(model_, g.omega, lo, hi, s1, s2) != 0) return -1;
-  const double vlo = ScannedValue(s1), vhi = ScannedValue(s2);
+  // The start's value and slope for the certificate (see NothingBelow) in the same pass.
+  const double c0 = 0.5 * model_.minBeta, d = kSlopeStep * c0;
+  std::array<SecularState, 4> st;
+  if (SecularValues4(model_, g.omega, {c0, c0 + d, lo, hi}, st) != 0) return -1;
+  start_ = {c0, ScannedValue(st[0]), Companion(st[0]), (Companion(st[1]) - Companion(st[0])) / d, true};
+  startOmega_ = g.omega;
+  const double vlo = ScannedValue(st[2]), vhi = ScannedValue(st[3]);
   if (Unusable(vlo) || Unusable(vhi) || Sign(vlo) != sf || Sign(vhi) == sf) return -1;
-  bracket_ = {true, lo, vlo, hi, vhi};
+  bracket_ = {true, lo, vlo, hi, vhi, Companion(st[2]), Companion(st[3])};
   return j;
 }
 
@@ -639,6 +649,18 @@ int TrackedRootSearch::FirstChange(Grid& g, int floorStep, double floorValue, do
   };
   int hi = cellOf(cPred);
   int lo = hi - 1;
+  if (startOmega_ != g.omega && hi - 1 > floorStep && !g.Known(hi - 1) && !g.Known(hi)) {
+    // The predicted cell's ends with the start's value and slope (for the certificate).
+    const double c0 = 0.5 * model_.minBeta, d = kSlopeStep * c0;
+    std::array<SecularState, 4> st;
+    if (SecularValues4(model_, g.omega, {c0, c0 + d, g.C(hi - 1), g.C(hi)}, st) == 0) {
+      start_ = {c0, ScannedValue(st[0]), Companion(st[0]),
+                (Companion(st[1]) - Companion(st[0])) / d, true};
+      startOmega_ = g.omega;
+      g.Put(hi - 1, st[2]);
+      g.Put(hi, st[3]);
+    }
+  }
   const int atPrediction = holdsChange(hi);
   if (atPrediction == kFallBack) return kFallBack;
   if (atPrediction == 1) {
@@ -768,7 +790,66 @@ int TrackedRootSearch::RefineBracket(double omega, Bracket b, double eps, RootRe
       }
     }
   }
-  return RefineRoot(model_, omega, ca, oa, cb, ob, std::min(eps, kTightEps), out);
+  return Converge(omega, ca, oa, cb, ob, std::min(eps, kTightEps), out);
+}
+
+// Newton steps on F inside the bracket [ca, cb] (scanned values oa, ob), each value narrowing
+// the bracket; a step that leaves it, or is not half the step before, is replaced by bisection,
+// so the root converges to eps whatever the scanned value does (it jumps where d3 passes zero,
+// which stalls secant steps on it). kFallBack when a value is unusable.
+int TrackedRootSearch::Converge(double omega, double ca, double oa, double cb, double ob,
+                                double eps, RootResult& out) {
+  const int sa = Sign(oa);
+  if (sa == 0 || !(ca < cb)) return kFallBack;
+  double c = (ca * ob - cb * oa) / (ob - oa);
+  if (!(ca < c && c < cb)) c = 0.5 * (ca + cb);
+  double root = c, pPrev = std::numeric_limits<double>::infinity();
+  bool converged = false;
+  for (int pass = 0; pass < 200 && !converged; ++pass) {
+    SecularState st;
+    if (SecularFunction(model_, omega, c, 1, st) != 0) return kFallBack;
+    const double v = st.x[4];
+    if (std::isnan(v)) return kFallBack;
+    if (v == 0.0) {
+      root = c;
+      converged = true;
+      break;
+    }
+    if (Sign(v) == sa) ca = c;
+    else cb = c;
+    const double p = st.d[4] != 0.0 ? -v / st.d[4] : std::numeric_limits<double>::infinity();
+    double next = c * (1.0 + p);
+    if (std::fabs(p) <= eps && ca <= next && next <= cb) {
+      root = next;
+      converged = true;
+    } else if (cb - ca <= 0.25 * eps * cb) {
+      root = 0.5 * (ca + cb);
+      converged = true;
+    } else if (!(ca < next && next < cb) || !(std::fabs(p) <= 0.5 * pPrev)) {
+      next = 0.5 * (ca + cb);
+      pPrev = std::numeric_limits<double>::infinity();
+    } else {
+      pPrev = std::fabs(p);
+    }
+    c = next;
+  }
+  if (!converged) return kFallBack;
+  SecularState st;
+  const int r = SecularFunction(model_, omega, root, 2, st);
+  FinalRoot(model_, st, root, r, out);
+  return r;
+}
+
+// kNoChange when the scan finds no sign change from the start up to the bracket's lower end
+// (its last interval ends on the bracket's values, the slope there from its two ends), the
+// number of brackets it found otherwise, or kFallBack.
+int TrackedRootSearch::NothingBelow(double omega, double step, const Bracket& b) {
+  const Point from = startOmega_ == omega ? start_ : WithSlope(omega, 0.5 * model_.minBeta);
+  if (Unusable(from.v)) return kFallBack;
+  if (Sign(from.v) != Sign(b.vlo)) return 1;
+  const Point end{b.lo, b.vlo, b.nlo, (b.nhi - b.nlo) / (b.hi - b.lo), true};
+  Bracket found[2];
+  return Scan(omega, step, from, b.lo, found, std::isfinite(end.n + end.dn) ? &end : nullptr);
 }
 
 int TrackedRootSearch::Search(int i, double omega, double step, int steps, int mode, double eps,
@@ -802,9 +883,21 @@ int TrackedRootSearch::Search(int i, double omega, double step, int steps, int m
       if (j == kFallBack) return kFallBack;
       if (j == kNoChange) predicted = false;
       if (j > 0) {
-        root = bracket_.valid ? bracket_ : Bracket{true, g.C(j - 1), g.V(j - 1), g.C(j), g.V(j)};
-        if (!bracket_.valid && j - 1 == 0) root.vlo = g.V(0);
+        if (bracket_.valid) {
+          root = bracket_;
+        } else {
+          const double vlo = g.V(j - 1), vhi = g.V(j);
+          root = Bracket{true, g.C(j - 1), vlo, g.C(j), vhi, g.companion[(j - 1) & 63],
+                         g.companion[j & 63]};
+        }
       }
+    }
+    if (root.valid) {
+      // The certificate that the root found is the lowest: the scan's look at everything from
+      // the start up to the bracket, ending on the bracket's own values.
+      const int r = NothingBelow(omega, step, root);
+      if (r == kFallBack) return kFallBack;
+      if (r != kNoChange) root.valid = false;
     }
   }
   if (root.valid) {

@@ -18,12 +18,18 @@
 //   the scan step where those modes crowd.
 // - For models whose S velocity never decreases with depth the fundamental is followed from
 //   the root predicted from the frequencies before (slopes from the group velocities, a cubic
-//   in log c over log f) where its cell's lower end has the sign of the start and the root
+//   in log c over log f) where its cell's lower end has the sign of the start, the scan's
+//   checks find nothing between the start and that end (one interval up to the slowest S
+//   velocity, where nothing oscillates, ending on the bracket's own values) and the root
 //   continues the curve smoothly; otherwise the scan runs.
+// - Roots are converged by Newton steps on F kept inside their bracket (bisection where a step
+//   leaves it or does not shrink), never by secant steps on the scanned value alone, which
+//   jumps where d3 passes zero.
 // - An exact zero of the scanned value goes to the reference scan.
 // The exact reference of the tests (a second formulation) checks both on many model families.
 
 #include <array>
+#include <limits>
 
 #include "forward/root_search.h"
 
@@ -65,9 +71,12 @@ class TrackedRootSearch {
     double errorQ[2]{};
   };
   // Velocities lo < hi with scanned values of opposite signs enclosing one root.
+  // The companions at lo and hi where known.
   struct Bracket {
     bool valid = false;
     double lo = 0.0, vlo = 0.0, hi = 0.0, vhi = 0.0;
+    double nlo = std::numeric_limits<double>::quiet_NaN();
+    double nhi = std::numeric_limits<double>::quiet_NaN();
   };
   // What the searches of one frequency know: `count` roots from the start, the latest's bracket
   // ending at floorC (scanned value floorV), the next root's bracket when a pair was found, and
@@ -83,11 +92,15 @@ class TrackedRootSearch {
 
   int Search(int i, double omega, double step, int lastStep, int mode, double eps, RootResult& out);
   int FirstChange(Grid& g, int floorStep, double floorValue, double cPred, bool& predicted);
-  int Scan(double omega, double h, Point from, double cEnd, Bracket* found);
+  int Scan(double omega, double h, Point from, double cEnd, Bracket* found,
+           const Point* end = nullptr);
+  int NothingBelow(double omega, double step, const Bracket& b);
   int Dip(double omega, const Point& a, const Point& b, int s, Bracket* found);
   Point At(double omega, double c) const;
   Point WithSlope(double omega, double c) const;
   int RefineBracket(double omega, Bracket b, double eps, RootResult& out);
+  int Converge(double omega, double ca, double oa, double cb, double ob, double eps,
+               RootResult& out);
   bool FinalNear(double omega, double c, double lo, double hi, double eps, RootResult& out);
   int NarrowBracket(Grid& g, int floorStep, int sf, double cPred);
   double Predict(double f, double logF) const;
@@ -120,6 +133,10 @@ class TrackedRootSearch {
   double prediction_ = 0.0;   // of the current search, from two roots before
   double predictionQ_ = 0.0;  // the same from three (NaN when there are not three)
   int c0Sign_ = 0;  // sign of the scanned value at c0, once known
+  // The start c0 with value and slope, computed along with a prediction's first values, and
+  // the angular frequency it belongs to (0: none).
+  Point start_{};
+  double startOmega_ = 0.0;
   std::array<FrequencyState, kMaxSolverFrequencies> state_{};
 };
 

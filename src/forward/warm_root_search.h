@@ -10,7 +10,9 @@
 //   as probes with their values;
 // - the close model keeps the start's sign at its own start and at every probe, and its value
 //   there moved by less than half the base's margin, so no sign change appeared below;
-// - one Newton step from the base root and a narrow bracket around its end enclose the root.
+// - a narrow bracket encloses the root: around the base root moved by its derivative where the
+//   model differs in one layer's S velocity only, otherwise (or when that misses) around the end
+//   of a Newton step from the base root.
 // On any doubt (a frequency without a root, a probe too close to zero, a bracket that misses,
 // more modes wanted) the whole curve is computed by DispersionAtFrequencies instead.
 #include <span>
@@ -58,6 +60,7 @@ class WarmRootSearch {
   std::vector<double> vp_, density_;
   std::vector<Frequency> points_;
   std::vector<double> probeC_, probeN_;  // probe velocities and the base's companion there
+  std::vector<double> derivative_;       // d root_i / d vs_j at [j count + i]; empty when none
 };
 
 }  // namespace tavrin

@@ -7,7 +7,6 @@
 
 #include "core/session.h"
 #include "interpretation/surface_response.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -69,17 +68,5 @@ struct TimeResponse {
   std::vector<float> timeMs, amplitude;
 };
 TimeResponse ComputeTimeResponse(std::span<const ResponseLayer> stack);
-
-// Both amplification commands need a model.
-bool AmplificationEnabled(const Session& s);
-inline bool AmplificationWaveformEnabled(const Session& s) { return AmplificationEnabled(s); }
-
-// "1D amplification": writes "model.txt" and "Frequency.dat" into the working folder and plots
-// amplification against frequency in the data viewer. Returns the number of frequencies, 0
-// without a model, -1 when a file cannot be written.
-int AmplificationCommand(Session& s, Host& host);
-// "1D amplification (waveform)": also "TimeDomain.dat" and "TimeDomain.8hd", and plots the
-// time series (milliseconds). Returns the number of samples, 0 without a model, -1 on failure.
-int AmplificationWaveformCommand(Session& s, Host& host);
 
 }  // namespace tavrin

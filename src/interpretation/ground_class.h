@@ -4,7 +4,6 @@
 
 #include "core/analysis_data.h"
 #include "core/session.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -25,10 +24,5 @@ struct SiteLayer {
 GroundClass ClassifyGround(std::span<const SiteLayer> layers);
 // Of the current model in its profile form (depth km, vs km/s).
 GroundClass ClassifyGround(const AnalysisData& d);
-
-bool GroundClassEnabled(const Session& s);
-// "地盤種別": shows the period and the ground type in a message box. Returns the type, or 0
-// without a model.
-int GroundClassCommand(Session& s, Host& host);
 
 }  // namespace tavrin

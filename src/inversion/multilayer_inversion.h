@@ -4,6 +4,7 @@
 // or every curve of a section with one common velocity profile and thicknesses of their own.
 // Both trace every matrix (the content of "matrix.txt"); neither stops when the misfit grows.
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,13 +53,34 @@ RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& optio
                                   Reporter& progress, TraceSink& trace, int japaneseMessages,
                                   std::vector<float>* rmsHistory = nullptr);
 
+// What a caller may add to a multi-curve run.
+struct MultiCurveControl {
+  // The dense Jacobian of every unknown and row and conjugate gradients over the whole normal
+  // matrix instead of the curve blocks: the tests' reference for small lines.
+  bool denseReference = false;
+  // Bytes the run may take; 0 asks the system (AvailableMemoryBytes).
+  std::size_t memoryLimit = 0;
+};
+
+// Status of a multi-curve run whose workspace could not be had (as the Gauss solver's "no
+// storage"); nothing is changed then.
+inline constexpr int kMultiCurveNoMemory = 99;
+
+// Bytes one multi-curve run of `curves` curves, `layers` layers, `dataRows` points in all and
+// `iterations` iterations takes while it runs.
+std::size_t MultiCurveWorkspaceBytes(int curves, int layers, long long dataRows, int iterations);
+
 // Every curve of the section: one common velocity profile, starting from d's solver-form
 // velocities (and Vp and density, kept when vpFixed), and thicknesses of each column's own, for
 // layerCount layers (the section's). Each iteration stores every column back into the section.
-// The iteration lines also go to `rmsTrace` (the content of "rms_error.txt"). count: the
-// iterations done.
+// The iteration lines also go to `rmsTrace` (the content of "rms_error.txt"). A curve's rows
+// touch its own thicknesses and the common velocities only, so the normal matrix is formed and
+// applied block by block (an arrow of per-curve blocks and the velocities' border), never from
+// a dense Jacobian. count: the iterations done; status kMultiCurveNoMemory, after the message
+// "This line needs about ...", when the workspace is more than the machine can give.
 RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const InversionOptions& options,
                                   const LayerBounds& bounds, int layerCount, Reporter& progress, TraceSink& trace,
-                                  TraceSink& rmsTrace, int japaneseMessages, std::vector<float>* rmsHistory = nullptr);
+                                  TraceSink& rmsTrace, int japaneseMessages, std::vector<float>* rmsHistory = nullptr,
+                                  const MultiCurveControl* control = nullptr);
 
 }  // namespace tavrin

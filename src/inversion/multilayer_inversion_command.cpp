@@ -121,7 +121,9 @@ int MultiLayerInversionCommand(Session& s, Host& host) {
   return FinishFreeLayerCommand(s, host, 1);
 }
 
-int MultiCurveInversionCommand(Session& s, Host& host) {
+int MultiCurveInversionCommand(Session& s, Host& host) { return MultiCurveInversionCommand(s, host, nullptr); }
+
+int MultiCurveInversionCommand(Session& s, Host& host, const MultiCurveControl* control) {
   AnalysisData& d = s.data;
   SectionModel& section = s.section;
   TraceFile log(s.workingFolder / "matrix.txt", host, s.japaneseMessages),
@@ -148,8 +150,9 @@ int MultiCurveInversionCommand(Session& s, Host& host) {
   for (int j = 0; j < layers; ++j) d.solverLayers[j].vs = common[j];
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
-  MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog, s.japaneseMessages,
-                      &s.inversion.lastRmsHistory);
+  const RoutineResult r = MultiCurveInversion(d, section, options, LayerBounds{}, layers, host, log, rmsLog,
+                                              s.japaneseMessages, &s.inversion.lastRmsHistory, control);
+  if (r.status == kMultiCurveNoMemory) return 0;  // said so; the section is as it was
   return FinishFreeLayerCommand(s, host, 1);
 }
 

@@ -1,8 +1,11 @@
 #include "procedure/procedure.h"
 
 #include "display/section_output.h"
+#include "display/section_output_command.h"
 #include "editing/curve_smoothing.h"
+#include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
+#include "editing/frequency_band_command.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
 #include "inversion/inversion1d.h"

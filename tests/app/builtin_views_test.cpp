@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QToolBar>
 #include <filesystem>
@@ -184,6 +186,77 @@ TEST(PlotWindow, TheSetupChoiceShowsPlotsWithoutAskingForTheViewer) {
   w.frame->Action(cmd::kPlotWindow)->trigger();
   EXPECT_TRUE(w.frame->plotWindow()->isVisible());
   EXPECT_EQ(w.frame->plotWindow()->findChild<QComboBox*>("plotKind")->count(), kViewerPlotKinds);
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// Three curves 10 m apart, ten points of a fundamental-mode curve each, and a 3-layer model
+// per column: a line the joint inversion can run on in a moment.
+void SmallLine(Session& s) {
+  const double f[] = {5.0, 9.6552, 14.3103, 18.9655, 23.6207, 28.2759, 32.931, 37.5862, 42.2414, 46.8966};
+  const double c[] = {443.78, 384.16, 275.07, 225.26, 200.69, 185.28, 172.81, 163.16, 156.59, 152.34};
+  SectionModel& g = s.section;
+  g.curveCount = g.boundaryColumnCount = g.velocityColumnCount = 3;
+  g.layerNodes = g.velocityLayerCount = 3;
+  const float vs[] = {0.16f, 0.22f, 0.45f, 0.45f};
+  for (int k = 0; k < 3; ++k) {
+    g.curvePosition[k] = 10.0f * k;
+    g.curveSpread[k] = 20.0f;
+    g.curvePointCount[k] = 10;
+    for (int i = 0; i < 10; ++i) {
+      g.curveFrequency[k][i] = static_cast<float>(f[i]);
+      g.curveVelocity[k][i] = static_cast<float>(c[i] * (1.0 + 0.02 * k) + (i % 2 ? 3.0 : -3.0));
+      g.curveWeight[k][i] = 1.0f;
+    }
+    for (int l = 0; l <= 3; ++l) {
+      g.boundaryX[k][l] = 10.0f * k + 10.0f;
+      g.boundaryElevation[k][l] = -4.0f * l;
+      g.columnVs[k][l] = vs[l];
+    }
+  }
+  s.data.dataKind = 2;
+  s.data.layerCount = 3;
+  s.inversion.options.optionIterations = 3;
+  s.inversion.options.jacobian = JacobianKind::kAnalytic;
+}
+
+TEST(SectionWindow, TheLineUncertaintyShowsEachCellsBandWidthAsASecondPicture) {
+  AppWindow w;
+  w.s().japaneseMessages = 0;
+  SmallLine(w.s());
+  w.frame->UpdateCommandUi();
+  QAction* uncertainty = w.frame->Action(cmd::kUncertainty2D);
+  ASSERT_NE(uncertainty, nullptr);
+  ASSERT_TRUE(uncertainty->isEnabled());
+  {
+    test::AcceptEverything answers([](QWidget* d) {
+      if (auto* runs = d->findChild<QLineEdit*>("Number of runs =")) runs->setText("4");
+    });
+    uncertainty->trigger();
+    ASSERT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(answers.seen[0], "Uncertainty");
+    EXPECT_TRUE(answers.seen[1].contains("Uncertainty: 4 runs of the 2D inversion (0 failed)")) << answers.seen[1].toStdString();
+  }
+  EXPECT_EQ(w.s().inversion.lastSectionP05.size(), 9u);
+  PictureWindow* win = w.frame->sectionWindow();
+  ASSERT_NE(win, nullptr);
+  EXPECT_TRUE(win->isVisible());
+  auto* band = win->toolBar()->findChild<QAction*>("bandWidth");
+  ASSERT_NE(band, nullptr);
+  EXPECT_TRUE(band->isChecked());
+  EXPECT_TRUE(win->picture().HasText("5-95 % band / median (%)"));
+  EXPECT_EQ(Cells(win->picture()).size(), 9u);
+  band->setChecked(false);
+  EXPECT_TRUE(win->picture().HasText("Vs (m/s)"));
+  // A section changed since has no band: the window says so instead of drawing an old one.
+  w.s().section.columnVs[1][1] += 0.02f;
+  band->setChecked(true);
+  EXPECT_TRUE(win->picture().ops.empty());
+  EXPECT_TRUE(win->statusBar()->currentMessage().startsWith("No uncertainty band for this section"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // tavrin-cli analyze and analyze2d: the model a run ends with when its misfit rises, the N-value
 // relation fit and the inversions with free thicknesses.
 #include <gtest/gtest.h>
+#include <pty.h>
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,213 @@ TEST(CliFreeThickness, TheInterfacesMoveToWhereTheCurveWasMade) {
                                    (dir / "many").string()});
   EXPECT_EQ(many.exitCode, 2);
   EXPECT_NE(many.err.find("at most 7 layers"), std::string::npos) << many.err;
+}
+
+// A line of three curves 10 m apart (spread 20 m, midpoints 10, 20, 30 m), each the curve of
+// 150 m/s over 5 m of 250 m/s over 400 m/s with a top layer of 2, 3 and 4 m, at ten frequencies
+// of 4 to 40 Hz.
+fs::path ThreeCurveLine(const TempDir& dir) {
+  std::string text = "2000 7 3.0\n20 3 1.0\n";
+  for (int k = 0; k < 3; ++k) {
+    const auto model = dir.Write("m" + std::to_string(k) + ".txt", Printf("%d 150\n5 250\n0 400\n", 2 + k));
+    const CliRun r = RunCli(dir, {"dispersion", model.string(), "--freq", "4:40:10"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    AppendPrintf(text, "%d 10 20\n", 10 * k);
+    for (const auto& row : NumberRows(r.out)) AppendPrintf(text, "%.6f %.4f 0 1\n", row.at(0), row.at(1));
+  }
+  return dir.Write("line.pvs", text + "0 0\n");
+}
+
+// One column of the JSON's "columns": its position and its layers (top m, Vs m/s).
+struct JsonColumn {
+  double position = NAN;
+  std::vector<std::pair<double, double>> layers;
+};
+
+std::vector<JsonColumn> Columns(const std::string& json) {
+  std::vector<JsonColumn> columns;
+  std::size_t at = json.find("\"columns\": [");
+  const std::size_t end = json.find("\"rmse_history_mps\"");
+  while ((at = json.find("\"position_m\": ", at)) != std::string::npos && at < end) {
+    JsonColumn c;
+    c.position = NumberAfter(json.substr(at), "\"position_m\": ");
+    const std::size_t next = std::min(json.find("\"position_m\": ", at + 1), end);
+    for (std::size_t l = json.find("\"top_m\": ", at); l < next; l = json.find("\"top_m\": ", l + 1))
+      c.layers.emplace_back(NumberAfter(json.substr(l), "\"top_m\": "),
+                            NumberAfter(json.substr(l), "\"vs_mps\": "));
+    columns.push_back(c);
+    at = next;
+  }
+  return columns;
+}
+
+// The JSON of a 2D run: every curve's RMSE, the columns at the curves' midpoints with their
+// layers, the pooled RMSE and the history of the joint run; --depth auto takes a third of the
+// longest wavelength of the line.
+TEST(CliAnalyze2DJson, ColumnsWithTheirPositionsAndTheRunsRmse) {
+  TempDir dir;
+  const auto line = ThreeCurveLine(dir);
+  const auto json = dir / "line.json";
+  const CliRun r = RunCli(dir, {"analyze2d", line.string(), "--layers", "4", "--iterations", "3", "--depth", "auto",
+                                "--out", dir.path().string(), "--json", json.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = TempDir::Read(json);
+  // The longest wavelength is that of the lowest frequency of the curve that is slowest there.
+  double longest = 0;
+  for (const auto& row : NumberRows(TempDir::Read(line)))
+    if (row.size() == 4 && row[0] > 0) longest = std::max(longest, row[1] / row[0]);
+  EXPECT_NEAR(NumberAfter(text, "\"depth_m\": "), longest / 3.0, 0.01) << text;
+  EXPECT_NE(r.out.find(Printf("# depth auto: %.2f m", longest / 3.0)), std::string::npos) << r.out;
+  const auto columns = Columns(text);
+  ASSERT_EQ(columns.size(), 3u) << text;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_DOUBLE_EQ(columns[k].position, 10.0 + 10.0 * k);
+    ASSERT_EQ(columns[k].layers.size(), 4u);
+    EXPECT_DOUBLE_EQ(columns[k].layers[0].first, 0.0);
+  }
+  EXPECT_NE(text.find("\"bottom_m\": null"), std::string::npos);
+  for (const char* key : {"\"curves\": [{\"index\": 0, \"position_m\": 0, \"spread_m\": 20, \"midpoint_m\": 10, "
+                          "\"points\": 10, \"initial_rmse_mps\": ",
+                          "\"inversion\": \"joint\"", "\"horizontal\": "})
+    EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
+  EXPECT_NEAR(NumberAfter(text.substr(text.find("\"rmse_history_mps\"")), "\"final_rmse_mps\": "),
+              NumberAfter(r.out, "# pooled final RMSE "), 0.006);
+  const std::string history = text.substr(text.find("\"rmse_history_mps\": ["));
+  EXPECT_EQ(std::count(history.begin(), history.begin() + history.find(']'), ','), 2) << history;
+}
+
+// One velocity profile for the whole line and thicknesses of each column's own: from layers of
+// 4 m the top layer of each column grows to the 2, 3 and 4 m its curve was made with.
+TEST(CliAnalyze2DFreeThickness, EachColumnFindsItsOwnInterfaces) {
+  TempDir dir;
+  const auto line = ThreeCurveLine(dir);
+  const auto json = dir / "line.json";
+  const CliRun r = RunCli(dir, {"analyze2d", line.string(), "--layers", "3", "--depth", "12", "--thickness",
+                                "identical", "--free-thickness", "--iterations", "20", "--out", dir.path().string(),
+                                "--json", json.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = TempDir::Read(json);
+  const auto columns = Columns(text);
+  ASSERT_EQ(columns.size(), 3u) << text;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(columns[k].layers.size(), 3u);
+    EXPECT_NEAR(columns[k].layers[1].first, 2.0 + k, 0.15) << k;
+    EXPECT_NEAR(columns[k].layers[2].first, 7.0 + k, 0.3) << k;
+    for (int l = 0; l < 3; ++l) EXPECT_DOUBLE_EQ(columns[k].layers[l].second, columns[0].layers[l].second) << k;
+  }
+  EXPECT_NEAR(columns[0].layers[0].second, 150.0, 3.0);
+  EXPECT_NEAR(columns[0].layers[1].second, 250.0, 6.0);
+  EXPECT_LT(NumberAfter(r.out, "# pooled final RMSE "), 2.0);
+  EXPECT_NE(text.find("\"inversion\": \"free_thickness\""), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(dir / "matrix.txt"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "rms_error.txt"));
+  const CliRun many = RunCli(dir, {"analyze2d", line.string(), "--layers", "8", "--free-thickness"});
+  EXPECT_EQ(many.exitCode, 2);
+  EXPECT_NE(many.err.find("at most 7 layers"), std::string::npos) << many.err;
+}
+
+// A borehole 10 m along the line pairs with the curve at 10 m: the relation is fitted to that
+// curve alone, and the columns without a borehole are filled from it afterwards.
+TEST(CliAnalyze2DFitNValue, TheRelationFitsThePairedCurveAndFillsTheRest) {
+  TempDir dir;
+  const auto line = ThreeCurveLine(dir);
+  const auto hole = dir.Write("hole.n", "1.0 4\n3.0 9\n5.0 16\n7.0 25\n");
+  const auto json = dir / "line.json";
+  const CliRun r = RunCli(dir, {"analyze2d", line.string(), "--layers", "4", "--depth", "8", "--nvalue", hole.string(),
+                                "--distance", "10", "--fit-nvalue", "--iterations", "5", "--out", dir.path().string(),
+                                "--json", json.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  double a = 0, b = 0;
+  const auto at = r.out.find("# N-value relation ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + at, "# N-value relation a=%lf b=%lf", &a, &b), 2);
+  EXPECT_GT(std::abs(a - 0.314), 0.01);
+  const std::string text = TempDir::Read(json);
+  EXPECT_NEAR(NumberAfter(text, "\"nvalue_relation\": {\"exponent\": "), a, 1e-5);
+  // The paired curve (index 1) fits better than it started; every column has a model.
+  const std::string curve1 = text.substr(text.find("{\"index\": 1, "));
+  EXPECT_LT(NumberAfter(curve1, "\"final_rmse_mps\": "), NumberAfter(curve1, "\"initial_rmse_mps\": "));
+  EXPECT_EQ(text.find("\"final_rmse_mps\": null"), std::string::npos) << text;
+  const auto history = text.substr(text.find("\"rmse_history_mps\": ["));
+  EXPECT_LE(std::count(history.begin(), history.begin() + history.find(']'), ','), 4);
+  // Without a borehole on the line there is nothing to fit.
+  const CliRun none = RunCli(dir, {"analyze2d", line.string(), "--fit-nvalue", "--out", (dir / "none").string()});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.err.find("--fit-nvalue needs"), std::string::npos) << none.err;
+}
+
+// Runs the built program with standard error on a terminal (a pseudo-terminal) and standard
+// output to a file; returns what the terminal received.
+std::string TerminalErr(const TempDir& dir, const std::vector<std::string>& args) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "openpty failed";
+  std::vector<std::string> argvText{TAVRIN_CLI_PATH};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto outPath = dir / ".tty_stdout";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  posix_spawn_file_actions_addclose(&actions, master);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+  std::string text;
+  if (rc == 0) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  close(master);
+  return text;
+}
+
+// Long runs show their progress: plain lines into a file, a bar redrawn in place on a terminal,
+// nothing with --quiet.
+TEST(CliProgress, PlainLinesABarOnATerminalAndNothingWhenQuiet) {
+  TempDir dir;
+  const auto curve = dir.Write("zig.pv", ZigzagCurve());
+  const auto model = dir.Write("fdm_layers.txt", "2 150 1456.5 1.7738\n4 220 1534.2 1.7987\n0 500 1845 1.8936\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // what a plain progress line of the run starts with
+  };
+  const std::vector<Case> cases = {
+      {{"analyze", curve.string(), "--layers", "4", "--iterations", "3", "--ensemble", "4", "--out", dir.path().string()},
+       "ensemble: 4 of 4 runs"},
+      {{"fdm", model.string(), "--time", "200", "--out", (dir / "w.8hd").string()}, "time step "},
+      {{"analyze", curve.string(), "--layers", "3", "--free-thickness", "--iterations", "3", "--out",
+        dir.path().string()},
+       "iter=2 "},
+  };
+  for (const Case& c : cases) {
+    const CliRun plain = RunCli(dir, c.args);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.err.find(c.line), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find('\r'), std::string::npos);
+    std::vector<std::string> quiet = c.args;
+    quiet.push_back("--quiet");
+    const CliRun silent = RunCli(dir, quiet);
+    ASSERT_EQ(silent.exitCode, 0) << silent.err;
+    EXPECT_EQ(silent.err.find(c.line), std::string::npos) << silent.err;
+    // On a terminal: one bar, redrawn with a carriage return, its last state full.
+    const std::string tty = TerminalErr(dir, c.args);
+    EXPECT_NE(tty.find("\r\x1b[K["), std::string::npos) << tty;
+    EXPECT_NE(tty.find("[##############################]"), std::string::npos) << tty;
+  }
+  // The time steps of fdm: a line at each tenth, the last one the run's end.
+  const CliRun fdm = RunCli(dir, cases[1].args);
+  int lines = 0;
+  for (const auto& l : Lines(fdm.err)) lines += l.rfind("time step ", 0) == 0;
+  EXPECT_EQ(lines, 11) << fdm.err;
+  EXPECT_NE(fdm.err.find("time step 2000 of 2000"), std::string::npos) << fdm.err;
 }
 
 }  // namespace

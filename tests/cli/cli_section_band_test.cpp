@@ -78,6 +78,31 @@ TEST(CliAnalyze2DEnsemble, WritesTheBandOfEveryCellAndItsPictureAndRepeatsForASe
   EXPECT_EQ(TempDir::Read(dir / "b" / "line_2d_band.csv"), csv);
   ASSERT_EQ(run("c", "4").exitCode, 0);
   EXPECT_NE(TempDir::Read(dir / "c" / "line_2d_band.csv"), csv);
+  // plot draws the same picture from the saved section and the table.
+  const auto drawn = dir.path() / "band.svg";
+  const CliRun plot = RunCli(dir, {"plot", (dir / "a" / "line_2d.pvs").string(), "--mode", "section", "--band",
+                                   (dir / "a" / "line_2d_band.csv").string(), "--out", drawn.string()});
+  ASSERT_EQ(plot.exitCode, 0) << plot.err;
+  // (the line named after the saved file)
+  std::string redrawn = TempDir::Read(drawn);
+  const auto named = redrawn.find("Line ID=line_2d");
+  ASSERT_NE(named, std::string::npos);
+  redrawn.erase(named + 12, 3);
+  EXPECT_TRUE(redrawn == svg);
+  // Rows naming no cell of the section, or unreadable, are skipped and counted; a table
+  // without its header is refused.
+  const auto odd = dir.Write("odd.csv", "# hand-made\ncurve,layer,relative_width\n0,1,0.2\n2,5,0.1\n3,1,0.5\n"
+                                        "1,0,0.3\n1,x,0.3\n1,2,\n");
+  const CliRun skipped = RunCli(dir, {"plot", (dir / "a" / "line_2d.pvs").string(), "--mode", "section", "--band",
+                                      odd.string(), "--out", (dir.path() / "odd.svg").string()});
+  ASSERT_EQ(skipped.exitCode, 0) << skipped.err;
+  EXPECT_NE(skipped.err.find("3 rows skipped"), std::string::npos) << skipped.err;
+  const auto headless = dir.Write("headless.csv", "0,1,0.2\n");
+  const CliRun refused = RunCli(dir, {"plot", (dir / "a" / "line_2d.pvs").string(), "--mode", "section", "--band",
+                                      headless.string(), "--out", (dir.path() / "no.svg").string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("no header line with the columns curve, layer and relative_width"), std::string::npos)
+      << refused.err;
   // Without --ensemble there is no band.
   EXPECT_FALSE(std::filesystem::exists(dir / "line_2d_band.csv"));
   const CliRun bad = RunCli(dir, {"analyze2d", pvs.string(), "--ensemble", "-2", "--out", (dir / "d").string()});

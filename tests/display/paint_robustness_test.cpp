@@ -5,6 +5,7 @@
 
 #include "display/paint.h"
 #include "display/pointer_edit.h"
+#include "display/pointer_edit_command.h"
 #include "display/recording_canvas.h"
 #include "support/scripted_host.h"
 

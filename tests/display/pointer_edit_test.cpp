@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "display/pointer_edit.h"
+#include "display/pointer_edit_command.h"
 #include "display/recording_canvas.h"
 #include "plot_fixtures.h"
 #include "support/scripted_host.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/section_output.h"
+#include "display/section_output_command.h"
 #include "platform/shared_memory.h"
 #include "support/scripted_host.h"
 #include "support/section_output_fixture.h"

@@ -171,7 +171,8 @@ TEST(SectionPicture, BandWidthPictureColoursTheCellsByTheirBandsWidth) {
   EXPECT_TRUE(d.c.HasText("5-95 % band / median (%)"));
   EXPECT_FALSE(d.c.HasText("Vs (m/s)"));
   EXPECT_TRUE(d.c.HasText("Surface-wave method : Line ID=L7 - relative width of the 5-95 % band"));
-  for (const char* percent : {"5", "6", "14", "22", "23"}) EXPECT_TRUE(d.c.HasText(percent)) << percent;
+  // Lower bounds of the levels in per cent, with a decimal for steps this fine: 5.0 .. 22.0, 22.9.
+  for (const char* percent : {"5.0", "6.0", "14.0", "22.0", "22.9"}) EXPECT_TRUE(d.c.HasText(percent)) << percent;
   // A band of another shape is refused; a section changed since the band has none.
   std::vector<float> short_(5, 0.1f);
   o.bandWidth = &short_;

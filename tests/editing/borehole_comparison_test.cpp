@@ -1,4 +1,5 @@
 #include "editing/borehole_comparison.h"
+#include "editing/borehole_comparison_command.h"
 
 #include <gtest/gtest.h>
 

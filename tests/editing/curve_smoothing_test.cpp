@@ -1,4 +1,5 @@
 #include "editing/curve_smoothing.h"
+#include "editing/curve_smoothing_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "editing/frequency_band.h"
+#include "editing/frequency_band_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "editing/point_deletion.h"
+#include "editing/point_deletion_command.h"
 
 #include <gtest/gtest.h>
 

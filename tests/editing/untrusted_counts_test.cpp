@@ -6,9 +6,12 @@
 #include <limits>
 
 #include "editing/curve_smoothing.h"
+#include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
-#include "editing/model_smoothing.h"
+#include "editing/frequency_band_command.h"
+#include "editing/model_smoothing_command.h"
 #include "editing/point_deletion.h"
+#include "editing/point_deletion_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "editing/velocity_relations.h"
+#include "editing/velocity_relations_command.h"
 
 #include <gtest/gtest.h>
 

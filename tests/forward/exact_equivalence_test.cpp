@@ -3,7 +3,8 @@
 // numbering everywhere; the defined upward scan's own misses (its steps pass over close root
 // pairs) are counted and listed, not failed.
 //
-// TAVRIN_EQUIVALENCE_SCALE=k runs k times as many models (default 1).
+// TAVRIN_EQUIVALENCE_SCALE=k runs k times as many models (default 1);
+// TAVRIN_EQUIVALENCE_CASES=id,id,... runs only those cases (ids as the failures name them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,11 +84,23 @@ Range ScanRange(const LayeredModel& m, bool modeRun) {
 struct Allowed {
   double root = 0.0;        // 0: none
   bool noneToo = false;     // a bound-cut scan may find none
+  double rounding = 0.0;    // relative accuracy the secular function allows the root
 };
 
 bool Matches(float v, const Allowed& a, double tolerance) {
   if (v == 0.0f) return a.root == 0.0 || a.noneToo;
-  return a.root > 0.0 && std::fabs(v - a.root) <= tolerance * a.root;
+  return a.root > 0.0 && std::fabs(v - a.root) <= std::max(tolerance, a.rounding) * a.root;
+}
+
+// A stiff layer at a slow root (g = 2 beta^2 / c^2 in the hundreds: thin pavements) enters the
+// secular function with terms of order g^2 that cancel: there its double-precision values
+// change sign back and forth by rounding over about 4e-9 g of the root (measured: 1.1e-6 at
+// g = 530 and 1.6e-6 at g = 1260), for every search alike. The allowance is that band.
+double RoundingBand(const LayeredModel& m, double root) {
+  double stiffest = 0.0;
+  for (size_t i = 0; i + 1 < m.layers.size(); ++i) stiffest = std::max(stiffest, m.layers[i].vs);
+  const double g = 2.0 * (stiffest / root) * (stiffest / root);
+  return 4e-9 * g;
 }
 
 // The exact outcome of a list-driver computation: allowed[i][k] for frequency i, mode k + 1.
@@ -104,6 +117,7 @@ std::vector<std::vector<Allowed>> ExactList(const Case& c) {
       Allowed& a = out[i][k];
       a.root = k < static_cast<int>(roots.size()) && roots[k] <= r.full ? roots[k] : 0.0;
       if (a.root == 0.0) continue;
+      a.rounding = RoundingBand(c.model, a.root);
       if (modeRun) {
         // Mode searches bound their scan by the smallest or the largest S velocity + 1 km/s,
         // as the sign of the continuation's Newton step decides (the first frequency: the
@@ -201,7 +215,7 @@ std::string GridDifferences(const Case& c, RootSearch search) {
       if (vo[i] >= 0.0f) s << "grid point " << i << " has " << vo[i] << "; ";
       return s.str();
     }
-    if (!(std::fabs(vo[i] - root) <= 1e-6 * root))
+    if (!(std::fabs(vo[i] - root) <= std::max(1e-6, RoundingBand(c.model, root)) * root))
       s << "grid " << fmin + i * df << " Hz: " << vo[i] << " vs " << root << "; ";
     lastRoot = root;
   }
@@ -223,16 +237,32 @@ std::string Describe(const Case& c) {
 
 constexpr int kCasesPerScale = 160;
 
+// The case ids to run: those of TAVRIN_EQUIVALENCE_CASES, else 0 .. kCasesPerScale x scale - 1.
+std::vector<int> CaseIds() {
+  std::vector<int> ids;
+  if (const char* text = std::getenv("TAVRIN_EQUIVALENCE_CASES")) {
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+      if (!item.empty()) ids.push_back(std::atoi(item.c_str()));
+    if (!ids.empty()) return ids;
+  }
+  for (int id = 0; id < kCasesPerScale * Scale(); ++id) ids.push_back(id);
+  return ids;
+}
+
 TEST(ExactEquivalence, FastSearchGivesTheExactRootsOfEveryFamily) {
-  const int total = kCasesPerScale * Scale();
+  const std::vector<int> ids = CaseIds();
+  const int total = static_cast<int>(ids.size());
   std::mutex mutex;
   std::vector<std::string> failures, scanMisses;
   int missesOf[test::kFamilyCount] = {};
   std::atomic<int> next{0};
   auto worker = [&] {
     for (;;) {
-      const int id = next++;
-      if (id >= total) return;
+      const int at = next++;
+      if (at >= total) return;
+      const int id = ids[at];
       {
         std::lock_guard<std::mutex> lock(mutex);
         if (failures.size() > 20) return;

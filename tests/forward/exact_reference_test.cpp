@@ -82,6 +82,29 @@ test::LayeredModel Pavement() {
                      {0.0, 490, 1400, 2.0}});
 }
 
+// Two slow guides buried under faster layers, each almost uncoupled from the other and from the
+// surface: F is a staircase of nearly vertical sign changes, flat between them, and at 21.73 Hz
+// a mode of each guide lies 0.15 m/s from the other's (sign changes of both formulations at
+// 0.199524, 0.199673, 0.200932 km/s, found by sampling every 1e-8 km/s).
+test::LayeredModel TwoBuriedGuides() {
+  test::LayeredModel m;
+  m.Add(0.012694187424119058, 0.63318312291313184, 1.2571696548958087, 1.7195041208197992);
+  m.Add(0.022799313784923614, 0.19873626461778135, 1.6821007479616354, 1.5849341441614673);
+  m.Add(0.0077109072497895019, 0.18933267556708905, 0.32792894192185118, 1.5413534402104685);
+  m.Add(0.11114408011986339, 0.47318812693675366, 0.79871157272214144, 1.7343491937543083);
+  m.Add(0.17323642470925293, 0.20085301744269862, 0.46446626747657971, 1.6023895327351427);
+  m.Add(0.018897017751534014, 0.18582889466534866, 0.31816445581292663, 1.7759014088737097);
+  m.Add(99, 0.27830250566007214, 1.7042155486921677, 1.5698262841078034);
+  return m;
+}
+
+TEST(ExactReference, CrossingModesOfTwoBuriedGuides) {
+  const std::vector<double> r = Roots(TwoBuriedGuides(), 21.730722427368164, 4);
+  ASSERT_EQ(r.size(), 4u);
+  const double expected[] = {0.189534, 0.199524, 0.199673, 0.200932};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(r[k], expected[k], 2e-6) << "mode " << k + 1;
+}
+
 TEST(ExactReference, PairOfModesUnderAThinSlowTop) {
   const std::vector<double> r = Roots(SlowTopOverStiffLayer(), 29.82229, 10);
   ASSERT_EQ(r.size(), 4u);
@@ -137,6 +160,25 @@ TEST_P(SolverAgainstExact, FundamentalUnderAPavement) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_GT(r[0], 0.19);
     EXPECT_NEAR(v[i], r[0], 1e-6 * r[0]) << f[i] << " Hz";
+  }
+}
+
+// Mode 2 where d3 passes zero beside the root, so that the scanned value d5/|d3| jumps by
+// thousands across the bracket: secant steps on it stall there, short of the root.
+TEST(FastSearchAgainstExact, RootBesideAPoleOfTheScannedValue) {
+  test::LayeredModel m;
+  m.Add(0.074960810393217517, 0.13911093912042605, 0.61415148569990763, 1.7176699129397088);
+  m.Add(0.15305432156229581, 0.32949077025263612, 1.6834571518666597, 1.6087292302365903);
+  m.Add(99, 0.69619706165246198, 1.1379645164737506, 1.8757424023253342);
+  const std::vector<float> f = {26.782482147216797f, 28.670602798461914f};
+  std::vector<float> v(f.size());
+  std::vector<ModeSet> modes(f.size());
+  ASSERT_EQ(DispersionAtFrequencies(m.layers, m.vp, m.density, f, v, 2, 1, modes), 0);
+  for (size_t i = 0; i < f.size(); ++i) {
+    const std::vector<double> r = Roots(m, f[i], 2);
+    ASSERT_EQ(r.size(), 2u);
+    for (int k = 0; k < 2; ++k)
+      EXPECT_NEAR(modes[i].velocity[k], r[k], 1e-6 * r[k]) << f[i] << " Hz, mode " << k + 1;
   }
 }
 

@@ -1,4 +1,5 @@
 #include "interpretation/amplification.h"
+#include "interpretation/amplification_command.h"
 
 #include <gtest/gtest.h>
 

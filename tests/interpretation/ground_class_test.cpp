@@ -1,4 +1,5 @@
 #include "interpretation/ground_class.h"
+#include "interpretation/ground_class_command.h"
 
 #include <gtest/gtest.h>
 

@@ -366,6 +366,68 @@ TEST_F(MultiCurve, ResultDoesNotDependOnTheThreadCount) {
 #endif
 }
 
+// The curve blocks and the dense Jacobian of every unknown and row give the same run: the same
+// columns (to 1e-9 relative), the same misfits and the same listings.
+TEST_F(MultiCurve, CurveBlocksAgreeWithTheDenseSystem) {
+  struct Run {
+    std::vector<double> values;
+    std::string matrix, rms;
+  };
+  auto run = [&](bool dense) {
+    TempDir folder;
+    auto session = MakeSession();
+    session->workingFolder = folder.path();
+    BuildLine(*session);
+    // Uneven curves: the last one shorter, so that the blocks do not all have one size.
+    session->section.curvePointCount[2] = 17;
+    ScriptedHost h;
+    h.Form("Velocity model");
+    h.Form("Least Square Method", {{"Iteration = ", 4}, {"Alpha = ", 0.5}, {"Beta = ", 1.2}});
+    MultiCurveControl control;
+    control.denseReference = dense;
+    EXPECT_EQ(MultiCurveInversionCommand(*session, h, &control), 1);
+    Run r;
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 3; ++j) {
+        r.values.push_back(session->section.columnVs[k][j]);
+        r.values.push_back(session->section.boundaryElevation[k][j]);
+      }
+    r.matrix = TempDir::Read(folder.path() / "matrix.txt");
+    r.rms = TempDir::Read(folder.path() / "rms_error.txt");
+    return r;
+  };
+  const Run banded = run(false), dense = run(true);
+  ASSERT_EQ(banded.values.size(), dense.values.size());
+  for (std::size_t i = 0; i < banded.values.size(); ++i)
+    EXPECT_NEAR(banded.values[i], dense.values[i], 1e-9 * std::fabs(dense.values[i])) << i;
+  EXPECT_EQ(banded.rms, dense.rms);
+  EXPECT_EQ(banded.matrix, dense.matrix);
+  EXPECT_NE(banded.matrix.find(" f-matrix: m=9 m=9 ee="), std::string::npos);
+}
+
+// A line whose workspace the machine cannot give ends with the message and leaves the section
+// as it was; the estimate grows with the curves and iterations.
+TEST_F(MultiCurve, ALineTooLargeForTheMemorySaysSoAndChangesNothing) {
+  EXPECT_LT(MultiCurveWorkspaceBytes(3, 3, 72, 10), MultiCurveWorkspaceBytes(201, 7, 201 * 201, 10));
+  EXPECT_LT(MultiCurveWorkspaceBytes(201, 7, 201 * 201, 10), 100u << 20);  // the dense Jacobian alone: 392 MB
+  EXPECT_GT(MultiCurveWorkspaceBytes(201, 7, 201 * 201, 10), std::size_t{201 * 201} * 13 * 8);
+  std::vector<float> before;
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 4; ++j) before.push_back(s->section.columnVs[k][j]), before.push_back(s->section.boundaryElevation[k][j]);
+  Script(3);
+  MultiCurveControl control;
+  control.memoryLimit = 1000;
+  EXPECT_EQ(MultiCurveInversionCommand(*s, host, &control), 0);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages.back().rfind("This line needs about 1 MB; this machine can give it about 0 MB now.", 0), 0u)
+      << host.messages.back();
+  std::vector<float> after;
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 4; ++j) after.push_back(s->section.columnVs[k][j]), after.push_back(s->section.boundaryElevation[k][j]);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(host.redraws, 0);
+}
+
 // The layers' velocities are held to their ranges, the half-space's is not: a start above the
 // range of its row stays above it after a short step.
 TEST_F(MultiCurve, TheHalfSpaceVelocityIsLeftFree) {

@@ -172,17 +172,42 @@ std::vector<double> ExactRoots(const LayeredModel& m, double f, double cLow, dou
   // layer guides modes closer: a layer of velocity v (S or P) below c guides them at vertical
   // wavenumbers m pi / h, spaced by about (v^2/c) pi sqrt(c^2/v^2 - 1) / (k h), and by
   // v pi^2 / (k h)^2 near c = v; a quarter of that, at least step / 100.
+  // Below a buried slow layer the modes it traps are almost uncoupled from those nearer the
+  // surface (so are interface waves on a half-space under a stiffer layer): F there is a
+  // staircase of nearly vertical sign changes with |F| flat between, and modes of two such
+  // guides may pass each other as closely as they like. There the samples also resolve the
+  // spacing that a layer just above c (less than kBarrierReach faster) guides near its
+  // velocity, and that of the stack as one guide.
+  bool buried = false;
+  for (size_t i = 1; i < m.layers.size(); ++i)
+    for (size_t j = 0; j < i; ++j) buried = buried || m.layers[i].vs < m.layers[j].vs;
+  const Real pi = 3.14159265358979323846264338327950288L;
+  auto stackPhase = [&](Real c) {
+    Real sum = 0;
+    for (size_t i = 0; i + 1 < m.layers.size(); ++i)
+      for (const Real v : {static_cast<Real>(m.layers[i].vs), static_cast<Real>(m.vp[i])})
+        if (c > v) sum += m.layers[i].thickness * std::sqrt((c / v - 1) * (c / v + 1));
+    return omega / c * sum;
+  };
   auto spacing = [&](Real c) {
-    const Real k = omega / c, pi = 3.14159265358979323846264338327950288L;
+    const Real k = omega / c;
+    constexpr Real kBarrierReach = 0.012L;
     Real d = step;
     for (size_t i = 0; i + 1 < m.layers.size(); ++i) {
       const Real kh = k * m.layers[i].thickness;
       for (const Real v : {static_cast<Real>(m.layers[i].vs), static_cast<Real>(m.vp[i])}) {
-        if (v > c + step || !(kh > 0)) continue;
+        if (v > c + (buried ? std::max<Real>(step, kBarrierReach) : step) || !(kh > 0)) continue;
         const Real q = c * c / (v * v) - 1;
         const Real s1 = std::max(v * pi * pi / (kh * kh), v * v / c * pi * std::sqrt(std::max(q, Real(0))) / kh);
         d = std::min(d, s1 / 4);
       }
+    }
+    if (buried) {
+      // The step over which the stack's vertical phase grows by pi / 4.
+      const Real p0 = stackPhase(c);
+      Real e = d;
+      while (e > static_cast<Real>(step) / 100 && stackPhase(c + e) - p0 > pi / 4) e *= 0.5L;
+      d = std::min(d, e);
     }
     return std::max(d, static_cast<Real>(step) / 100);
   };

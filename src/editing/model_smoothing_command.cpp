@@ -1,4 +1,4 @@
-#include "editing/model_smoothing.h"
+#include "editing/model_smoothing_command.h"
 
 #include <algorithm>
 #include <cmath>

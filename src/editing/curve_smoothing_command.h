@@ -1,0 +1,17 @@
+#pragma once
+
+// The smoothing commands on observed curves: each curve alone, the section's average curve, the
+// median filter of a section.
+#include "core/session.h"
+#include "platform/host.h"
+
+namespace tavrin {
+
+// Menu commands.
+int SmoothIndividualCurvesCommand(Session& s, Host& host);
+int SmoothMultipleCurvesCommand(Session& s, Host& host);
+bool SmoothMultipleCurvesEnabled(const Session& s);
+int MedianFilterCommand(Session& s, Host& host);
+bool MedianFilterEnabled(const Session& s);
+
+}  // namespace tavrin

@@ -1,0 +1,74 @@
+#include "editing/frequency_band_command.h"
+
+#include "editing/editing_texts.h"
+#include "editing/frequency_band.h"
+#include "platform/text_output.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kBandEditorMode = 4;  // inputMode of the arrow-key band editor
+constexpr double kMaxBandFrequency = 1.0e8;
+
+}  // namespace
+
+int SetFrequencyBandCommand(Session& s, Host& host) {
+  float lo = s.data.minFrequency, hi = s.data.maxFrequency;
+  Form form{std::string(editing_texts::kBandDialogTitle)};
+  form.Number(std::string(editing_texts::kBandDialogMinimum), lo, 0.0, kMaxBandFrequency)
+      .ReadOnly(std::string(editing_texts::kBandDialogUnit))
+      .Number(std::string(editing_texts::kBandDialogMaximum), hi, 0.0, kMaxBandFrequency)
+      .ReadOnly(std::string(editing_texts::kBandDialogUnit));
+  if (!host.Edit(form)) return 0;
+  // The desktop dialog keeps itself open on a number out of range; a host that cannot do that
+  // gets the refusal here.
+  for (const auto& f : form.fields) {
+    double v = 0.0;
+    if (f.kind != FormField::Kind::Number || !GetFieldValue(f, v) || FieldInRange(f, v)) continue;
+    host.Message(Printf(Pick(editing_texts::kBandOutOfRange, s.japaneseMessages).data(), f.label.c_str()));
+    return -1;
+  }
+  s.data.minFrequency = lo;
+  s.data.maxFrequency = hi;
+  const int points = ApplyFrequencyBand(s.data, s.section);
+  host.Redraw();
+  return points;
+}
+
+int StartBandEditorCommand(Session& s, Host& host) {
+  s.bandEditor.phase = 0;
+  s.view.inputMode = kBandEditorMode;
+  if (s.data.dataKind == 2) {
+    SectionFrequencyExtent(s.section, s.data.minFrequency, s.data.maxFrequency);
+    s.view.curvePlotStyle = 2;
+  }
+  host.Redraw();
+  return 0;
+}
+
+bool BandEditorKeyPress(Session& s, Host& host, BandEditorKey key) {
+  if (s.view.inputMode != kBandEditorMode) return false;
+  FrequencyBandEditor& e = s.bandEditor;
+  float& bound = e.phase == 0 ? s.data.minFrequency : s.data.maxFrequency;
+  switch (key) {
+    case BandEditorKey::Left:
+      bound -= e.step;
+      break;
+    case BandEditorKey::Right:
+      bound += e.step;
+      break;
+    case BandEditorKey::Return:
+      if (e.phase == 0) {
+        e.phase = 1;
+      } else {
+        ApplyFrequencyBand(s.data, s.section);
+        s.view.inputMode = 0;
+      }
+      break;
+  }
+  host.Redraw();
+  return true;
+}
+
+}  // namespace tavrin

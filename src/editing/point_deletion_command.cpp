@@ -1,0 +1,37 @@
+#include "editing/point_deletion_command.h"
+
+#include <algorithm>
+
+#include "core/point_table.h"
+#include "editing/point_deletion.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kCurveDisplay = 3;  // displayMode of the dispersion curves
+
+int MarkedCount(const AnalysisData& d) {
+  int m = 0;
+  for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) m += IsMarked(d, i);
+  return m;
+}
+
+}  // namespace
+
+bool DeleteEnabled(const Session& s) {
+  return s.view.displayMode == kCurveDisplay && MarkedCount(s.data) > 0;
+}
+
+int DeleteCommand(Session& s, Host& host) {
+  if (s.view.displayMode != kCurveDisplay) return 0;
+  const int removed = DeleteMarkedPoints(s.data, s.section);
+  host.Redraw();
+  return removed;
+}
+
+bool ResamplingEnabled(const Session& s) { return s.data.pointCount > 0; }
+
+int ResamplingCommand(Session&, Host&) { return 0; }
+
+}  // namespace tavrin
