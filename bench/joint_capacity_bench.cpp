@@ -25,8 +25,10 @@ namespace {
 constexpr int kCurves = 201, kPoints = 201, kLayers = 50;
 
 // Curves of a three-layer site whose soft top thickens along the line (4 .. 64 Hz), and start
-// columns of 50 layers of 0.6 m: a gradient with small velocity reversals.
-std::unique_ptr<Session> FullLine() {
+// columns of 50 layers of 0.6 m: a gradient with small velocity reversals, the same in every
+// column (as a start from one profile), or, `distinct`, a little different in each (as every
+// later iteration), so that no column's computation serves another.
+std::unique_ptr<Session> FullLine(bool distinct) {
   auto s = MakeSession();
   SectionModel& sec = s->section;
   sec.curveCount = kCurves;
@@ -50,7 +52,8 @@ std::unique_ptr<Session> FullLine() {
     sec.curveSpread[k] = 24.0f;
     for (int l = 0; l <= kLayers; ++l) {
       const int j = std::min(l, kLayers - 1);
-      sec.columnVs[k][l] = static_cast<float>(0.15 + 0.30 * j / (kLayers - 1) + 0.015 * std::sin(1.3 * j));
+      const double scale = distinct ? 1.0 + 0.0005 * k : 1.0;
+      sec.columnVs[k][l] = static_cast<float>(scale * (0.15 + 0.30 * j / (kLayers - 1) + 0.015 * std::sin(1.3 * j)));
       sec.boundaryElevation[k][l] = -0.6f * l;
     }
     sec.columnVs[k][kLayers - 1] = sec.columnVs[k][kLayers] = 0.50f;
@@ -67,7 +70,8 @@ double PeakResidentMB() {
   return u.ru_maxrss / 1024.0;  // kB on Linux
 }
 
-// Arg: 0 difference, 1 analytic. Run alone (--benchmark_filter) for a peak that is this run's.
+// Args: 0 difference, 1 analytic; 0 start columns alike, 1 distinct. Run alone
+// (--benchmark_filter) for a peak that is this run's.
 void BM_JointIterationFullLine(benchmark::State& state) {
 #ifdef _OPENMP
   omp_set_num_threads(2);
@@ -76,7 +80,7 @@ void BM_JointIterationFullLine(benchmark::State& state) {
   int points = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto s = FullLine();
+    auto s = FullLine(state.range(1) == 1);
     points = 0;
     for (int k = 0; k < kCurves; ++k) points += s->section.curvePointCount[k];
     InversionOptions o;
@@ -95,7 +99,7 @@ void BM_JointIterationFullLine(benchmark::State& state) {
   omp_set_num_threads(omp_get_num_procs());
 #endif
 }
-BENCHMARK(BM_JointIterationFullLine)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_JointIterationFullLine)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tavrin

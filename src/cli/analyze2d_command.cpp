@@ -20,10 +20,13 @@
 #include "editing/point_compaction.h"
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/initial_model_2d_command.h"
 #include "inversion/inversion_2d.h"
+#include "inversion/inversion_2d_command.h"
 #include "inversion/multilayer_inversion.h"
 #include "inversion/multilayer_inversion_command.h"
 #include "inversion/nvalue_inversion.h"
+#include "inversion/nvalue_inversion_command.h"
 #include "inversion/section_ensemble.h"
 #include "inversion/section_theory_2d.h"
 #include "io/borehole_files.h"
@@ -56,15 +59,29 @@ constexpr const char* kPerCurveDialog = "MASW inversion";
 const std::string kOn = "1";  // a checked box or a chosen radio option
 
 // Answers each dialog from its own values: two dialogs share the label "Regularization = ".
-// The joint run drives the bar itself; the other runs' iteration lines do on a terminal.
+// The joint run drives the bar itself, the curve-by-curve run by the curves it has done; the
+// other runs' iteration lines do on a terminal.
 class Analyze2DHost : public IterationBarHost {
  public:
   std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
+  bool curveBar = false;
+
+  void ProgressWindowRange(int steps) override {
+    windowSteps_ = steps;
+    windowDone_ = 0;
+  }
+  void ProgressWindowStep() override {
+    ++windowDone_;
+    if (curveBar && bar) bar->Show(windowDone_, windowSteps_, Printf("curve %d of %d", windowDone_, windowSteps_));
+  }
 
   bool Edit(Form& form) override {
     formValues = answers[form.title];
     return CliHost::Edit(form);
   }
+
+ private:
+  int windowSteps_ = 0, windowDone_ = 0;
 };
 
 bool InRange(const char* name, double v, double lo, double hi) {
@@ -259,9 +276,12 @@ enum class Fit { kJoint, kPerCurve, kNValueRelation, kFreeThickness };
 // positions and layers, the RMSE of every curve, the run's RMSE history and its settings.
 std::string Section2DJson(const Session& s, const std::filesystem::path& line, Fit fit,
                           const std::vector<double>& before, const std::vector<double>& after,
-                          const std::vector<double>& history, double pooled) {
+                          const std::vector<double>& history, double pooled, int ensembleRuns, int seed) {
   const SectionModel& m = s.section;
   const InversionSettings& set = s.inversion;
+  // The ensemble's band, when one was run for this section.
+  std::vector<float> widths;
+  const bool band = ensembleRuns > 0 && SectionBandWidths(s, widths);
   JsonWriter j;
   j.BeginObject().Key("tavrin_version").String(kVersion).Key("file").String(line.string());
   j.Key("curves").BeginArray();
@@ -288,7 +308,13 @@ std::string Section2DJson(const Session& s, const std::filesystem::path& line, F
       j.BeginObject().Key("top_m").Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l] + 0.0f).Key("bottom_m");
       if (l == layers - 1) j.Null();
       else j.Float(m.boundaryElevation[c][0] - m.boundaryElevation[c][l + 1]);
-      j.Key("vs_mps").Float(m.columnVs[c][l] * 1000.0f).EndObject();
+      j.Key("vs_mps").Float(m.columnVs[c][l] * 1000.0f);
+      if (band && c < set.lastSectionColumns && l < set.lastSectionLayers) {
+        const std::size_t cell = static_cast<std::size_t>(c) * set.lastSectionLayers + l;
+        j.Key("vs_p05_mps").Float(set.lastSectionP05[cell] * 1000.0f).Key("vs_p95_mps").Float(set.lastSectionP95[cell] * 1000.0f);
+        j.Key("relative_width").Float(widths[cell]);
+      }
+      j.EndObject();
     }
     j.EndArray().EndObject();
   }
@@ -314,6 +340,7 @@ std::string Section2DJson(const Session& s, const std::filesystem::path& line, F
   }
   static const char* const kFits[] = {"joint", "per_curve", "nvalue_relation", "free_thickness"};
   j.Key("inversion").String(kFits[static_cast<int>(fit)]);
+  if (ensembleRuns > 0) j.Key("ensemble").Integer(ensembleRuns).Key("seed").Integer(seed);
   j.EndObject().EndObject();
   return j.Text();
 }
@@ -435,7 +462,8 @@ int RunAnalyze2D(const Args& a) {
     history.push_back(p.rms);
   };
   host.bar = &report;
-  host.iterationBar = fit != Fit::kJoint;
+  host.iterationBar = fit == Fit::kNValueRelation || fit == Fit::kFreeThickness;
+  host.curveBar = fit == Fit::kPerCurve;
   if (a.Has("iterations")) {
     int n = 10;
     if (a.GetInt("iterations", n)) host.iterations = n;
@@ -492,11 +520,12 @@ int RunAnalyze2D(const Args& a) {
   }
   std::printf("# saved %s\n", host.savePath->string().c_str());
   WriteSectionPictureBeside(*s, line.stem().string(), out / (line.stem().string() + "_2d_section.svg"));
+  const int band =
+      ensembleRuns > 0 ? WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string()) : 0;
   if (auto json = a.Get("json")) {
-    if (!WriteJsonFile(*json, Section2DJson(*s, line, fit, before, after, history, pooled))) return 1;
+    if (!WriteJsonFile(*json, Section2DJson(*s, line, fit, before, after, history, pooled, ensembleRuns, seed))) return 1;
   }
-  if (ensembleRuns > 0) return WriteSectionEnsemble(*s, *start, after, a, ensembleRuns, seed, out, line.stem().string());
-  return 0;
+  return band;
 }
 
 const Register reg({"analyze2d", kUsage,

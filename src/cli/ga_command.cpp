@@ -15,6 +15,7 @@
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
 #include "inversion/initial_model.h"
+#include "inversion/initial_model_command.h"
 #include "io/pv_file.h"
 #include "waveform/ga_commands.h"
 

@@ -7,8 +7,6 @@
 #include "core/point_table.h"
 #include "core/units.h"
 #include "inversion/inversion_texts.h"
-#include "io/diagnostic_file.h"
-#include "platform/form.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -151,11 +149,6 @@ void NValueVelocities(const NValueProfile& profile, AnalysisData& d, std::string
 
 namespace {
 
-void WriteDiagnostic(const Session& s, Host& host, const std::string& text) {
-  // A diagnostic that cannot be written does not stop the model.
-  WriteDiagnosticFile(s, host, "initial_model.txt", text);
-}
-
 void CreateSectionGrid(SectionModel& sec, int layers) {
   const int columns = std::clamp(sec.curveCount, 0, sec.allocatedCurves());
   sec.boundaryColumnCount = columns;
@@ -185,28 +178,8 @@ double LongestWavelengthM(const AnalysisData& d) {
   return std::isfinite(longest) ? longest : 0.0;
 }
 
-bool AskInitialModel(Host& host, InitialModelChoice& choice, int maxLayers) {
-  InitialModelChoice c = choice;
-  Form form("Initial model for inversion");
-  form.Radio("Initial model", c.type,
-             {"Linear model", "Homogeneous model", "Based on depth conversion reslt", "Use N-value"})
-      .Number("Depth =", c.depthM, 0.001, 1.0e6);
-  if (!c.depthNote.empty()) form.ReadOnly(c.depthNote);
-  form.Integer("# of layer =", c.layers, 1, maxLayers)
-      .Number("Min. vel. =", c.minVelocity)
-      .Number("Max. vel. =", c.maxVelocity)
-      .Number("Offset (2D) =", c.offset)
-      .Radio("Layer thickness", c.thickness, {"Identical", "Variable", "Based on N-value"})
-      .Check("Use assumtion that velocity is increasing with depth", c.increasing)
-      .Check("Apply horizontal interporation", c.horizontal);
-  if (!host.Edit(form)) return false;
-  choice = c;
-  return true;
-}
-
-int InitialModelCommand(Session& s, Host& host) {
-  AnalysisData& d = s.data;
-  const NValueProfile& nv = s.view.nValueOverlay;
+InitialModelStart StartInitialModel(AnalysisData& d, const NValueProfile& nv, const SectionModel& section,
+                                    int japaneseMessages) {
   const int points = std::clamp(d.pointCount, 0, kMaxPoints);
   const int nvPairs = std::clamp(nv.pointCount, 0, static_cast<int>(nv.points.size()));
 
@@ -218,21 +191,30 @@ int InitialModelCommand(Session& s, Host& host) {
     d.constraintMaxVelocity = std::max(d.constraintMaxVelocity, d.observedVelocity[i]);
     sum += d.observedVelocity[i];
   }
-  const float homogeneous = points > 0 ? static_cast<float>(sum / points) : 0.0f;
+  InitialModelStart start;
+  start.meanVelocity = points > 0 ? static_cast<float>(sum / points) : 0.0f;
   if (d.layerCount == 0) d.layerCount = 15;
 
   // The section holds at most allocatedNodes layers per column; the solver 99 layers.
-  const int maxLayers = d.dataKind == 2 ? std::min(kMaxSolverLayers, s.section.allocatedNodes())
-                                        : kMaxSolverLayers;
-  InitialModelChoice c;
+  start.maxLayers = d.dataKind == 2 ? std::min(kMaxSolverLayers, section.allocatedNodes()) : kMaxSolverLayers;
+  InitialModelChoice& c = start.choice;
   c.type = nvPairs >= 1 ? kModelNValue : d.initialModelType;
   c.depthM = nvPairs >= 1 ? 1.2f * nv.points[nvPairs - 1].depth : d.initialModelDepth;
-  c.layers = std::clamp(d.layerCount, 1, maxLayers);
+  c.layers = std::clamp(d.layerCount, 1, start.maxLayers);
   c.minVelocity = d.constraintMinVelocity;
   c.maxVelocity = d.constraintMaxVelocity;
   c.thickness = d.thicknessMode;
-  c.depthNote = DepthNote(LongestWavelengthM(d), s.japaneseMessages);
-  if (!AskInitialModel(host, c, maxLayers)) return -1;
+  c.depthNote = DepthNote(LongestWavelengthM(d), japaneseMessages);
+  return start;
+}
+
+InitialModelResult BuildInitialModel(AnalysisData& d, SectionModel& section, const NValueProfile& nv,
+                                     const InitialModelStart& start, const InitialModelChoice& c) {
+  InitialModelResult result;
+  const int points = std::clamp(d.pointCount, 0, kMaxPoints);
+  const int nvPairs = std::clamp(nv.pointCount, 0, static_cast<int>(nv.points.size()));
+  const int maxLayers = start.maxLayers;
+  const float homogeneous = start.meanVelocity;
   const int type = c.type, layers = c.layers, thickness = c.thickness, increasing = c.increasing;
   const float depthM = c.depthM, vmin = c.minVelocity, vmax = c.maxVelocity;
 
@@ -241,7 +223,7 @@ int InitialModelCommand(Session& s, Host& host) {
   d.constraintMinVelocity = vmin;
   d.constraintMaxVelocity = vmax;
   d.thicknessMode = std::clamp(thickness, 0, 2);
-  const int n = LayerBottoms(depthM, std::clamp(layers, 1, maxLayers), d.thicknessMode, s.section, maxLayers,
+  const int n = LayerBottoms(depthM, std::clamp(layers, 1, maxLayers), d.thicknessMode, section, maxLayers,
                              std::span<float>(d.depth));
   d.layerCount = n;
 
@@ -253,23 +235,21 @@ int InitialModelCommand(Session& s, Host& host) {
       for (int k = 0; k < n; ++k) d.vs[k] = homogeneous;
       break;
     case kModelDepthConversion: {
-      std::string log;
       std::vector<int> counts(static_cast<std::size_t>(n));
       DepthConversionVelocities(std::span<const float>(d.frequency.data(), points),
                                 std::span<const float>(d.observedVelocity.data(), points), n,
                                 std::span<const float>(d.depth.data() + 1, n), std::span<float>(d.vs), counts,
-                                &log);
-      WriteDiagnostic(s, host, log);
+                                &result.trace);
+      result.hasTrace = true;
       d.initialModelState = 1;
       break;
     }
     case kModelNValue:
       if (nvPairs == 0) {
-        host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
+        result.noNValueData = true;
       } else {
-        std::string log;
-        NValueVelocities(nv, d, &log);
-        WriteDiagnostic(s, host, log);
+        NValueVelocities(nv, d, &result.trace);
+        result.hasTrace = true;
       }
       d.initialModelState = 3;
       break;
@@ -286,13 +266,11 @@ int InitialModelCommand(Session& s, Host& host) {
   d.vs[n - 1] = *std::max_element(d.vs.begin(), d.vs.begin() + n);
 
   if (d.dataKind == 2) {
-    if (s.section.boundaryColumnCount == 0) CreateSectionGrid(s.section, n);
-    StoreColumn(d, s.section, d.currentCurve);
+    if (section.boundaryColumnCount == 0) CreateSectionGrid(section, n);
+    StoreColumn(d, section, d.currentCurve);
   }
   d.theoryValid = 0;
-  s.view.displayMode = 6;
-  host.Redraw();
-  return 0;
+  return result;
 }
 
 }  // namespace tavrin

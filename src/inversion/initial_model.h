@@ -8,8 +8,6 @@
 #include "core/analysis_data.h"
 #include "core/nvalue_profile.h"
 #include "core/section_model.h"
-#include "core/session.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -56,11 +54,27 @@ struct InitialModelChoice {
 std::string DepthNote(double longestWavelengthM, int japaneseMessages);
 // The longest wavelength (m, velocity / frequency) of the observed curve (km/s inside).
 double LongestWavelengthM(const AnalysisData& d);
-// Shows the dialog with layer counts 1..maxLayers. False when cancelled (choice unchanged).
-bool AskInitialModel(Host& host, InitialModelChoice& choice, int maxLayers);
 
-// "Initial model": dialog, velocity rule, clipping, the increasing option, the half-space rule,
-// the section column in multi-curve mode. Returns 0, or -1 when cancelled.
-int InitialModelCommand(Session& s, Host& host);
+// Before the "Initial model for inversion" dialog: the scan of the observed curve (conversion
+// depths, the constraint range widened to the data), the dialog's values and the largest layer
+// count the data kind allows.
+struct InitialModelStart {
+  InitialModelChoice choice;
+  int maxLayers = 0;
+  float meanVelocity = 0.0f;  // km/s, the homogeneous model
+};
+InitialModelStart StartInitialModel(AnalysisData& d, const NValueProfile& nv, const SectionModel& section,
+                                    int japaneseMessages);
+
+struct InitialModelResult {
+  bool hasTrace = false;  // the depth conversion and the N-value rule leave "initial_model.txt"
+  std::string trace;
+  bool noNValueData = false;  // the N-value rule without N-values
+  int noNValueColumns = 0;    // 2D: the columns built by the N-value rule without N-values
+};
+// The model of the dialog's answers: velocity rule, clipping, the increasing option, the
+// half-space rule, the section column in multi-curve mode.
+InitialModelResult BuildInitialModel(AnalysisData& d, SectionModel& section, const NValueProfile& nv,
+                                     const InitialModelStart& start, const InitialModelChoice& choice);
 
 }  // namespace tavrin

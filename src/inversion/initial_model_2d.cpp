@@ -9,10 +9,7 @@
 #include "core/units.h"
 #include "inversion/column_smoothing.h"
 #include "inversion/initial_model.h"
-#include "inversion/inversion_2d_texts.h"
-#include "inversion/inversion_texts.h"
 #include "io/borehole_files.h"
-#include "io/diagnostic_file.h"
 #include "io/section_file.h"
 #include "platform/text_output.h"
 
@@ -128,22 +125,21 @@ int InterpolateColumns(SectionModel& sec, std::string* log) {
   return static_cast<int>(known.size());
 }
 
-int InitialModel2DCommand(Session& s, Host& host) {
-  AnalysisData& d = s.data;
-  SectionModel& sec = s.section;
+InitialModelStart StartInitialModel2D(AnalysisData& d, const SectionModel& sec, int japaneseMessages) {
+  InitialModelStart start;
   const int curves = UsedCurves(sec);
-  if (curves == 0) return -1;
   SectionStats stats;
   const int points = SectionStatistics(sec, stats);
-  const float homogeneous = points > 0 ? stats.sumVelocity / static_cast<float>(points) : 0.0f;
+  start.meanVelocity = points > 0 ? stats.sumVelocity / static_cast<float>(points) : 0.0f;
   const int profiles = std::clamp(sec.nProfileCount, 0, static_cast<int>(sec.nProfiles.size()));
   const float deepest = DeepestProfileDepth(sec, profiles);
 
   // Every layer node of a column lives in the section; the solver takes at most 99 layers.
-  const int maxLayers = std::min(kMaxSolverLayers, sec.allocatedNodes());
+  start.maxLayers = std::min(kMaxSolverLayers, sec.allocatedNodes());
+  const int maxLayers = start.maxLayers;
   d.constraintMinVelocity = stats.minVelocity;
   d.constraintMaxVelocity = stats.maxVelocity;
-  InitialModelChoice c;
+  InitialModelChoice& c = start.choice;
   c.type = profiles > 0 ? kModelNValue : d.initialModelType;
   c.depthM = profiles > 0 && deepest > 0.0f ? 1.5f * deepest : d.initialModelDepth;
   c.layers = std::clamp(d.layerCount >= 10 ? d.layerCount : 10, 1, maxLayers);
@@ -156,8 +152,17 @@ int InitialModel2DCommand(Session& s, Host& host) {
     for (int i = 0; i < std::clamp(sec.curvePointCount[k], 0, sec.allocatedPoints()); ++i)
       if (sec.curveFrequency[k][i] > 0.0f && sec.curveVelocity[k][i] > 0.0f)
         longest = std::max(longest, double{sec.curveVelocity[k][i]} / sec.curveFrequency[k][i]);
-  c.depthNote = DepthNote(longest, s.japaneseMessages);
-  if (!AskInitialModel(host, c, maxLayers)) return -1;
+  c.depthNote = DepthNote(longest, japaneseMessages);
+  return start;
+}
+
+InitialModelResult BuildInitialModel2D(AnalysisData& d, SectionModel& sec, const InitialModelStart& start,
+                                       const InitialModelChoice& c) {
+  InitialModelResult result;
+  const int curves = UsedCurves(sec);
+  const float homogeneous = start.meanVelocity;
+  const int maxLayers = start.maxLayers;
+  const int profiles = std::clamp(sec.nProfileCount, 0, static_cast<int>(sec.nProfiles.size()));
 
   d.initialModelType = std::clamp(c.type, 0, 3);
   d.initialModelDepth = c.depthM;
@@ -195,7 +200,7 @@ int InitialModel2DCommand(Session& s, Host& host) {
         break;
       case kModelNValue: {
         NValueProfile profile;
-        if (profiles == 0) host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
+        if (profiles == 0) ++result.noNValueColumns;
         if (profiles > 0 && AssociateNValueProfile(sec, k, profile) == 1) {
           sec.nValuesAttached = 1;
           NValueVelocities(profile, d);
@@ -235,25 +240,8 @@ int InitialModel2DCommand(Session& s, Host& host) {
   d.theoryValid = 0;
   // The model display shows the current curve's new column.
   if (d.dataKind == 2) LoadCurve(d, sec, std::clamp(d.currentCurve, 0, curves - 1));
-  s.view.displayMode = 6;
-  host.Redraw();
-  return 0;
+  return result;
 }
 
-bool InterpolationEnabled(const Session& s) { return s.section.boundaryColumnCount > 0; }
-
-int InterpolationCommand(Session& s, Host& host) {
-  if (!InterpolationEnabled(s)) return -1;
-  std::string log;
-  const int known = InterpolateColumns(s.section, &log);
-  // A diagnostic that cannot be written does not stop the interpolation.
-  WriteDiagnosticFile(s, host, "interporation.txt", log);
-  if (known == 0) {
-    host.Message(Pick(inversion_2d_texts::kInterpolationError, s.japaneseMessages));
-    return -1;
-  }
-  host.Redraw();
-  return known;
-}
 
 }  // namespace tavrin

@@ -6,10 +6,10 @@
 // a model are filled by inverse-distance interpolation between those that have one.
 #include <string>
 
+#include "core/analysis_data.h"
 #include "core/section_model.h"
-#include "core/session.h"
 #include "core/table2.h"
-#include "platform/host.h"
+#include "inversion/initial_model.h"
 
 namespace tavrin {
 
@@ -26,13 +26,12 @@ void HorizontalFill(Table2<float>& vs, int columns, int layers, const Table2<int
 // there is none.
 int InterpolateColumns(SectionModel& section, std::string* log = nullptr);
 
-// "Initial model" of the 2D menu. Returns 0, or -1 when there are no curves or the dialog was
-// cancelled.
-int InitialModel2DCommand(Session& s, Host& host);
-
-// "Initial model (interporation)": writes "interporation.txt"; "Error !" when no column has a
-// model. Returns the number of columns with a model, or -1.
-int InterpolationCommand(Session& s, Host& host);
-bool InterpolationEnabled(const Session& s);
+// Before the dialog: the constraint range of d becomes the line's velocity range, the dialog's
+// values come from the line (a deeper model and the N-value rule where boreholes are attached).
+InitialModelStart StartInitialModel2D(AnalysisData& d, const SectionModel& section, int japaneseMessages);
+// One column per curve of the dialog's answers, completed across the line; the current curve's
+// column is loaded into d.
+InitialModelResult BuildInitialModel2D(AnalysisData& d, SectionModel& section, const InitialModelStart& start,
+                                       const InitialModelChoice& choice);
 
 }  // namespace tavrin

@@ -106,12 +106,4 @@ int InversionCommand(Session& s, Host& host) {
   return result;
 }
 
-NowCalculatingWindow::NowCalculatingWindow(Host& host, int steps, std::string_view text) : host_(host) {
-  host_.ProgressWindowOpen();
-  host_.ProgressWindowText(text);
-  host_.ProgressWindowRange(steps);
-}
-NowCalculatingWindow::~NowCalculatingWindow() { host_.ProgressWindowClose(); }
-void NowCalculatingWindow::Step() { host_.ProgressWindowStep(); }
-
 }  // namespace tavrin

@@ -1,6 +1,6 @@
 #pragma once
 
-// "Inversion" and the dialog and progress window the 1D and 2D inversion commands share.
+// "Inversion" and the "Least Square Method" dialog the 1D and 2D inversion commands share.
 #include <string_view>
 
 #include "core/session.h"
@@ -17,19 +17,5 @@ bool AskLeastSquares(Host& host, LeastSquaresChoice& choice);
 // "Inversion": the "Least Square Method" dialog, the run, the model display. Returns the
 // routine's result, or -1 when the dialog was cancelled (nothing changed).
 int InversionCommand(Session& s, Host& host);
-
-// The "Now calculating!" window of the long joint computations, open while it lives.
-class NowCalculatingWindow {
- public:
-  // `text` is shown in the window under its "Now calculating!" title.
-  NowCalculatingWindow(Host& host, int steps, std::string_view text = {});
-  ~NowCalculatingWindow();
-  NowCalculatingWindow(const NowCalculatingWindow&) = delete;
-  NowCalculatingWindow& operator=(const NowCalculatingWindow&) = delete;
-  void Step();
-
- private:
-  Host& host_;
-};
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 // The 2D inversions of a section: one joint damped least-squares problem for the S velocities of
 // every layer of every column, tied together by smoothing rows down each column and across
 // neighbouring columns; and the 1D inversion run curve by curve.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -15,7 +16,6 @@
 #include "inversion/arrays.h"
 #include "inversion/inversion1d.h"
 #include "inversion/section_theory_2d.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -65,22 +65,40 @@ std::size_t JointWorkspaceBytes(int columns, int layers, long long dataRows);
 // than the machine can give (nothing is changed then); otherwise the summed failure codes of the
 // columns whose theoretical curve failed in the last iteration evaluated, or -1 when the section
 // has no model or no column gave data.
-int InvertSection(Host& surface, SectionModel& section, AnalysisData& d, InversionOptions& options,
+int InvertSection(Reporter& surface, SectionModel& section, AnalysisData& d, InversionOptions& options,
                   int japaneseMessages = 0, const SectionForwardModel* forward = nullptr,
                   std::vector<double>* rmsHistory = nullptr, const JointRunControl* control = nullptr);
+
+// The velocities, N-values and node elevations of the first columns, as a run found them.
+class SectionColumnsCopy {
+ public:
+  SectionColumnsCopy(const SectionModel& sec, int columns, int layers) : columns_(columns), nodes_(layers + 1) {
+    for (int k = 0; k < columns; ++k) {
+      vs_.insert(vs_.end(), sec.columnVs[k], sec.columnVs[k] + nodes_);
+      nValue_.insert(nValue_.end(), sec.columnNValue[k], sec.columnNValue[k] + nodes_);
+      elevation_.insert(elevation_.end(), sec.boundaryElevation[k], sec.boundaryElevation[k] + nodes_);
+    }
+  }
+  void Restore(SectionModel& sec) const {
+    for (int k = 0; k < columns_; ++k) {
+      const std::size_t at = static_cast<std::size_t>(k) * nodes_;
+      std::copy_n(vs_.begin() + at, nodes_, sec.columnVs[k]);
+      std::copy_n(nValue_.begin() + at, nodes_, sec.columnNValue[k]);
+      std::copy_n(elevation_.begin() + at, nodes_, sec.boundaryElevation[k]);
+    }
+  }
+
+ private:
+  int columns_, nodes_;
+  std::vector<float> vs_, nValue_, elevation_;
+};
+
+// The current curve and its column back in the point table and model once a section run ends
+// (a section only).
+void ShowCurrentColumn(AnalysisData& d, const SectionModel& sec);
 
 // The current curve of a section with its column's model on show, and that model's theoretical
 // curve (theoryValid 1, or 0 when the solver fails). Returns the solver's result.
 int TheoryOfCurrentColumn(AnalysisData& d, const SectionModel& sec);
-
-// "Inversion (2D:All data)": the "Least Square Method" and "Horizontal regularization" dialogs,
-// the joint inversion, its completion message. Returns its result, or -1 when cancelled.
-int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* forward = nullptr,
-                          const JointRunControl* control = nullptr);
-
-// "Inversion (2D)": the 1D inversion curve by curve, optionally starting each curve from the
-// previous curve's result; the misfit histories go to "conversion.txt". Returns the number of
-// curves whose inversion failed, or -1 when cancelled.
-int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward = nullptr);
 
 }  // namespace tavrin

@@ -13,6 +13,7 @@
 #include "inversion/inversion_texts.h"
 #include "inversion/multilayer_inversion.h"
 #include "inversion/nvalue_inversion.h"
+#include "inversion/nvalue_inversion_command.h"
 #include "io/io_texts.h"
 #include "platform/text_output.h"
 

@@ -24,10 +24,8 @@ namespace tavrin {
 
 namespace {
 
-constexpr Text kNValueLsmStart{" Non-linear least square method with N-value!", ""};
 constexpr Text kRelation{"a=%f b=%f", ""};
 constexpr Text kDataError{"Data error !", ""};
-constexpr Text kInterpolateQuestion{"Interporate velocity model ?", ""};
 
 constexpr int kStatusX = 700, kStatusY = -68;
 int IterationLineY(int h) { return -120 - 50 * h; }
@@ -71,7 +69,7 @@ void RelationDerivatives(std::span<const double> dv, std::span<const SolverLayer
 // The end of one iteration over `rows` residuals r: the misfit and its test against the last
 // one, the damped 2 x 2 normal equations, and history[h + 1] = history[h] + s dx.
 enum class Step { kTaken, kMisfitRose, kGaussFailed };
-Step RelationStep(Host& surface, int japaneseMessages, LsqWorkspace& ws, std::span<const double> r, int rows, int h,
+Step RelationStep(Reporter& surface, int japaneseMessages, LsqWorkspace& ws, std::span<const double> r, int rows, int h,
                   double s, double e, double& previousRms, int& gauss, std::vector<float>* rmsHistory) {
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
   double sum = 0.0;
@@ -108,7 +106,7 @@ double VsFromNValue(double n, double exponent, double factor) {
   return factor * std::pow(std::max(n, 0.1), exponent) * 0.001;
 }
 
-int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions& options, int japaneseMessages,
+int InvertNValueRelation(Reporter& surface, AnalysisData& d, const InversionOptions& options, int japaneseMessages,
                          std::vector<float>* rmsHistory) {
   if (rmsHistory) rmsHistory->clear();
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
@@ -188,7 +186,7 @@ int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions&
   return gauss != 0 ? gauss : h;
 }
 
-int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d, const InversionOptions& options,
+int InvertNValueRelation2D(Reporter& surface, SectionModel& section, AnalysisData& d, const InversionOptions& options,
                            int japaneseMessages, std::vector<float>* rmsHistory) {
   if (rmsHistory) rmsHistory->clear();
   auto text = [&](const Text& t) { return Pick(t, japaneseMessages); };
@@ -322,88 +320,6 @@ void ConstraintRangeFromSection(const SectionModel& section, AnalysisData& d, In
   if (!any) return;
   d.constraintMinVelocity = options.optionMinVelocity = lo;
   d.constraintMaxVelocity = options.optionMaxVelocity = hi;
-}
-
-bool EditInversionOptions(InversionOptions& o, Host& host) {
-  LeastSquaresFields f;
-  f.iterations = o.optionIterations;
-  f.alpha = o.optionAlpha;
-  f.beta = o.optionBeta;
-  f.epsilon = o.optionEpsilon;
-  f.difference = o.optionDifference;
-  f.regularization = o.optionRegularization;
-  f.constraint = o.optionConstraint;
-  f.minVelocity = o.optionMinVelocity;
-  f.maxVelocity = o.optionMaxVelocity;
-  Form form = LeastSquaresForm(f);
-  if (!host.Edit(form)) return false;
-  o.optionIterations = f.iterations;
-  o.optionAlpha = f.alpha;
-  o.optionBeta = f.beta;
-  o.optionEpsilon = f.epsilon;
-  o.optionDifference = f.difference;
-  o.optionRegularization = f.regularization;
-  o.optionConstraint = f.constraint;
-  o.optionMinVelocity = f.minVelocity;
-  o.optionMaxVelocity = f.maxVelocity;
-  return true;
-}
-
-bool NValueInversionEnabled(const Session& s) { return s.data.initialModelState == 3; }
-bool NValueInversion2DEnabled(const Session& s) { return s.data.initialModelState == 3 && s.data.dataKind == 2; }
-
-namespace {
-
-// The opening both menus share: the range of the data, the dialog, the title line.
-bool OpenNValueRun(Session& s, Host& host) {
-  ConstraintRangeFromSection(s.section, s.data, s.inversion.options);
-  if (!EditInversionOptions(s.inversion.options, host)) return false;
-  host.Progress(50, -68, Pick(kNValueLsmStart, s.japaneseMessages));
-  return true;
-}
-
-}  // namespace
-
-int NValueInversionCommand(Session& s, Host& host) {
-  AnalysisData& d = s.data;
-  if (!OpenNValueRun(s, host)) return -1;
-  if (d.dataKind == 2) {
-    host.Progress(10, -18, Printf(Pick(inversion_texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
-    LoadCurve(d, s.section, d.currentCurve);
-  }
-  d.theoryPointCount = d.pointCount;
-  const int result = InvertNValueRelation(host, d, s.inversion.options, s.japaneseMessages, &s.inversion.lastRmsHistory);
-  if (result < 0) {
-    host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
-    return result;
-  }
-  if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
-  TheoryOfFinalModel(d);
-  s.view.displayMode = 4;
-  host.Redraw();
-  return result;
-}
-
-int NValueInversion2DCommandWith(Session& s, Host& host, const std::function<int(Session&, Host&)>& interpolate) {
-  AnalysisData& d = s.data;
-  if (!OpenNValueRun(s, host)) return -1;
-  const int result =
-      InvertNValueRelation2D(host, s.section, d, s.inversion.options, s.japaneseMessages, &s.inversion.lastRmsHistory);
-  if (result < 0) {
-    host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
-    return result;
-  }
-  TheoryOfCurrentColumn(d, s.section);
-  s.view.displayMode = 4;
-  host.Redraw();
-  if (host.AskOkCancel(Pick(kInterpolateQuestion, s.japaneseMessages)) && interpolate) {
-    if (interpolate(s, host) >= 0) host.Redraw();
-  }
-  return result;
-}
-
-int NValueInversion2DCommand(Session& s, Host& host) {
-  return NValueInversion2DCommandWith(s, host, InterpolationCommand);
 }
 
 }  // namespace tavrin

@@ -10,7 +10,7 @@
 #include "core/inversion_settings.h"
 #include "core/section_model.h"
 #include "core/session.h"
-#include "platform/host.h"
+#include "platform/reporter.h"
 
 namespace tavrin {
 
@@ -28,26 +28,15 @@ inline constexpr int kNValueDataError = -2;
 // failure codes when a theoretical computation failed (nothing is then changed). A rising misfit
 // stops the run with the parameters before the rise. rmsHistory, when given, receives the RMSE
 // (km/s) of every evaluated pair.
-int InvertNValueRelation(Host& surface, AnalysisData& d, const InversionOptions& options,
+int InvertNValueRelation(Reporter& surface, AnalysisData& d, const InversionOptions& options,
                          int japaneseMessages = 0, std::vector<float>* rmsHistory = nullptr);
 // One pair of coefficients for every section curve paired with a borehole; their columns take
 // the velocities of each evaluated pair. Returns the iterations performed, or a negative status.
-int InvertNValueRelation2D(Host& surface, SectionModel& section, AnalysisData& d, const InversionOptions& options,
+int InvertNValueRelation2D(Reporter& surface, SectionModel& section, AnalysisData& d, const InversionOptions& options,
                            int japaneseMessages = 0, std::vector<float>* rmsHistory = nullptr);
 
 // The velocity range of every section curve (km/s) becomes the constraint range of d and of
 // the options; without points both stay as they were.
 void ConstraintRangeFromSection(const SectionModel& section, AnalysisData& d, InversionOptions& options);
-// The "Least Square Method" dialog over the options; false on Cancel (nothing stored).
-bool EditInversionOptions(InversionOptions& options, Host& host);
-
-bool NValueInversionEnabled(const Session& s);
-bool NValueInversion2DEnabled(const Session& s);
-// "Inversion (with N)", 1D menu. Returns the routine's result, -1 when cancelled.
-int NValueInversionCommand(Session& s, Host& host);
-// "Inversion (with N)", 2D menu; after the run it offers to interpolate the columns left
-// without a borehole, through `interpolate` (nothing happens on OK while none is given).
-int NValueInversion2DCommandWith(Session& s, Host& host, const std::function<int(Session&, Host&)>& interpolate);
-int NValueInversion2DCommand(Session& s, Host& host);
 
 }  // namespace tavrin

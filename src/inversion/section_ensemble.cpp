@@ -16,17 +16,11 @@ namespace tavrin {
 
 namespace {
 
-// The joint inversion talks to a window; a run of the ensemble has none.
-class QuietHost : public Host {
+// The joint inversion reports to a window; a run of the ensemble has none.
+class QuietReporter : public Reporter {
  public:
   void Message(std::string_view) override {}
-  bool AskOkCancel(std::string_view) override { return false; }
-  int AskTwoWay(const TwoWayQuestion&) override { return 2; }
-  std::optional<std::filesystem::path> OpenFile(const FileChoice&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> SaveFile(const FileChoice&) override { return std::nullopt; }
-  bool Edit(Form&) override { return false; }
   void Progress(int, int, std::string_view) override {}
-  void Redraw() override {}
 };
 
 double SigmaOf(std::span<const double> sigma, int k) {
@@ -152,7 +146,7 @@ SectionEnsembleResult RunJointEnsemble(const SectionModel& start, const Analysis
         }
         sec->columnVs[k][out.layers] = sec->columnVs[k][out.layers - 1];
       }
-      QuietHost quiet;
+      QuietReporter quiet;
       if (InvertSection(quiet, *sec, *data, o, 0, forward) != 0) continue;
       std::vector<float> cells(static_cast<std::size_t>(out.columns) * out.layers);
       for (int k = 0; k < out.columns; ++k)

@@ -49,6 +49,23 @@ SectionTheory::SectionTheory(const std::vector<SectionColumn>& columns, bool per
   messages_.resize(slotColumn_.size());
 }
 
+namespace {
+
+bool SameLayers(const std::vector<SolverLayer>& a, const std::vector<SolverLayer>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t j = 0; j < a.size(); ++j)
+    if (a[j].vs != b[j].vs || a[j].thickness != b[j].thickness) return false;
+  return true;
+}
+
+// Whether two columns make the same computations: the same frequencies and model.
+bool SameComputation(const SectionColumn& a, const SectionColumn& b) {
+  return a.points == b.points && a.frequency == b.frequency && a.vp == b.vp && a.density == b.density &&
+         SameLayers(a.layers, b.layers);
+}
+
+}  // namespace
+
 void SectionTheory::ComputeSlot(int s, double difference, const WarmRootSearch* warm,
                                 std::vector<SolverLayer>& layers, std::vector<ModeSet>& modes) {
   const SectionColumn& col = columns_[slotColumn_[s]];
@@ -90,6 +107,14 @@ void SectionTheory::Compute(double difference) {
   // searched for next to its roots (one mode only), so the columns' models come first.
   const bool nearBase = perturbed_ && !analytic_ && !forward_ && modeCount_ == 1;
   std::vector<std::unique_ptr<WarmRootSearch>> warm(nearBase ? static_cast<std::size_t>(columns) : 0);
+  // A column whose curve and model equal an earlier one's (a start model the same everywhere)
+  // takes that column's results instead of computing them again.
+  std::vector<int> same(static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    same[c] = c;
+    for (int e = 0; e < c && same[c] == c; ++e)
+      if (same[e] == e && SameComputation(columns_[e], columns_[c])) same[c] = e;
+  }
 #pragma omp parallel
   {
     std::vector<SolverLayer> layers;
@@ -97,6 +122,7 @@ void SectionTheory::Compute(double difference) {
     if (nearBase) {
 #pragma omp for schedule(dynamic, 1)
       for (int c = 0; c < columns; ++c) {
+        if (same[c] != c) continue;
         ComputeSlot(first_[c], difference, nullptr, layers, modes);
         const SectionColumn& col = columns_[c];
         if (status_[first_[c]] == 0 && col.points >= 2)
@@ -108,10 +134,25 @@ void SectionTheory::Compute(double difference) {
 #pragma omp for schedule(dynamic, 1)
     for (int s = 0; s < slots; ++s) {
       const int c = slotColumn_[s];
-      if (nearBase && s == first_[c]) continue;
+      if (same[c] != c || (nearBase && s == first_[c])) continue;
       const WarmRootSearch* w = nearBase && warm[c] && warm[c]->Usable() ? warm[c].get() : nullptr;
       ComputeSlot(s, difference, w, layers, modes);
     }
+  }
+  for (int c = 0; c < columns; ++c) {
+    const int e = same[c];
+    if (e == c) continue;
+    const std::size_t points = static_cast<std::size_t>(columns_[c].points);
+    const int tasks = (c + 1 < columns ? first_[c + 1] : static_cast<int>(slotColumn_.size())) - first_[c];
+    for (int task = 0; task < tasks; ++task) {
+      const int from = Slot(e, task), to = Slot(c, task);
+      std::copy_n(velocity_.begin() + offset_[from], points, velocity_.begin() + offset_[to]);
+      status_[to] = status_[from];
+      messages_[to] = messages_[from];
+    }
+    if (analytic_)
+      std::copy_n(derivative_.begin() + derivativeOffset_[e], columns_[c].layers.size() * points,
+                  derivative_.begin() + derivativeOffset_[c]);
   }
 }
 
@@ -128,7 +169,7 @@ std::span<const double> SectionTheory::Derivative(int column, int layer) const {
                                  points);
 }
 
-void SectionTheory::RelayMessages(Host& host) const {
+void SectionTheory::RelayMessages(Reporter& host) const {
   for (const auto& m : messages_)
     for (const auto& t : m.texts) host.Message(t);
 }

@@ -12,7 +12,7 @@
 #include "core/analysis_data.h"
 #include "core/section_model.h"
 #include "forward/theoretical_curve.h"
-#include "platform/host.h"
+#include "platform/reporter.h"
 
 namespace tavrin {
 
@@ -58,7 +58,7 @@ class SectionTheory {
   // Analytic().
   std::span<const double> Derivative(int column, int layer) const;
   // Solver messages, in column and task order (calling thread only).
-  void RelayMessages(Host& host) const;
+  void RelayMessages(Reporter& host) const;
 
  private:
   int Slot(int column, int task) const { return first_[column] + task; }

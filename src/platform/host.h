@@ -59,13 +59,6 @@ class Host : public Reporter {
   // 1, -1 or 0 as StepQuestion says. A front end without a dialog of its own gets a form whose
   // OK is "next", with a check box for "back" (English texts, as every form's keys are).
   virtual int ConfirmStep(const StepQuestion& q);
-
-  // The modeless "Now calculating!" window of long joint computations.
-  virtual void ProgressWindowOpen() {}
-  virtual void ProgressWindowText(std::string_view /*text*/) {}
-  virtual void ProgressWindowRange(int /*steps*/) {}  // bar range 0..steps, step 1
-  virtual void ProgressWindowStep() {}
-  virtual void ProgressWindowClose() {}
 };
 
 }  // namespace tavrin

@@ -16,6 +16,31 @@ class Reporter {
   // "Now calculating!" window); a computation asks between its steps and then leaves
   // everything as it was before it started.
   virtual bool CancelRequested() { return false; }
+
+  // The modeless "Now calculating!" window of long joint computations.
+  virtual void ProgressWindowOpen() {}
+  virtual void ProgressWindowText(std::string_view /*text*/) {}
+  virtual void ProgressWindowRange(int /*steps*/) {}  // bar range 0..steps, step 1
+  virtual void ProgressWindowStep() {}
+  virtual void ProgressWindowClose() {}
+};
+
+// Opens the "Now calculating!" window for `steps` steps for as long as it lives.
+class NowCalculatingWindow {
+ public:
+  // `text` is shown in the window under its "Now calculating!" title.
+  NowCalculatingWindow(Reporter& reporter, int steps, std::string_view text = {}) : reporter_(reporter) {
+    reporter_.ProgressWindowOpen();
+    reporter_.ProgressWindowText(text);
+    reporter_.ProgressWindowRange(steps);
+  }
+  ~NowCalculatingWindow() { reporter_.ProgressWindowClose(); }
+  NowCalculatingWindow(const NowCalculatingWindow&) = delete;
+  NowCalculatingWindow& operator=(const NowCalculatingWindow&) = delete;
+  void Step() { reporter_.ProgressWindowStep(); }
+
+ private:
+  Reporter& reporter_;
 };
 
 }  // namespace tavrin

@@ -133,6 +133,44 @@ TEST(CliFewLayer, TwoLayersFromTheToolsOwnStart) {
   EXPECT_DOUBLE_EQ(rows[0][2], 2000.0);  // two-layer runs leave Vp alone
 }
 
+// The "Least Square Method" and "Velocity model" fields reach the tool: the damping starts at
+// epsilon and falls by beta each iteration, fixed Vp keeps the file's Vp, a perturbation as
+// large as a layer makes derivatives of no use; the first-break format reads three columns.
+TEST(CliFewLayer, TheDialogFieldsReachTheTool) {
+  TempDir dir;
+  const std::string curve = GridCurve(kSite);
+  const auto obs = dir.Write("obs.pv", curve);
+  std::string firstBreak;
+  for (const auto& line : Lines(curve)) firstBreak += line + " 7\n";
+  const auto fb = dir.Write("obs.fb", firstBreak);
+  const auto start = dir.Write("start.txt", "1.6 180 1000 1.8\n3.2 300 1200 1.9\n6.4 480 1500 2.0\n0 720 2000 2.1\n");
+  const std::vector<std::string> common = {"--start", start.string(), "--out", dir.path().string(), "--quiet"};
+  auto run = [&](const std::filesystem::path& file, std::vector<std::string> options) {
+    std::vector<std::string> args = {"fewlayer", file.string()};
+    args.insert(args.end(), common.begin(), common.end());
+    args.insert(args.end(), options.begin(), options.end());
+    return RunCli(dir, args);
+  };
+  const CliRun damped = run(obs, {"--iterations", "2", "--epsilon", "0.05", "--beta", "2", "--fixed-vp"});
+  ASSERT_EQ(damped.exitCode, 0) << damped.err;
+  EXPECT_NE(damped.out.find("e=0.050000 ns=1"), std::string::npos) << damped.out;
+  EXPECT_NE(damped.out.find("e=0.025000 ns=1"), std::string::npos) << damped.out;
+  const auto rows = LayerRows(damped.out);
+  ASSERT_EQ(rows.size(), 4u);
+  const double vp[] = {1000, 1200, 1500, 2000};
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(rows[i][2], vp[i]) << i;
+
+  const CliRun fine = run(obs, {"--iterations", "8", "--alpha", "0.5"});
+  const CliRun coarse = run(obs, {"--iterations", "8", "--alpha", "0.5", "--difference", "0.5"});
+  ASSERT_EQ(fine.exitCode, 0) << fine.err;
+  ASSERT_EQ(coarse.exitCode, 0) << coarse.err;
+  EXPECT_LT(Rmse(fine.out), 0.5 * Rmse(coarse.out)) << fine.out << coarse.out;
+
+  const CliRun three = run(fb, {"--format", "firstbreak", "--iterations", "8", "--alpha", "0.5"});
+  ASSERT_EQ(three.exitCode, 0) << three.err;
+  EXPECT_EQ(LayerRows(three.out), LayerRows(fine.out));
+}
+
 TEST(CliFewLayer, RefusesWhatTheToolsCannotDo) {
   TempDir dir;
   const auto obs = dir.Write("obs.pv", "5 300\n10 250\n15 200\n");

@@ -154,6 +154,37 @@ TEST(CliGaVsH, FitsADeepSiteFillsTheBestSolutionsAndASeedRepeatsIt) {
   EXPECT_NEAR(rows[0][5], model[0].thickness_m, 1e-3);
 }
 
+// The dialogs' fields reach the searches: population and generations (a population of 20
+// leaves 20 best solutions), the binary digits (6 bits: 64 codes across the band), the search
+// area, and the initial model's layers and depth when no start is given.
+TEST_F(CliGa, TheDialogFieldsReachTheSearch) {
+  const CliRun small = Run({"--start", start.string(), "--seed", "2", "--population", "20", "--iterations", "3",
+                            "--digits", "6", "--area", "20", "--crossover", "0.5", "--mutation", "0.3"});
+  ASSERT_EQ(small.exitCode, 0) << small.err;
+  EXPECT_NE(small.out.find("population 20, 3 generations, 6 binary digits, crossover 0.5, mutation 0.3, seed 2"),
+            std::string::npos)
+      << small.out;
+  EXPECT_NE(small.out.find("# i=2 Minimum RMS="), std::string::npos) << small.out;
+  EXPECT_EQ(small.out.find("# i=3 "), std::string::npos) << small.out;
+  const std::vector<Layer> model = BestModel(small.out);
+  ASSERT_EQ(model.size(), 4u);
+  // 0.8 to 1.2 times 195 m/s in 63 steps.
+  const double step = 0.4 * 195.0 / 63.0;
+  EXPECT_GE(model[0].vs_mps, 0.8 * 195.0 - 1e-3);
+  EXPECT_LE(model[0].vs_mps, 1.2 * 195.0 + 1e-3);
+  EXPECT_NEAR(std::fmod((model[0].vs_mps - 156.0) / step + 0.5, 1.0), 0.5, 0.01) << model[0].vs_mps;
+
+  const CliRun shaped = Run({"--layers", "3", "--depth", "12", "--seed", "2", "--iterations", "2"});
+  ASSERT_EQ(shaped.exitCode, 0) << shaped.err;
+  EXPECT_EQ(BestModel(shaped.out).size(), 3u) << shaped.out;
+
+  const auto saved = dir.path() / "twenty.txt";
+  const CliRun vsh = RunCli(dir, {"ga", curve.string(), "--vsh", "--population", "20", "--iterations", "2", "--seed",
+                                  "4", "--save-best", saved.string(), "--out", dir.path().string(), "--quiet"});
+  ASSERT_EQ(vsh.exitCode, 0) << vsh.err;
+  EXPECT_EQ(Lines(TempDir::Read(saved)).size(), 20u);
+}
+
 TEST(CliGaOptions, RefusesWhatTheSearchesCannotTake) {
   TempDir dir;
   const auto curve = dir.Write("c.pv", "5 300\n10 250\n20 200\n");

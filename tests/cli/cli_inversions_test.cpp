@@ -137,8 +137,13 @@ TEST(CliFitNValue, TheFitFindsTheRelationTheCurveWasMadeWith) {
   const std::string json = TempDir::Read(dir / "nv.json");
   EXPECT_NEAR(NumberAfter(json, "\"nvalue_relation\": {\"exponent\": "), a, 1e-5) << json;
   EXPECT_NE(json.find("\"inversion\": \"nvalue_relation\""), std::string::npos) << json;
+  // The fit converges and then overshoots once: the run stops and keeps the relation before.
   const auto history = RmseHistory(r.out);
   ASSERT_GE(history.size(), 5u);
+  ASSERT_LT(history.size(), 15u) << r.out;
+  EXPECT_NE(r.out.find(Printf("# stopped at iteration %zu: the RMSE increased", history.size() - 1)), std::string::npos)
+      << r.out;
+  EXPECT_NEAR(NumberAfter(r.out, "# final RMSE "), history[history.size() - 2], 0.002) << r.out;
   EXPECT_LT(history.back(), 0.1 * history.front());
 }
 
@@ -360,6 +365,7 @@ std::string TerminalErr(const TempDir& dir, const std::vector<std::string>& args
 TEST(CliProgress, PlainLinesABarOnATerminalAndNothingWhenQuiet) {
   TempDir dir;
   const auto curve = dir.Write("zig.pv", ZigzagCurve());
+  const auto line = ThreeCurveLine(dir);
   const auto model = dir.Write("fdm_layers.txt", "2 150 1456.5 1.7738\n4 220 1534.2 1.7987\n0 500 1845 1.8936\n");
   struct Case {
     std::vector<std::string> args;
@@ -372,8 +378,11 @@ TEST(CliProgress, PlainLinesABarOnATerminalAndNothingWhenQuiet) {
       {{"analyze", curve.string(), "--layers", "3", "--free-thickness", "--iterations", "3", "--out",
         dir.path().string()},
        "iter=2 "},
+      {{"analyze2d", line.string(), "--layers", "3", "--per-curve", "--iterations", "2", "--out", dir.path().string()},
+       "curve 3 of 3"},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
+    c.args.insert(c.args.end(), {"--threads", "2"});
     const CliRun plain = RunCli(dir, c.args);
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_NE(plain.err.find(c.line), std::string::npos) << plain.err;

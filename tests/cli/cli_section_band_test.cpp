@@ -55,7 +55,8 @@ TEST(CliAnalyze2DEnsemble, WritesTheBandOfEveryCellAndItsPictureAndRepeatsForASe
   const auto pvs = dir.Write("line.pvs", ThreeCurveLine());
   const auto run = [&](const std::string& out, const std::string& seed) {
     return RunCli(dir, {"analyze2d", pvs.string(), "--layers", "5", "--iterations", "3", "--jacobian", "analytic",
-                        "--ensemble", "6", "--seed", seed, "--out", (dir / out).string()});
+                        "--ensemble", "6", "--seed", seed, "--out", (dir / out).string(), "--json",
+                        (dir / out / "line.json").string()});
   };
   const CliRun r = run("a", "3");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -70,6 +71,11 @@ TEST(CliAnalyze2DEnsemble, WritesTheBandOfEveryCellAndItsPictureAndRepeatsForASe
     EXPECT_GT(b.p95, b.p05) << b.curve << " " << b.layer;  // noisy curves give a band
     EXPECT_NEAR(b.width, (b.p95 - b.p05) / b.p50, 1e-3) << b.curve << " " << b.layer;
   }
+  // The JSON result carries each layer's band and the ensemble's settings.
+  const std::string json = TempDir::Read(dir / "a" / "line.json");
+  EXPECT_NE(json.find("\"vs_p05_mps\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"vs_p95_mps\""), std::string::npos);
+  EXPECT_NE(json.find("\"ensemble\": 6"), std::string::npos) << json;
   const std::string svg = TempDir::Read(dir / "a" / "line_2d_band.svg");
   EXPECT_NE(svg.find("relative width of the 5-95 % band"), std::string::npos);
   EXPECT_NE(svg.find("5-95 % band / median (%)"), std::string::npos);
@@ -108,6 +114,11 @@ TEST(CliAnalyze2DEnsemble, WritesTheBandOfEveryCellAndItsPictureAndRepeatsForASe
   const CliRun bad = RunCli(dir, {"analyze2d", pvs.string(), "--ensemble", "-2", "--out", (dir / "d").string()});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("--ensemble must lie between 0 and 10000"), std::string::npos) << bad.err;
+  const CliRun mixed = RunCli(dir, {"analyze2d", pvs.string(), "--ensemble", "4", "--free-thickness", "--out",
+                                    (dir / "e").string()});
+  EXPECT_EQ(mixed.exitCode, 2);
+  EXPECT_NE(mixed.err.find("--ensemble goes with the velocity inversions, not with --free-thickness"), std::string::npos)
+      << mixed.err;
 }
 
 }  // namespace

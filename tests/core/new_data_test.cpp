@@ -7,6 +7,7 @@
 #include "display/paint.h"
 #include "display/recording_canvas.h"
 #include "inversion/initial_model.h"
+#include "inversion/initial_model_command.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"

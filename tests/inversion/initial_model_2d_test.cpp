@@ -6,6 +6,7 @@
 
 #include "core/session.h"
 #include "inversion/initial_model_2d.h"
+#include "inversion/initial_model_2d_command.h"
 #include "inversion/inversion_2d.h"
 #include "support/scripted_host.h"
 #include "support/section_fixture.h"

@@ -5,6 +5,7 @@
 
 #include "core/session.h"
 #include "inversion/initial_model.h"
+#include "inversion/initial_model_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

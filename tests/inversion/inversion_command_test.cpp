@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "forward/theoretical_curve.h"
 #include "inversion/initial_model.h"
+#include "inversion/initial_model_command.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion1d_command.h"
 #include "io/pv_file.h"

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "forward/dispersion.h"
 #include "inversion/nvalue_inversion.h"
+#include "inversion/nvalue_inversion_command.h"
 #include "platform/text_output.h"
 #include "support/scripted_host.h"
 

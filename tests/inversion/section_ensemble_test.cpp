@@ -11,6 +11,8 @@
 #include "core/conversions.h"
 #include "core/session.h"
 #include "forward/dispersion.h"
+#include "interpretation/uncertainty_command.h"
+#include "support/scripted_host.h"
 #include "support/section_fixture.h"
 
 #ifdef _OPENMP
@@ -193,6 +195,68 @@ TEST(SectionEnsemble, StopsWhenTheProgressSaysSoAndReportsEachBatch) {
   // A section without a model gives no band.
   auto bare = std::make_unique<SectionModel>();
   EXPECT_TRUE(RunJointEnsemble(*bare, d, JointOptions(), sigma, settings).empty());
+}
+
+// The 2D menu's command: a step of the "Now calculating!" window per run, the band kept with the
+// section it belongs to and the section window asked for; Cancel stops it with nothing kept.
+class CalculatingHost : public test::ScriptedHost {
+ public:
+  int opened = 0, closed = 0, steps = 0, cancelAfter = -1, asked = 0;
+  std::string caption;
+  void ProgressWindowOpen() override { ++opened; }
+  void ProgressWindowText(std::string_view t) override { caption = t; }
+  void ProgressWindowStep() override { ++steps; }
+  void ProgressWindowClose() override { ++closed; }
+  bool CancelRequested() override { return cancelAfter >= 0 && ++asked > cancelAfter; }
+};
+
+TEST(Uncertainty2DCommand, StepsPerRunKeepsTheBandWithItsSectionAndStopsOnCancel) {
+  auto s = MakeSession();
+  s->japaneseMessages = 0;
+  Line(s->section);
+  s->data.dataKind = 2;
+  s->inversion.options = JointOptions();
+  CalculatingHost host;
+  host.Form("Uncertainty", {{"Number of runs =", 4}, {"Seed =", 2}});
+  EXPECT_EQ(Uncertainty2DCommand(*s, host), 4);
+  EXPECT_EQ(host.opened, 1);
+  EXPECT_EQ(host.closed, 1);
+  EXPECT_EQ(host.steps, 4);
+  EXPECT_EQ(host.caption, "Uncertainty (2D)");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("Uncertainty: 4 runs of the 2D inversion (0 failed).\n5-95 % band width / median: ", 0), 0u)
+      << host.messages[0];
+  EXPECT_EQ(s->showSectionWindow, 1);
+  const InversionSettings& set = s->inversion;
+  EXPECT_EQ(set.lastSectionColumns, kColumns);
+  EXPECT_EQ(set.lastSectionLayers, kLayers);
+  ASSERT_EQ(set.lastSectionP05.size(), static_cast<std::size_t>(kColumns * kLayers));
+  for (int k = 0; k < kColumns; ++k)
+    for (int l = 0; l < kLayers; ++l) EXPECT_EQ(set.lastSectionVs[k * kLayers + l], s->section.columnVs[k][l]);
+
+  // Cancel after the first batch: no message, no new band, the window closed.
+  auto other = MakeSession();
+  other->japaneseMessages = 0;
+  Line(other->section);
+  other->data.dataKind = 2;
+  other->inversion.options = JointOptions();
+  CalculatingHost cancelling;
+  cancelling.cancelAfter = 0;
+  cancelling.Form("Uncertainty", {{"Number of runs =", 64}});
+  EXPECT_EQ(Uncertainty2DCommand(*other, cancelling), 0);
+  EXPECT_TRUE(cancelling.messages.empty());
+  EXPECT_LT(cancelling.steps, 64);
+  EXPECT_EQ(cancelling.closed, 1);
+  EXPECT_TRUE(other->inversion.lastSectionP05.empty());
+  EXPECT_EQ(other->showSectionWindow, 0);
+
+  // Without a section there is nothing to run.
+  auto empty = MakeSession();
+  empty->japaneseMessages = 0;
+  test::ScriptedHost quiet;
+  EXPECT_EQ(Uncertainty2DCommand(*empty, quiet), 0);
+  ASSERT_EQ(quiet.messages.size(), 1u);
+  EXPECT_NE(quiet.messages[0].find("needs a line of curves"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
 #include "inversion/initial_model.h"
+#include "inversion/initial_model_command.h"
 #include "inversion/inversion1d.h"
 #include "inversion/inversion1d_command.h"
 #include "io/pv_file.h"

@@ -1,0 +1,43 @@
+#include "inversion/initial_model_command.h"
+
+#include "inversion/initial_model.h"
+#include "inversion/inversion_texts.h"
+#include "io/diagnostic_file.h"
+#include "platform/form.h"
+#include "platform/text_output.h"
+
+namespace tavrin {
+
+bool AskInitialModel(Host& host, InitialModelChoice& choice, int maxLayers) {
+  InitialModelChoice c = choice;
+  Form form("Initial model for inversion");
+  form.Radio("Initial model", c.type,
+             {"Linear model", "Homogeneous model", "Based on depth conversion reslt", "Use N-value"})
+      .Number("Depth =", c.depthM, 0.001, 1.0e6);
+  if (!c.depthNote.empty()) form.ReadOnly(c.depthNote);
+  form.Integer("# of layer =", c.layers, 1, maxLayers)
+      .Number("Min. vel. =", c.minVelocity)
+      .Number("Max. vel. =", c.maxVelocity)
+      .Number("Offset (2D) =", c.offset)
+      .Radio("Layer thickness", c.thickness, {"Identical", "Variable", "Based on N-value"})
+      .Check("Use assumtion that velocity is increasing with depth", c.increasing)
+      .Check("Apply horizontal interporation", c.horizontal);
+  if (!host.Edit(form)) return false;
+  choice = c;
+  return true;
+}
+
+int InitialModelCommand(Session& s, Host& host) {
+  InitialModelStart start = StartInitialModel(s.data, s.view.nValueOverlay, s.section, s.japaneseMessages);
+  InitialModelChoice c = start.choice;
+  if (!AskInitialModel(host, c, start.maxLayers)) return -1;
+  const InitialModelResult r = BuildInitialModel(s.data, s.section, s.view.nValueOverlay, start, c);
+  // A diagnostic that cannot be written does not stop the model.
+  if (r.hasTrace) WriteDiagnosticFile(s, host, "initial_model.txt", r.trace);
+  if (r.noNValueData) host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
+  s.view.displayMode = 6;
+  host.Redraw();
+  return 0;
+}
+
+}  // namespace tavrin
