@@ -16,7 +16,7 @@ using QuietHost = bench::SilentHost;
 std::unique_ptr<Session> FullSection() {
   auto s = MakeSession();
   s->workingFolder = std::filesystem::temp_directory_path();
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   SectionModel& sec = s->section;
   sec.curveCount = kMaxCurves;
   for (int k = 0; k < kMaxCurves; ++k) {

@@ -50,7 +50,7 @@ std::unique_ptr<Session> Line() {
   }
   sec.boundaryColumnCount = sec.velocityColumnCount = kCurves;
   sec.layerNodes = sec.velocityLayerCount = kLayers;
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   return s;
 }
 

@@ -101,7 +101,7 @@ void BuildLine(Session& s) {
     m.columnVs[k][4] = m.columnVs[k][3];
     for (int i = 0; i < 30; ++i) m.curveFrequency[k][i] = f[i], m.curveVelocity[k][i] = 1000.0f * v[i], m.curveWeight[k][i] = 1;
   }
-  s.data.dataKind = 2;
+  s.data.dataKind = DataKind::kSection;
 }
 
 void BM_MultiCurveInversion(benchmark::State& state) {

@@ -27,9 +27,9 @@ void FillCurve(SectionModel& sec, int k) {
 
 std::unique_ptr<Session> FullSectionOnView() {
   auto s = MakeSession();
-  s->data.dataKind = 2;
-  s->view.displayMode = 3;
-  s->view.curvePlotStyle = 2;
+  s->data.dataKind = DataKind::kSection;
+  s->view.displayMode = DisplayMode::kCurves;
+  s->view.curvePlotStyle = CurvePlotStyle::kAll;
   s->view.curveShift = 0.5f;
   s->section.curveCount = kMaxCurves;
   for (int k = 0; k < kMaxCurves; ++k) FillCurve(s->section, k);

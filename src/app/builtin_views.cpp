@@ -97,21 +97,21 @@ RecordingCanvas SectionWindowPicture(const Session& s, bool depthAxis, const std
   return picture;
 }
 
-bool ViewDataOutsideAxes(const Session& s, int mode) {
+bool ViewDataOutsideAxes(const Session& s, DisplayMode mode) {
   const AnalysisData& d = s.data;
   const AxisSettings& a = s.axes;
-  if (mode == 3) {
+  if (mode == DisplayMode::kCurves) {
     auto outside = [&](double hz, double ms) { return hz < a.DXS || hz > a.DXE || ms < a.DYS || ms > a.DYE; };
     for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i)
       if (outside(d.frequency[i], d.observedVelocity[i] * 1000.0)) return true;
     const SectionModel& sec = s.section;
-    if (d.dataKind == 2)
+    if (d.dataKind == DataKind::kSection)
       for (int k = 0; k < std::clamp(sec.curveCount, 0, sec.allocatedCurves()); ++k)
         for (int i = 0; i < std::clamp(sec.curvePointCount[k], 0, sec.allocatedPoints()); ++i)
           if (outside(sec.curveFrequency[k][i], sec.curveVelocity[k][i])) return true;
     return false;
   }
-  if (mode < 4 || mode > 6) return false;
+  if (mode < DisplayMode::kModel || mode > DisplayMode::kInitialModel) return false;
   const int layers = std::clamp(d.layerCount, 0, kMaxProfileLayers);
   for (int i = 0; i < layers; ++i)
     if (d.vs[i] > a.XE) return true;

@@ -37,8 +37,8 @@ RecordingCanvas ViewerPlotPicture(Session& s, ViewerPlotKind kind, const SentCur
 RecordingCanvas SectionWindowPicture(const Session& s, bool depthAxis, const std::string& lineId,
                                      std::string* error = nullptr, bool bandWidth = false);
 
-// True when some data of display mode `mode` (3: curves, 4 to 6: models) lie outside the
+// True when some data of display mode `mode` (the curves or a model plot) lie outside the
 // current axes.
-bool ViewDataOutsideAxes(const Session& s, int mode);
+bool ViewDataOutsideAxes(const Session& s, DisplayMode mode);
 
 }  // namespace tavrin

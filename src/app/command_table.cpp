@@ -57,7 +57,7 @@ namespace {
 // Enabling rules over the analysis state. L: a model exists; S: a section is analysed;
 // P: the current curve has points.
 bool L(const Session& s) { return s.data.layerCount > 0; }
-bool S(const Session& s) { return s.data.dataKind == 2; }
+bool S(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 bool P(const Session& s) { return s.data.pointCount > 0; }
 bool SL(const Session& s) { return S(s) && L(s); }
 bool AnyMarked(const Session& s) {
@@ -67,7 +67,7 @@ bool AnyMarked(const Session& s) {
 }
 bool NValueOverlay(const Session& s) { return s.view.nValueOverlay.pointCount > 0; }
 bool PsRows(const Session& s) { return s.psLog.rowCount > 0; }
-bool NValueModel(const Session& s) { return s.data.initialModelState == 3; }
+bool NValueModel(const Session& s) { return s.data.initialModelState == InitialModelState::kNValue; }
 bool Never(const Session&) { return false; }
 
 // Engine commands take the session and the host only.
@@ -82,7 +82,7 @@ int OpenRecent(CommandContext& c) {
   return 1;
 }
 
-bool PlotModeWithFrame(const Session& s) { return s.view.displayMode >= 3 && s.view.displayMode <= 6; }
+bool PlotModeWithFrame(const Session& s) { return s.view.displayMode >= DisplayMode::kCurves && s.view.displayMode <= DisplayMode::kInitialModel; }
 
 int FitAxes(CommandContext& c) {
   FitAxesToData(c.s, c.s.view.displayMode);
@@ -114,17 +114,17 @@ std::vector<CommandEntry> BuildTable() {
       // View
       {cmd::kAxisConfiguration, Run<AxisConfigurationCommand>},
       {cmd::kDispersionCurves, Run<DispersionCurvesCommand>, P},
-      {cmd::kShowPVelocity, Run<ShowPVelocityCommand>, L, [](const Session& s) { return s.view.showPVelocity == 1; }},
+      {cmd::kShowPVelocity, Run<ShowPVelocityCommand>, L, [](const Session& s) { return s.view.showPVelocity; }},
       {cmd::kOpenNValue, Run<OpenNValueFileCommand>},
       {cmd::kShowNValue, Run<ShowNValueCommand>,
        [](const Session& s) { return NValueOverlay(s) || s.section.nProfileCount > 0; },
-       [](const Session& s) { return s.view.showNValue == 1; }},
+       [](const Session& s) { return s.view.showNValue; }},
       {cmd::kOpenPsResult, Run<OpenPsResultFileCommand>},
-      {cmd::kShowPsResult, Run<ShowPsResultCommand>, PsRows, [](const Session& s) { return s.psLog.loaded == 1; }},
+      {cmd::kShowPsResult, Run<ShowPsResultCommand>, PsRows, [](const Session& s) { return s.psLog.loaded; }},
       {cmd::kFitAxes, FitAxes, PlotModeWithFrame},
       {cmd::kPlotWindow, [](C& c) { return c.shell.ShowPlotWindow(), 1; }},
       // Edit > Dispersion curves
-      {cmd::kDelete, Run<DeleteCommand>, [](const Session& s) { return s.view.displayMode == 3 && AnyMarked(s); }},
+      {cmd::kDelete, Run<DeleteCommand>, [](const Session& s) { return s.view.displayMode == DisplayMode::kCurves && AnyMarked(s); }},
       {cmd::kSmoothIndividualCurves, Run<SmoothIndividualCurvesCommand>},
       {cmd::kMedianFilter, Run<MedianFilterCommand>, S},
       {cmd::kSmoothMultipleCurves, Run<SmoothMultipleCurvesCommand>, S},
@@ -135,7 +135,7 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kHorizontalSmoothing, Run<HorizontalSmoothingCommand>, S},
       {cmd::kHorizontalAveraging, Run<HorizontalAveragingCommand>, S},
       {cmd::kVerticalSmoothing, Run<VerticalSmoothingCommand>, S},
-      {cmd::kShowAllModels, Run<ShowAllModelsCommand>, S, [](const Session& s) { return s.view.displayMode == 5; }},
+      {cmd::kShowAllModels, Run<ShowAllModelsCommand>, S, [](const Session& s) { return s.view.displayMode == DisplayMode::kAllModels; }},
       {cmd::kVpRelation, Run<VpRelationCommand>},
       {cmd::kNvRelation, Run<NvRelationCommand>},
       {cmd::kGroundClass, Run<GroundClassWithSiteNumbersCommand>, L},
@@ -151,7 +151,7 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kUncertainty, Run<UncertaintyCommand>,
        [](const Session& s) { return s.data.layerCount >= 2 && s.data.pointCount >= 2; }},
       {cmd::kUncertainty2D, Run<Uncertainty2DCommand>,
-       [](const Session& s) { return s.data.dataKind == 2 && s.section.curveCount > 0 && s.section.layerNodes >= 2; }},
+       [](const Session& s) { return s.data.dataKind == DataKind::kSection && s.section.curveCount > 0 && s.section.layerNodes >= 2; }},
       {cmd::kNValueInversion, Run<NValueInversionCommand>, NValueModel},
       {cmd::kComparison, Run<Compare>, L},
       {cmd::kShowModel, Run<ShowVelocityModelCommand>},
@@ -173,7 +173,7 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kShowSection, [](C& c) { return c.shell.ShowSection(), 1; }, SL},
       {cmd::kShowAllCurves, Run<ShowAllCurvesCommand>,
        [](const Session& s) { return s.section.curveCount > 0 && S(s); },
-       [](const Session& s) { return s.view.curvePlotStyle == 2; }},
+       [](const Session& s) { return s.view.curvePlotStyle == CurvePlotStyle::kAll; }},
       {cmd::kInitialModel2D, Run<InitialModel2DCommand>},
       {cmd::kJointInversion, [](C& c) { return JointInversionCommand(c.s, c.host); }, SL},
       {cmd::kNValueInversion2D, [](C& c) { return NValueInversion2DCommandWith(c.s, c.host, InterpolationCommand); },
@@ -204,13 +204,13 @@ std::vector<CommandEntry> BuildTable() {
       // 0 to 2 "Re-calculation" stays disabled.
       {cmd::kRecalculation,
        [](C& c) {
-         if (c.s.view.displayMode < 3) return 0;
+         if (c.s.view.displayMode < DisplayMode::kCurves) return 0;
          const int r = Compare(c.s, c.host);
          c.s.view.showTheory = 1;
          c.host.Redraw();
          return r;
        },
-       [](const Session& s) { return s.view.displayMode >= 3 && s.view.displayMode <= 6 && L(s); }},
+       [](const Session& s) { return s.view.displayMode >= DisplayMode::kCurves && s.view.displayMode <= DisplayMode::kInitialModel && L(s); }},
       {cmd::kTest, nullptr, Never},
       // Help
       {cmd::kHelp, [](C& c) { return c.shell.Help(), 1; }},
@@ -228,22 +228,22 @@ std::vector<CommandEntry> BuildTable() {
       {cmd::kShorter, Scale<cmd::kShorter>},
       {cmd::kPreviousCurve, [](C& c) { return PreviousCurve(c.s, c.host), 1; }},
       {cmd::kNextCurve, [](C& c) { return NextCurve(c.s, c.host), 1; }},
-      {cmd::kPlainDispersion, Run<ShowDispersionCommand>, [](const Session& s) { return s.view.displayMode != 3; }},
+      {cmd::kPlainDispersion, Run<ShowDispersionCommand>, [](const Session& s) { return s.view.displayMode != DisplayMode::kCurves; }},
       {cmd::kWaveforms,
        [](C& c) {
-         c.s.view.displayMode = 0;
+         c.s.view.displayMode = DisplayMode::kWaveforms;
          c.host.Redraw();
          return 1;
        }},
       {cmd::kMovePoints, Run<MovePointsModeCommand>,
        [](const Session& s) {
-         return s.view.displayMode == 3 && s.view.curvePlotStyle <= 1 && s.data.theoryValid == 0;
+         return s.view.displayMode == DisplayMode::kCurves && s.view.curvePlotStyle <= CurvePlotStyle::kWithNeighbours && s.data.theoryValid == 0;
        },
-       [](const Session& s) { return s.view.inputMode == 1; }},
-      {cmd::kMoveLayers, Run<MoveLayersModeCommand>, [](const Session& s) { return s.view.displayMode > 3; },
-       [](const Session& s) { return s.view.inputMode == 2; }},
-      {cmd::kMarkPoints, Run<MarkPointsModeCommand>, [](const Session& s) { return s.view.displayMode == 3; },
-       [](const Session& s) { return s.view.inputMode == 3; }},
+       [](const Session& s) { return s.view.inputMode == InputMode::kMovePoints; }},
+      {cmd::kMoveLayers, Run<MoveLayersModeCommand>, [](const Session& s) { return s.view.displayMode > DisplayMode::kCurves; },
+       [](const Session& s) { return s.view.inputMode == InputMode::kMoveLayers; }},
+      {cmd::kMarkPoints, Run<MarkPointsModeCommand>, [](const Session& s) { return s.view.displayMode == DisplayMode::kCurves; },
+       [](const Session& s) { return s.view.inputMode == InputMode::kMarkPoints; }},
   };
   // The numerical experiments of the menu "Other" are not part of this program: present, disabled.
   for (int id : {cmd::kAcousticSurface, cmd::kAcousticVerticalArray, cmd::kMultiLayer, cmd::kImpedance})

@@ -139,7 +139,7 @@ int OpenAnyDataFile(Session& s, Host& host, const std::filesystem::path& path) {
     case DataFileKind::CurveTable: {
       const int n = OpenCurveFile(s, host, path, 1);
       if (n > 0) {
-        s.view.displayMode = 3;
+        s.view.displayMode = DisplayMode::kCurves;
         host.Redraw();
       }
       return n > 0 ? n : -1;

@@ -224,7 +224,7 @@ void CMainFrame::FileOpened(const QString& path) {
   RebuildRecentMenu();
   // Data beyond the frames get frames that hold them; an empty view keeps its axes.
   if (s_.fitAxesOnOpen == 1)
-    for (int mode : {3, 4})
+    for (DisplayMode mode : {DisplayMode::kCurves, DisplayMode::kModel})
       if (ViewDataOutsideAxes(s_, mode)) FitAxesToData(s_, mode);
   view_->RequestRedraw();
 }

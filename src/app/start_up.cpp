@@ -61,17 +61,17 @@ int OpenDataFileOnStart(Session& s, Host& host, const std::filesystem::path& pat
 }
 
 bool HandOverNeedsDialogs(const Session& s) {
-  return s.commandLine.linked == 1 && s.data.dataKind == 2;
+  return s.commandLine.linked == 1 && s.data.dataKind == DataKind::kSection;
 }
 
 void FirstPaintHandOver(Session& s, Host& host) {
   if (s.commandLine.linked != 1) return;
-  if (s.data.dataKind == 1) {
-    if (TakeCommandLineCurve(s, host) > 0) s.view.displayMode = 3;
+  if (s.data.dataKind == DataKind::kOneCurve) {
+    if (TakeCommandLineCurve(s, host) > 0) s.view.displayMode = DisplayMode::kCurves;
     return;
   }
-  if (s.data.dataKind != 2) return;
-  s.view.curvePlotStyle = 2;
+  if (s.data.dataKind != DataKind::kSection) return;
+  s.view.curvePlotStyle = CurvePlotStyle::kAll;
   ExchangeHandOver handOver;
   if (TakeExchangeSection(s, host, &handOver, CompareCurrentCurve) < 0) {
     // Nothing could be read; the section held so far is still taken over.

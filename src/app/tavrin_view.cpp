@@ -177,7 +177,7 @@ bool CTavrinView::RunHandler(int id) {
 }
 
 bool CTavrinView::BandKey(BandEditorKey key) {
-  if (s_.view.inputMode != 4 || running_) return false;
+  if (s_.view.inputMode != InputMode::kBandEditor || running_) return false;
   running_ = true;
   BandEditorKeyPress(s_, *host_, key);
   running_ = false;

@@ -43,14 +43,15 @@ constexpr const char* kUsage =
     "          [--alpha A] [--beta B] [--epsilon E] [--regularization R] [--horizontal H]\n"
     "          [--min-velocity V] [--max-velocity V] [--per-curve] [--previous] [--out DIR] [--verbose]\n"
     "          [--jacobian difference|analytic] [--memory-limit MB] [--ensemble N] [--seed S]\n"
-    "          [--json FILE] [--nvalue FILE.n [--distance M]] [--fit-nvalue | --free-thickness]\n"
+    "          [--json FILE] [--nvalue FILE.n [--distance M]] [--fit-nvalue | --free-thickness [--fixed-vp]]\n"
     "          invert a line of curves (velocities in m/s) and save LINE_2d.pvs; --ensemble: the\n"
     "          5-95 % band of every cell in LINE_2d_band.csv and LINE_2d_band.svg; --nvalue adds a\n"
     "          borehole at M m along the line (default 0); --fit-nvalue fits Vs = b N^a to the\n"
     "          curves paired with a borehole (from a=0.314, b=97) and fills the other columns;\n"
     "          --free-thickness fits one velocity profile and each column's thicknesses (at most\n"
     "          7 layers); both take the Least Square Method defaults (10 iterations, alpha 0.2,\n"
-    "          beta 1, epsilon 0.1)";
+    "          beta 1, epsilon 0.1); --fixed-vp keeps the free-thickness run's Vp and density\n"
+    "          (off by default)";
 
 constexpr const char* kInitialDialog = "Initial model for inversion";
 constexpr const char* kLsmDialog = "Least Square Method";
@@ -140,6 +141,13 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
       return false;
     }
     initial["Use N-value"] = kOn;
+  }
+  if (a.Has("fixed-vp")) {
+    if (!free) {
+      std::cerr << "error: --fixed-vp is the free-thickness run's \"Fixed Vp and density\"; it goes with --free-thickness\n";
+      return false;
+    }
+    host.answers["Velocity model"]["Fixed Vp and density"] = kOn;
   }
   if (free && a.Has("layers")) {
     int layers = 0;
@@ -395,7 +403,7 @@ int RunAnalyze2D(const Args& a) {
     std::cerr << "error: " << line.string() << " holds no curve\n";
     return 1;
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 0;
   std::printf("# %s: %d curves%s\n", line.string().c_str(), sec.curveCount,
               every > 1 ? Printf(" (every %d-th)", every).c_str() : "");
@@ -529,7 +537,8 @@ int RunAnalyze2D(const Args& a) {
 }
 
 const Register reg({"analyze2d", kUsage,
-                    {"increasing", "no-fill", "per-curve", "previous", "verbose", "fit-nvalue", "free-thickness"}, RunAnalyze2D,
+                    {"increasing", "no-fill", "per-curve", "previous", "verbose", "fit-nvalue", "free-thickness", "fixed-vp"},
+                    RunAnalyze2D,
                     {"every", "layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "horizontal", "min-velocity", "max-velocity", "memory-limit", "jacobian", "out", "ensemble", "seed", "json", "nvalue", "distance"}});
 
 }  // namespace

@@ -52,15 +52,17 @@ constexpr const char* kUsage =
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
     "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--jacobian difference|analytic]\n"
     "          [--out DIR] [--verbose] [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
-    "          [--fit-nvalue FILE.n | --free-thickness]\n"
+    "          [--fit-nvalue FILE.n | --free-thickness [--fixed-vp]]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst; several curves run\n"
     "          side by side (one thread each), each into DIR/CURVE/, with a summary table;\n"
     "          --fit-nvalue fits Vs = b N^a to the curve over the N-value layers of FILE.n (from\n"
     "          a=0.314, b=97; Least Square Method defaults: 10 iterations, alpha 0.2, beta 1,\n"
     "          epsilon 0.1); --free-thickness fits the thicknesses as well (2 to 7 layers, same\n"
-    "          defaults, perturbation 1e-4)";
+    "          defaults, perturbation 1e-4; --fixed-vp keeps Vp and density as the initial model\n"
+    "          has them, off by default)";
 
-const std::vector<std::string> kFlags = {"old", "increasing", "robust", "quality", "verbose", "free-thickness"};
+const std::vector<std::string> kFlags = {"old",     "increasing",     "robust",  "quality",
+                                         "verbose", "free-thickness", "fixed-vp"};
 
 // Which inversion the run makes: of the velocities, of the N-value relation, or of the
 // velocities and thicknesses.
@@ -161,6 +163,13 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
                    "--free-thickness nor --ensemble\n";
       return false;
     }
+  }
+  if (a.Has("fixed-vp")) {
+    if (!a.Has("free-thickness")) {
+      std::cerr << "error: --fixed-vp is the free-thickness run's \"Fixed Vp and density\"; it goes with --free-thickness\n";
+      return false;
+    }
+    f["Fixed Vp and density"] = kOn;
   }
   if (a.Has("free-thickness")) {
     if (layers > kMaxFreeLayers) {

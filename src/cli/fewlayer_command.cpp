@@ -4,6 +4,8 @@
 // "Select model"), and saves the store ("Save best solutions"). best lists a store and prints
 // the model "Select model" makes of one of its solutions.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -16,6 +18,8 @@
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
 #include "inversion/few_layer_command.h"
+#include "io/text_scanner.h"
+#include "platform/c_locale.h"
 #include "platform/text_output.h"
 
 namespace tavrin::cli {
@@ -27,10 +31,12 @@ constexpr const char* kFewLayerUsage =
     "          [--best FILE --select K] [--save-best FILE] [--out DIR]\n"
     "          damped least squares of a four-layer model (L.S.M. inversion, default) or a\n"
     "          two-layer one (2 layer analysis) on a curve read as lying on a regular frequency\n"
-    "          grid; --start is a layer-model file (default the tool's model), the Least Square\n"
+    "          grid, two numbers a line (--format standard, default; firstbreak: three, the third\n"
+    "          ignored); --start is a layer-model file (default the tool's model), the Least Square\n"
     "          Method fields default to 10, 0.2, 1.1, 0.01 and a difference of 0.0001 (0.00001 for\n"
     "          --format result, 0.002 for two layers; km/s or km); --select K starts from solution\n"
-    "          K of --best FILE and puts the result back into it; matrix.txt goes to --out DIR";
+    "          K of --best FILE and puts the result back into it; matrix.txt goes to --out DIR\n"
+    "          (default the curve's folder)";
 
 constexpr const char* kBestUsage =
     "best FILE [--select K]   list a file of best four-layer solutions; --select K prints the\n"
@@ -86,11 +92,63 @@ bool LeastSquaresAnswers(const Args& a, CliHost& host) {
   }
   int iterations = 10;
   if (!a.GetInt("iterations", iterations)) return false;
-  if (iterations < 0 || iterations > 10000) {
-    std::cerr << "error: --iterations must lie between 0 and 10000\n";
+  if (iterations < 0 || iterations > 1000) {
+    std::cerr << "error: --iterations must lie between 0 and 1000\n";
     return false;
   }
   if (a.Has("iterations")) host.formValues["Iteration = "] = std::to_string(iterations);
+  return true;
+}
+
+// The tools read "frequency velocity" (standard) or three numbers a line (first-break) with no
+// check of the line ends, and keep only the first and last frequency: a curve of another shape
+// would be read as something else without a word. Refuses a line of the wrong count and warns
+// when the frequencies do not lie on the grid the tools assume.
+bool CheckGridCurve(const std::filesystem::path& path, int columns) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    std::cerr << "error: cannot open file " << path.string() << "\n";
+    return false;
+  }
+  std::vector<double> frequencies;
+  int lineNo = 0;
+  std::size_t start = 0;
+  ScopedCLocale c;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNo;
+    const char* p = line.c_str();
+    int count = 0;
+    double first = 0;
+    for (;;) {
+      char* next = nullptr;
+      const double v = std::strtod(p, &next);
+      if (next == p) break;
+      if (count == 0) first = v;
+      ++count;
+      p = next;
+    }
+    if (count == 0 && line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (count != columns) {
+      std::cerr << "error: " << path.string() << ": line " << lineNo << " holds " << count
+                << " numbers; this format takes " << columns << " (--format standard: frequency and "
+                << "velocity; --format firstbreak: three, the third ignored)\n";
+      return false;
+    }
+    frequencies.push_back(first);
+  }
+  const std::size_t n = frequencies.size();
+  if (n < 3) return true;
+  const double step = (frequencies.back() - frequencies.front()) / static_cast<double>(n - 1);
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::abs(frequencies[i] - (frequencies.front() + step * static_cast<double>(i))) > 0.01 * std::abs(step)) {
+      std::cerr << "warning: the frequencies of " << path.string() << " are not evenly spaced; the tool takes "
+                << "the velocities on the grid from the first to the last frequency\n";
+      break;
+    }
   return true;
 }
 
@@ -140,6 +198,7 @@ int RunFewLayer(const Args& a) {
 
   const std::filesystem::path observed = a.positional[0];
   if (!InputFileExists(observed) || IsSectionFileFor1D(observed)) return 1;
+  if (format != "result" && !CheckGridCurve(observed, format == "standard" ? 2 : 3)) return 1;
   TraceHost host;
   if (auto start = a.Get("start"); start && !StartModelAnswers(*start, host)) return 1;
   if (!LeastSquaresAnswers(a, host)) return 2;

@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "          and thickness of three layers over a half-space and fills the best solutions\n"
     "          (--save-best). Generations (default 10), population (100), binary digits (5),\n"
     "          crossover and mutation probabilities (0.7); --seed S repeats a run (default 0:\n"
-    "          from the clock); GA.txt, best.txt and pop.txt go to --out DIR";
+    "          from the clock); GA.txt, best.txt and pop.txt go to --out DIR (default the\n"
+    "          curve's folder)";
 
 // Keeps the generation lines of the searches for standard output.
 class GenerationHost : public CliHost {

@@ -2,6 +2,7 @@
 // analysis result (.rst) or a multi-curve file (.pvs) and writes what the view would show for it,
 // or the colour section of a line's velocity model.
 #include <iostream>
+#include <optional>
 
 #include "cli/analyze2d_ensemble.h"
 #include "cli/cli.h"
@@ -45,15 +46,15 @@ void TellMessages(CliHost& host) {
   host.messages.clear();
 }
 
-// Reads the file into the session; returns the display mode the view would take, or -1.
-int Load(Session& s, CliHost& host, const std::filesystem::path& path) {
+// Reads the file into the session; returns the display mode the view would take, or nullopt.
+std::optional<DisplayMode> Load(Session& s, CliHost& host, const std::filesystem::path& path) {
   const std::string ext = Lower(path.extension().string());
   if (ext == ".rst") {
     if (ReadAnalysisResult(s, host, path) < 0) {
       std::cerr << "error: " << path.string() << " could not be read as an analysis result\n";
-      return -1;
+      return std::nullopt;
     }
-    return 4;
+    return DisplayMode::kModel;
   }
   if (ext == ".pvs") {
     ReadNotes notes;
@@ -61,28 +62,28 @@ int Load(Session& s, CliHost& host, const std::filesystem::path& path) {
     if (rc < 0) {
       std::cerr << "error: " << path.string()
                 << (rc == -1 ? " cannot be opened\n" : " is not a multi-curve file\n");
-      return -1;
+      return std::nullopt;
     }
     if (!notes.empty()) std::cerr << notes.Message(path, 0) << "\n";
     if (s.section.curveCount == 0) {
       std::cerr << "error: " << path.string() << " holds no curves\n";
-      return -1;
+      return std::nullopt;
     }
     TakeOverSection(s, host, {});
     // One curve stays a single-curve analysis of that curve.
     if (s.section.curveCount == 1) LoadCurve(s.data, s.section, 0);
-    return 3;
+    return DisplayMode::kCurves;
   }
   if (ext == ".pv") {
     const int n = OpenCurveFile(s, host, path, 1);
     if (n < 0) {
       std::cerr << "error: " << path.string() << " is not a phase velocity curve file\n";
-      return -1;
+      return std::nullopt;
     }
-    return 3;
+    return DisplayMode::kCurves;
   }
   std::cerr << "error: " << path.string() << ": unknown file kind (expected .rst, .pvs or .pv)\n";
-  return -1;
+  return std::nullopt;
 }
 
 int RunPlot(const Args& a) {
@@ -110,7 +111,7 @@ int RunPlot(const Args& a) {
     std::cerr << "error: --mode section needs a multi-curve file (.pvs) with a velocity section\n";
     return 2;
   }
-  if (a.Get("mode") && !section && mode != 3 && (mode < 4 || mode > 6)) {
+  if (a.Get("mode") && !section && (!DisplayModeFromNumber(mode) || mode == 0)) {
     std::cerr << "error: --mode must be 3, 4, 5, 6 or section\n";
     return 2;
   }
@@ -123,9 +124,10 @@ int RunPlot(const Args& a) {
   s->japaneseMessages = 0;
   CliHost host;
   host.quiet = true;
-  const int loadedMode = Load(*s, host, path);
-  if (loadedMode < 0) return 1;
-  if (!a.Get("mode")) mode = loadedMode;
+  const std::optional<DisplayMode> loadedMode = Load(*s, host, path);
+  if (!loadedMode) return 1;
+  // --mode gives the display-mode number; checked above.
+  const DisplayMode shown = a.Get("mode") ? static_cast<DisplayMode>(mode) : *loadedMode;
   if (a.Get("curve")) {
     if (Lower(path.extension().string()) != ".pvs") {
       std::cerr << "error: --curve needs a curve of a multi-curve file (.pvs)\n";
@@ -136,9 +138,9 @@ int RunPlot(const Args& a) {
       return 2;
     }
     // A one-curve file is analysed as a single curve: its only curve is already the one shown.
-    if (s->data.dataKind == 2) s->data.currentCurve = curve;
+    if (s->data.dataKind == DataKind::kSection) s->data.currentCurve = curve;
   }
-  if (a.Get("style")) s->view.curvePlotStyle = style;
+  if (a.Get("style")) s->view.curvePlotStyle = static_cast<CurvePlotStyle>(style);
   s->view.curveShift = static_cast<float>(shift);
   if (a.Has("theory")) s->view.showTheory = 1;
   // Borehole overlays through the view's own commands, their dialogs answered from the options.
@@ -174,7 +176,8 @@ int RunPlot(const Args& a) {
   }
   // An analysis result carries no conversion depths; the initial-model picture shows the points
   // where "Initial model" would put them.
-  if (mode == 6 && s->data.dataKind == 1 && s->data.initialModelState == 1)
+  if (shown == DisplayMode::kInitialModel && s->data.dataKind == DataKind::kOneCurve &&
+      s->data.initialModelState == InitialModelState::k1D)
     for (int i = 0; i < s->data.pointCount; ++i)
       s->data.pseudoDepth[i] = ConversionDepth(s->data.frequency[i], s->data.observedVelocity[i]);
   std::string error;
@@ -218,9 +221,9 @@ int RunPlot(const Args& a) {
     return 0;
   }
   // Data beyond the default axes would be cut at the frame: then the axes follow the data.
-  if (a.Has("fit") || DataOutsideAxes(*s, mode)) FitAxesToData(*s, mode);
+  if (a.Has("fit") || DataOutsideAxes(*s, shown)) FitAxesToData(*s, shown);
 
-  if (!WritePlotPicture(*s, mode, out, &error)) {
+  if (!WritePlotPicture(*s, shown, out, &error)) {
     std::cerr << "error: cannot write " << out.string() << ": " << error << "\n";
     return 1;
   }

@@ -75,7 +75,7 @@ int RunSection(const Args& a) {
   }
   // The editing commands work on every curve of the line, however many it holds.
   AnalysisData& d = s->data;
-  d.dataKind = 2;
+  d.dataKind = DataKind::kSection;
   if (a.Has("band")) {
     d.minFrequency = f1;
     d.maxFrequency = f2;

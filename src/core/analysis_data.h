@@ -7,6 +7,12 @@
 
 namespace tavrin {
 
+// What is under analysis: one curve, or curve `currentCurve` of a section. The values are the
+// kinds of the command-line curve form.
+enum class DataKind : int { kOneCurve = 1, kSection = 2 };
+// Where the initial model came from.
+enum class InitialModelState : int { kNone = 0, k1D = 1, k2D = 2, kNValue = 3 };
+
 // The modes found at one point's frequency. Velocities km/s.
 struct ModeSet {
   int modeCount = 0;
@@ -62,7 +68,7 @@ struct AnalysisData {
   float frequencyStep = 0.0f;
 
   // Analysis state flags.
-  int dataKind = 1;  // 1 one curve, 2 curve currentCurve of the section
+  DataKind dataKind = DataKind::kOneCurve;
   int dataLoaded = 0;
   int theoryValid = 0;
   int modeCount = 1;
@@ -70,7 +76,7 @@ struct AnalysisData {
   int smoothingPasses = 3;
   int currentCurve = 0;
   int syntheticModel = 0;
-  int initialModelState = 0;  // 0 none, 1 1D, 2 2D, 3 N-value
+  InitialModelState initialModelState = InitialModelState::kNone;
 
   // Current layered model, profile form (the last layer is the half-space).
   int layerCount = 0;

@@ -53,7 +53,7 @@ void SolverToProfile(AnalysisData& d) {
 }
 
 int DepthsFromSolver(AnalysisData& d) {
-  if (d.dataKind != 1) return 0;
+  if (d.dataKind != DataKind::kOneCurve) return 0;
   const int n = std::clamp(d.layerCount, 0, kMaxSolverLayers);
   if (n == 0) return 0;
   DepthsFromSolverLayers(d, n);
@@ -99,9 +99,9 @@ void BuildSyntheticModel(AnalysisData& d, float depthM, float firstHz, float las
     d.depth[i + 1] = d.depth[i] + g + static_cast<float>(i) * depthM * 0.0001f / 10.0f;
 
   ProfileToSolver(d);
-  d.initialModelState = 1;
+  d.initialModelState = InitialModelState::k1D;
   d.theoryValid = 1;
-  d.dataKind = 1;
+  d.dataKind = DataKind::kOneCurve;
   d.theoryPointCount = d.pointCount;
 }
 

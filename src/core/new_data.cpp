@@ -16,7 +16,7 @@ void ForgetDerivedFromPoints(AnalysisData& d, ViewState& v) {
 
 void ForgetPreviousLine(AnalysisData& d, ViewState& v, PsLog& ps) {
   ForgetDerivedFromPoints(d, v);
-  if (ps.loaded == 1) ps.loaded = -1;
+  ps.loaded = false;
 }
 
 }  // namespace tavrin

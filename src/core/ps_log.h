@@ -9,7 +9,7 @@ namespace tavrin {
 // PS-logging of one borehole. Depths km (bottom of each interval), velocities km/s.
 struct PsLog {
   int rowCount = 0;
-  int loaded = -1;  // -1 at start-up, 1 after a read; the display toggle negates it
+  bool loaded = false;  // shown in the model plots: set by a read, toggled by the display command
   std::array<float, kMaxPsRows> depth{};
   std::array<float, kMaxPsRows> velocity1{};  // second file column
   std::array<float, kMaxPsRows> velocity2{};  // third file column

@@ -1,24 +1,39 @@
 #pragma once
 
+#include <optional>
+
 #include "core/capacities.h"
 #include "core/nvalue_profile.h"
 
 namespace tavrin {
 
+// What the single view shows. The values are the program's display-mode numbers (the CLI's
+// --mode); 1 and 2 are not used.
+enum class DisplayMode : int { kWaveforms = 0, kCurves = 3, kModel = 4, kAllModels = 5, kInitialModel = 6 };
+// The display mode of number `n`; nullopt for a number that names none.
+inline std::optional<DisplayMode> DisplayModeFromNumber(int n) {
+  if (n == 0 || (n >= 3 && n <= 6)) return static_cast<DisplayMode>(n);
+  return std::nullopt;
+}
+// Which curves of a section the dispersion display draws.
+enum class CurvePlotStyle : int { kCurrent = 0, kWithNeighbours = 1, kAll = 2 };
+// What the pointer and the arrow keys do on the view.
+enum class InputMode : int { kNone = 0, kMovePoints = 1, kMoveLayers = 2, kMarkPoints = 3, kBandEditor = 4 };
+
 // What the single view shows and how pointer and keys act on it.
 struct ViewState {
   ViewState() : nValueOverlay(kOverlayPairs) {}
 
-  int displayMode = 0;  // 0 waveforms, 3 curves, 4 model, 5 all models, 6 initial model
-  int curvePlotStyle = 0;  // 0 current curve, 1 with neighbours, 2 all curves
+  DisplayMode displayMode = DisplayMode::kWaveforms;
+  CurvePlotStyle curvePlotStyle = CurvePlotStyle::kCurrent;
   float curveShift = 0.0f;  // Hz
   int drawObservedLine = 1;
   int plotQuality = 1;
   int logFrequency = 0;
-  int showNValue = -1;
-  int showPVelocity = -1;
+  bool showNValue = false;     // the N-value overlay of the model plots
+  bool showPVelocity = false;  // the P-velocity column of the model plots
   int showTheory = 0;
-  int inputMode = 0;  // 0 none, 1 move points, 2 move layers, 3 mark, 4 band editor
+  InputMode inputMode = InputMode::kNone;
   NValueProfile nValueOverlay;
   float waveformGain = 105.0f;  // page units of a normalised trace
   int pickedPoint = 0;  // flag of a pending point edit

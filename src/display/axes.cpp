@@ -30,14 +30,14 @@ Font TitleFont(const Font& base) {
   return f;
 }
 
-void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, float vScale,
-                   float hScale, int nValueRow, int pVelocityRow, float pvFactor) {
+void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, float vScale, float hScale,
+                   bool nValueRow, bool pVelocityRow, float pvFactor) {
   Canvas& c = p.canvas();
   const int X0 = originX, Y0 = originY;
   const int W = Trunc((a.XE - a.XS) * hScale);
   const int H = Trunc((a.YE - a.YS) * vScale);
-  const bool pRow = pVelocityRow == 1;
-  const bool nRow = nValueRow == 1;
+  const bool pRow = pVelocityRow;
+  const bool nRow = nValueRow;
 
   for (int i = 0; i < Ticks(a.NY); ++i) {
     ScopedPen pen(p, (i == 0 || i == a.NY - 1) ? kGridSolid : kGridDotted);

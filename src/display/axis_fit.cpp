@@ -17,14 +17,14 @@ double CurveMaxima(const Session& s, double& maxHz) {
   const SectionModel& sec = s.section;
   double maxMs = 0.0;
   maxHz = 0.0;
-  const int style = d.dataKind == 2 ? s.view.curvePlotStyle : 0;
-  if (style == 1 || style == 2) {
+  const CurvePlotStyle style = d.dataKind == DataKind::kSection ? s.view.curvePlotStyle : CurvePlotStyle::kCurrent;
+  if (style == CurvePlotStyle::kWithNeighbours || style == CurvePlotStyle::kAll) {
     // All curves shift by curveShift each; the neighbour plot draws three curves, at most 2 shifts.
     const int curves = std::clamp(sec.curveCount, 0, sec.allocatedCurves());
-    const int first = style == 2 ? 0 : std::max(d.currentCurve - 1, 0);
-    const int last = style == 2 ? curves - 1 : std::min(d.currentCurve + 1, curves - 1);
+    const int first = style == CurvePlotStyle::kAll ? 0 : std::max(d.currentCurve - 1, 0);
+    const int last = style == CurvePlotStyle::kAll ? curves - 1 : std::min(d.currentCurve + 1, curves - 1);
     for (int k = first; k <= last; ++k) {
-      const double shift = std::max(0.0f, s.view.curveShift) * (style == 2 ? k : 2);
+      const double shift = std::max(0.0f, s.view.curveShift) * (style == CurvePlotStyle::kAll ? k : 2);
       const int n = std::clamp(sec.curvePointCount[k], 0, sec.allocatedPoints());
       for (int i = 0; i < n; ++i) {
         maxHz = std::max<double>(maxHz, sec.curveFrequency[k][i] + shift);
@@ -43,7 +43,7 @@ double CurveMaxima(const Session& s, double& maxHz) {
 
 // The model plot's extent in km/s and km: the layers (and every column in mode 5), the
 // depth-converted points of the initial model, and the overlays that are shown.
-void ModelMaxima(const Session& s, int displayMode, double& maxVs, double& deepest) {
+void ModelMaxima(const Session& s, DisplayMode displayMode, double& maxVs, double& deepest) {
   const AnalysisData& d = s.data;
   maxVs = 0.0, deepest = 0.0;
   auto column = [&](const float* vs, const float* depth, int layers, double vpFactor) {
@@ -53,7 +53,7 @@ void ModelMaxima(const Session& s, int displayMode, double& maxVs, double& deepe
     }
   };
   const int layers = std::clamp(d.layerCount, 0, kMaxProfileLayers);
-  if (displayMode == 5 && d.dataKind == 2) {
+  if (displayMode == DisplayMode::kAllModels && d.dataKind == DataKind::kSection) {
     const SectionModel& sec = s.section;
     const int curves = std::clamp(sec.curveCount, 0, std::min(sec.allocatedCurves(), sec.columnVs.rows()));
     const int n = std::clamp(sec.velocityLayerCount, 0, std::min(sec.columnVs.cols(), sec.boundaryElevation.cols()));
@@ -65,18 +65,18 @@ void ModelMaxima(const Session& s, int displayMode, double& maxVs, double& deepe
   } else {
     column(d.vs.data(), d.depth.data(), layers, 1.0);
   }
-  if (s.view.showPVelocity == 1) column(d.vp.data(), d.depth.data(), layers, 1.0 / kVpAxisFactor);
-  if (displayMode == 6 && d.initialModelState == 1)
+  if (s.view.showPVelocity) column(d.vp.data(), d.depth.data(), layers, 1.0 / kVpAxisFactor);
+  if (displayMode == DisplayMode::kInitialModel && d.initialModelState == InitialModelState::k1D)
     for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) {
       maxVs = std::max<double>(maxVs, d.observedVelocity[i]);
       deepest = std::max<double>(deepest, d.pseudoDepth[i]);
     }
-  if (s.psLog.loaded == 1)
+  if (s.psLog.loaded)
     for (int i = 0; i < std::clamp(s.psLog.rowCount, 0, kMaxPsRows); ++i) {
       maxVs = std::max<double>(maxVs, s.psLog.velocity2[i]);
       deepest = std::max<double>(deepest, s.psLog.depth[i]);
     }
-  if (s.view.showNValue == 1) {
+  if (s.view.showNValue) {
     const NValueProfile& p = s.view.nValueOverlay;
     for (int i = 0; i < std::clamp(p.pointCount, 0, static_cast<int>(p.points.size())); ++i) {
       maxVs = std::max<double>(maxVs, p.points[i].n * 0.01);  // one N unit is 10 m/s
@@ -100,11 +100,11 @@ void RoundAxis(double maximum, double& end, double& interval) {
   end = std::ceil(maximum / interval - 1e-6) * interval;
 }
 
-void FitAxesToData(Session& s, int displayMode) {
+void FitAxesToData(Session& s, DisplayMode displayMode) {
   AxisSettings& a = s.axes;
   PlotScales& sc = s.scales;
   double end = 0.0, interval = 0.0;
-  if (displayMode == 3) {
+  if (displayMode == DisplayMode::kCurves) {
     double maxHz = 0.0;
     const double maxMs = CurveMaxima(s, maxHz);
     if (!(maxHz > 0.0) || !(maxMs > 0.0) || !std::isfinite(maxHz) || !std::isfinite(maxMs)) return;
@@ -118,7 +118,7 @@ void FitAxesToData(Session& s, int displayMode) {
     sc.pvVScale = static_cast<float>(kCurveHeight / a.DYE);
     return;
   }
-  if (displayMode < 4 || displayMode > 6) return;
+  if (displayMode < DisplayMode::kModel || displayMode > DisplayMode::kInitialModel) return;
   double maxVs = 0.0, deepest = 0.0;
   ModelMaxima(s, displayMode, maxVs, deepest);
   if (!(maxVs > 0.0) || !(deepest > 0.0) || !std::isfinite(maxVs) || !std::isfinite(deepest)) return;
@@ -135,14 +135,14 @@ void FitAxesToData(Session& s, int displayMode) {
   sc.vScale = static_cast<float>(kModelHeight / a.YE);
 }
 
-bool DataOutsideAxes(const Session& s, int displayMode) {
+bool DataOutsideAxes(const Session& s, DisplayMode displayMode) {
   const AxisSettings& a = s.axes;
-  if (displayMode == 3) {
+  if (displayMode == DisplayMode::kCurves) {
     double maxHz = 0.0;
     const double maxMs = CurveMaxima(s, maxHz);
     return maxHz > a.DXE || maxMs > a.DYE;
   }
-  if (displayMode < 4 || displayMode > 6) return false;
+  if (displayMode < DisplayMode::kModel || displayMode > DisplayMode::kInitialModel) return false;
   double maxVs = 0.0, deepest = 0.0;
   ModelMaxima(s, displayMode, maxVs, deepest);
   // The half-space runs to the frame's end; an interface on it would not be seen.

@@ -149,14 +149,14 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
   const ViewState& view = s.view;
   Canvas& c = p.canvas();
 
-  if (d.dataKind == 2 && view.curvePlotStyle == 0) {
+  if (d.dataKind == DataKind::kSection && view.curvePlotStyle == CurvePlotStyle::kCurrent) {
     const float distance = LoadCurvePoints(d, s.section, d.currentCurve);
     DrawCurveDistance(p, ctx.procedureActive, d.currentCurve, distance);
   }
 
   double sum = 0.0;
-  const bool misfitShown = d.theoryValid == 1 && !(d.dataKind == 1 && d.syntheticModel == 1) &&
-                           !(d.dataKind == 2 && view.curvePlotStyle != 0);
+  const bool misfitShown = d.theoryValid == 1 && !(d.dataKind == DataKind::kOneCurve && d.syntheticModel == 1) &&
+                           !(d.dataKind == DataKind::kSection && view.curvePlotStyle != CurvePlotStyle::kCurrent);
   if (misfitShown) {
     for (int i = 0; i < PointsOf(d); ++i) {
       const double r = d.observedVelocity[i] - d.calculatedVelocity[i];
@@ -187,7 +187,8 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
       quality.push_back({at.x, -(sc.plotOriginY + Trunc((ax.DYE - ax.DYS) * sc.pvVScale * (1.0f - w)))});
     }
   }
-  if (view.curvePlotStyle == 2 || view.drawObservedLine == 1) LineIfAny(dp, observed, SolidPen(colour, 3));
+  if (view.curvePlotStyle == CurvePlotStyle::kAll || view.drawObservedLine == 1)
+    LineIfAny(dp, observed, SolidPen(colour, 3));
   // The weights have a scale of their own (0 at the bottom edge, 1 at the top) and a colour of
   // their own, so that their line does not read as a second velocity curve.
   if (view.plotQuality == 1) {
@@ -198,7 +199,7 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
   const bool theory = d.theoryValid == 1 && view.showTheory == 1;
   if (theory) DrawTheory(s, dp, p, ctx, shift, rmse);
   // The legend of a single curve (the neighbour plot writes its own; all curves need none).
-  if (axes && (d.dataKind != 2 || view.curvePlotStyle == 0)) {
+  if (axes && (d.dataKind != DataKind::kSection || view.curvePlotStyle == CurvePlotStyle::kCurrent)) {
     const PageRect f = DispersionFrame(sc, ax);
     int row = 0;
     if (d.syntheticModel != 1) LegendEntry(p, f, row++, colour, display_texts::kLegendObserved);

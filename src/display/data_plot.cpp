@@ -309,7 +309,7 @@ DataPlot VpVsCrossPlot(const AnalysisData& d, const PsLog& log) {
   plot.y = PlotAxis{"Vp (m/s)", "vp_mps"};
   PlotSeries data = Series("PS log (Vs, Vp)", PlotSeries::Style::Points, kPsColour, 8);
   double fastest = 0.0;
-  if (log.loaded == 1)
+  if (log.loaded)
     for (int i = 0; i < std::clamp(log.rowCount, 0, kMaxPsRows); ++i) {
       data.x.push_back(log.velocity2[i] * 1000.0);
       data.y.push_back(log.velocity1[i] * 1000.0);

@@ -14,8 +14,8 @@ namespace t = display_texts;
 constexpr float kUp = 1.5f;
 constexpr float kDown = 0.6666667f;  // 2/3 in single precision
 
-int ToggleInputMode(Session& s, Host& host, int mode) {
-  s.view.inputMode = s.view.inputMode == mode ? 0 : mode;
+int ToggleInputMode(Session& s, Host& host, InputMode mode) {
+  s.view.inputMode = s.view.inputMode == mode ? InputMode::kNone : mode;
   host.Redraw();
   return 0;
 }
@@ -25,9 +25,9 @@ std::string RowLabel(const char* row, const char* column) { return std::string(r
 }  // namespace
 
 int AxisConfigurationCommand(Session& s, Host& host) {
-  const int mode = s.view.displayMode;
-  const bool dispersion = mode == 3;
-  if (!dispersion && (mode < 4 || mode > 6)) return -1;
+  const DisplayMode mode = s.view.displayMode;
+  const bool dispersion = mode == DisplayMode::kCurves;
+  if (!dispersion && (mode < DisplayMode::kModel || mode > DisplayMode::kInitialModel)) return -1;
   AxisSettings& a = s.axes;
   float* block[6] = {&a.XS, &a.XE, &a.XI, &a.YS, &a.YE, &a.YI};
   if (dispersion) {
@@ -60,7 +60,7 @@ int AxisConfigurationCommand(Session& s, Host& host) {
 
 int DispersionCurvesCommand(Session& s, Host& host) {
   ViewState& view = s.view;
-  int style = view.curvePlotStyle;
+  int style = static_cast<int>(view.curvePlotStyle);
   float shift = view.curveShift;
   int quality = view.plotQuality;
   int logScale = view.logFrequency;
@@ -72,7 +72,7 @@ int DispersionCurvesCommand(Session& s, Host& host) {
       .Check(t::kLogScale, logScale)
       .Check(t::kObservationLine, observationLine);
   if (!host.Edit(form)) return -1;
-  view.curvePlotStyle = style;
+  view.curvePlotStyle = static_cast<CurvePlotStyle>(style);
   view.curveShift = shift;
   view.plotQuality = quality;
   view.logFrequency = logScale;
@@ -82,16 +82,16 @@ int DispersionCurvesCommand(Session& s, Host& host) {
 
 int ScaleCommand(Session& s, Host& host, int commandId) {
   PlotScales& sc = s.scales;
-  const int mode = s.view.displayMode;
+  const DisplayMode mode = s.view.displayMode;
   const bool vertical = commandId == cmd::kTaller || commandId == cmd::kShorter;
   const bool horizontal = commandId == cmd::kWider || commandId == cmd::kNarrower;
   if (commandId == cmd::kGainUp || commandId == cmd::kGainDown) {
     s.view.waveformGain *= commandId == cmd::kGainUp ? kUp : kDown;
   } else if (vertical || horizontal) {
     const float factor = (commandId == cmd::kTaller || commandId == cmd::kWider) ? kUp : kDown;
-    float& scale = mode == 0 ? (vertical ? sc.wfVScale : sc.wfHScale)
-                   : mode == 3 ? (vertical ? sc.pvVScale : sc.pvHScale)
-                               : (vertical ? sc.vScale : sc.hScale);
+    float& scale = mode == DisplayMode::kWaveforms ? (vertical ? sc.wfVScale : sc.wfHScale)
+                   : mode == DisplayMode::kCurves  ? (vertical ? sc.pvVScale : sc.pvHScale)
+                                                   : (vertical ? sc.vScale : sc.hScale);
     scale *= factor;
   } else {
     return -1;
@@ -108,53 +108,54 @@ int GainUpCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kG
 int GainDownCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kGainDown); }
 
 int ShowNValueCommand(Session& s, Host& host) {
-  s.view.showNValue = -s.view.showNValue;
+  s.view.showNValue = !s.view.showNValue;
   host.Redraw();
   return 0;
 }
 
 int ShowPVelocityCommand(Session& s, Host& host) {
-  s.view.showPVelocity = -s.view.showPVelocity;
+  s.view.showPVelocity = !s.view.showPVelocity;
   host.Redraw();
   return 0;
 }
 
 int ShowPsResultCommand(Session& s, Host& host) {
-  s.psLog.loaded = -s.psLog.loaded;
+  s.psLog.loaded = !s.psLog.loaded;
   host.Redraw();
   return 0;
 }
 
 int ShowAllCurvesCommand(Session& s, Host& host) {
-  s.view.curvePlotStyle = s.view.curvePlotStyle == 2 ? 0 : 2;
+  s.view.curvePlotStyle =
+      s.view.curvePlotStyle == CurvePlotStyle::kAll ? CurvePlotStyle::kCurrent : CurvePlotStyle::kAll;
   host.Redraw();
   return 0;
 }
 
 int ShowAllModelsCommand(Session& s, Host& host) {
-  s.view.displayMode = s.view.displayMode == 5 ? 4 : 5;
+  s.view.displayMode = s.view.displayMode == DisplayMode::kAllModels ? DisplayMode::kModel : DisplayMode::kAllModels;
   host.Redraw();
   return 0;
 }
 
 int ShowVelocityModelCommand(Session& s, Host& host) {
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return 0;
 }
 
 int ShowDispersionCommand(Session& s, Host& host) {
   s.view.showTheory = 0;
-  s.view.displayMode = 3;
+  s.view.displayMode = DisplayMode::kCurves;
   host.Redraw();
   return 0;
 }
 
-int MovePointsModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, 1); }
-int MoveLayersModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, 2); }
+int MovePointsModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, InputMode::kMovePoints); }
+int MoveLayersModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, InputMode::kMoveLayers); }
 int MarkPointsModeCommand(Session& s, Host& host) {
   ClearMarks(s.data);
-  return ToggleInputMode(s, host, 3);
+  return ToggleInputMode(s, host, InputMode::kMarkPoints);
 }
 
 }  // namespace tavrin

@@ -28,21 +28,21 @@ int GainUpCommand(Session& s, Host& host);
 int GainDownCommand(Session& s, Host& host);
 
 // Display toggles.
-int ShowNValueCommand(Session& s, Host& host);     // negates showNValue
-int ShowPVelocityCommand(Session& s, Host& host);  // negates showPVelocity
-int ShowPsResultCommand(Session& s, Host& host);   // negates the PS-logging loaded flag
-int ShowAllCurvesCommand(Session& s, Host& host);  // curvePlotStyle 2 <-> 0
-int ShowAllModelsCommand(Session& s, Host& host);  // displayMode 5 <-> 4
+int ShowNValueCommand(Session& s, Host& host);     // toggles showNValue
+int ShowPVelocityCommand(Session& s, Host& host);  // toggles showPVelocity
+int ShowPsResultCommand(Session& s, Host& host);   // toggles the PS-logging loaded flag
+int ShowAllCurvesCommand(Session& s, Host& host);  // all curves <-> current curve
+int ShowAllModelsCommand(Session& s, Host& host);  // all models <-> model
 
-// "Show velocity model": the current model (display mode 4).
+// "Show velocity model": the current model (DisplayMode::kModel).
 int ShowVelocityModelCommand(Session& s, Host& host);
-// Back to the plain dispersion display: theory hidden, display mode 3.
+// Back to the plain dispersion display: theory hidden, DisplayMode::kCurves.
 int ShowDispersionCommand(Session& s, Host& host);
 
-// Toolbar input modes: each switches its mode on, or off (0) when it is already on. Marking
+// Toolbar input modes: each switches its mode on, or off (InputMode::kNone) when it is already on. Marking
 // starts with every mark cleared.
-int MovePointsModeCommand(Session& s, Host& host);  // inputMode 1
-int MoveLayersModeCommand(Session& s, Host& host);  // inputMode 2
-int MarkPointsModeCommand(Session& s, Host& host);  // inputMode 3
+int MovePointsModeCommand(Session& s, Host& host);  // InputMode::kMovePoints
+int MoveLayersModeCommand(Session& s, Host& host);  // InputMode::kMoveLayers
+int MarkPointsModeCommand(Session& s, Host& host);  // InputMode::kMarkPoints
 
 }  // namespace tavrin

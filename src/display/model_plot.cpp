@@ -136,8 +136,8 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   AnalysisData& d = s.data;
   const PlotScales& sc = s.scales;
   const AxisSettings& ax = s.axes;
-  const int mode = s.view.displayMode;
-  const bool section = d.dataKind == 2;
+  const DisplayMode mode = s.view.displayMode;
+  const bool section = d.dataKind == DataKind::kSection;
   const PageRect frame = ModelFrame(sc, ax);
   // The profiles and points are cut to the frame; the texts around it are not.
   ClipCanvas clipped(p.canvas(), frame);
@@ -146,26 +146,26 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   bool banded = false, ensembleShown = false;
   {
     ScopedPen pen(dp, SolidPen(kBlack, 3));
-    if (mode == 4) DepthsFromSolver(d);
-    if (mode == 4 || mode == 6) {
+    if (mode == DisplayMode::kModel) DepthsFromSolver(d);
+    if (mode == DisplayMode::kModel || mode == DisplayMode::kInitialModel) {
       if (section) {
         const float distance = LoadCurve(d, s.section, d.currentCurve);
         DrawCurveDistance(p, ctx.procedureActive, d.currentCurve, distance);
       }
       DrawLayerProfile(dp, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, true, false);
       // The band over the filled profile, the profile's line again over the band.
-      if (mode == 4 && !section && (banded = DrawLinearizedBand(dp, sc, ax, d, s.inversion)))
+      if (mode == DisplayMode::kModel && !section && (banded = DrawLinearizedBand(dp, sc, ax, d, s.inversion)))
         DrawLayerProfile(dp, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, false, false);
-      if (mode == 4) ensembleShown = DrawEnsembleBand(dp, sc, ax, d, s.inversion);
+      if (mode == DisplayMode::kModel) ensembleShown = DrawEnsembleBand(dp, sc, ax, d, s.inversion);
     }
-    if (mode == 5 && section) {
+    if (mode == DisplayMode::kAllModels && section) {
       const int curves = std::clamp(s.section.curveCount, 0, s.section.allocatedCurves());
       for (int i = 0; i < curves; ++i) {
         LoadCurve(d, s.section, i);
         DrawLayerProfile(dp, sc, ax, d.vs.data(), d.depth.data() + 1, layers(), sc.hScale, false, false);
       }
     }
-    if (mode == 6 && d.initialModelState == 1) {
+    if (mode == DisplayMode::kInitialModel && d.initialModelState == InitialModelState::k1D) {
       for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i)
         clipped.Circle({ModelX(sc, d.observedVelocity[i]), ModelY(sc, d.pseudoDepth[i])}, 4);
     }
@@ -176,18 +176,18 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
   if (layers() > 0) LegendEntry(p, frame, row++, kBlack, display_texts::kLegendProfile);
   if (banded) LegendEntry(p, frame, row++, kBandColour, display_texts::kLegendBand);
   if (ensembleShown) LegendEntry(p, frame, row++, kEnsembleColour, display_texts::kLegendEnsemble);
-  if (s.view.showPVelocity == 1 && layers() > 0) {
+  if (s.view.showPVelocity && layers() > 0) {
     ProfileVp(d);
     DrawLayerProfile(dp, sc, ax, d.vp.data(), d.depth.data() + 1, layers(), sc.hScale / kVpAxisFactor, false, false,
                      kVpColour);
     LegendEntry(p, frame, row++, kVpColour, display_texts::kLegendVp);
   }
-  if (s.psLog.loaded == 1) {
+  if (s.psLog.loaded) {
     DrawLayerProfile(dp, sc, ax, s.psLog.velocity2.data(), s.psLog.depth.data(),
                      std::clamp(s.psLog.rowCount, 0, kMaxPsRows), sc.hScale, false, true, kPsColour);
     if (s.psLog.rowCount > 0) LegendEntry(p, frame, row++, kPsColour, display_texts::kLegendPs);
   }
-  if (s.view.showNValue == 1) {
+  if (s.view.showNValue) {
     NValueProfile& overlay = s.view.nValueOverlay;
     bool drawn = false;
     if (!section) {

@@ -8,23 +8,24 @@ namespace tavrin {
 
 void Paint(Session& s, Canvas& canvas, const PaintContext& ctx) {
   Painter p(canvas);
-  const int mode = s.view.displayMode;
-  if (mode == 0) DrawWaveforms(p, s.scales, s.view.waveformGain, ctx.waveforms);
-  if (mode == 3) {
+  const DisplayMode mode = s.view.displayMode;
+  if (mode == DisplayMode::kWaveforms) DrawWaveforms(p, s.scales, s.view.waveformGain, ctx.waveforms);
+  if (mode == DisplayMode::kCurves) {
     ColourTable colours;
     // The neighbour and all-curves plots draw section curves; in a single-curve analysis they
     // would replace the curve under analysis by whatever section is still in memory.
-    const int style = s.data.dataKind == 2 ? s.view.curvePlotStyle : 0;
-    if (style == 1)
+    const CurvePlotStyle style =
+        s.data.dataKind == DataKind::kSection ? s.view.curvePlotStyle : CurvePlotStyle::kCurrent;
+    if (style == CurvePlotStyle::kWithNeighbours)
       DrawNeighbourCurves(s, p, ctx, colours);
-    else if (style == 2)
+    else if (style == CurvePlotStyle::kAll)
       DrawAllCurves(s, p, ctx, colours);
     else
       DrawCurvePlot(s, p, ctx, true, 0.0f, colours.curveColour(0));
-    if (s.view.inputMode == 4) DrawBandEditor(s, p, s.bandEditor.phase);
+    if (s.view.inputMode == InputMode::kBandEditor) DrawBandEditor(s, p, s.bandEditor.phase);
   }
-  if (mode >= 4 && mode <= 6) DrawModelPlot(s, p, ctx);
-  if (ctx.procedureActive && s.view.inputMode == 0 && ctx.procedurePrompt) ctx.procedurePrompt(canvas);
+  if (mode >= DisplayMode::kModel && mode <= DisplayMode::kInitialModel) DrawModelPlot(s, p, ctx);
+  if (ctx.procedureActive && s.view.inputMode == InputMode::kNone && ctx.procedurePrompt) ctx.procedurePrompt(canvas);
 }
 
 }  // namespace tavrin

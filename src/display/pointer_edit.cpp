@@ -23,7 +23,7 @@ bool HitPoint(Session& s, PagePoint at, Canvas& view) {
     Painter p(view);
     p.SetBrush(Brush{kRed, false});
     view.Circle({x, -v}, 10);
-    if (s.view.inputMode == 1) {
+    if (s.view.inputMode == InputMode::kMovePoints) {
       s.view.pickedPoint = 1;
       s.view.pickedPointIndex = i;
     } else {
@@ -37,8 +37,8 @@ bool HitPoint(Session& s, PagePoint at, Canvas& view) {
 bool HitLayer(Session& s, PagePoint at, Canvas& view) {
   const AnalysisData& d = s.data;
   const PlotScales& sc = s.scales;
-  const int mode = s.view.displayMode;
-  if (mode != 4 && mode != 6) return false;  // all models (mode 5): segments have no height
+  const DisplayMode mode = s.view.displayMode;
+  if (mode != DisplayMode::kModel && mode != DisplayMode::kInitialModel) return false;  // all models (mode 5): segments have no height
   const int frameBottom = ModelDown(sc, s.axes.YE);
   const int down = -at.y;
   const int n = std::clamp(d.layerCount, 0, kMaxProfileLayers);
@@ -49,11 +49,11 @@ bool HitLayer(Session& s, PagePoint at, Canvas& view) {
     const float bottomDepth = d.depth[i + 1];
     bool lastSegment = false;
     int bottom = 0;
-    if (mode == 6) {
+    if (mode == DisplayMode::kInitialModel) {
       bottom = halfSpace ? frameBottom : ModelDown(sc, bottomDepth);
     } else if (halfSpace) {
       bottom = d.inputFileFormat == 0 ? sc.plotOriginY + Trunc(6.0 * sc.vScale) : frameBottom;
-    } else if (d.dataKind == 1) {
+    } else if (d.dataKind == DataKind::kOneCurve) {
       const double thickness = d.solverLayers[i].thickness;
       lastSegment = thickness > s.axes.YE;
       bottom = lastSegment ? frameBottom : top + Trunc(thickness * sc.vScale);
@@ -79,9 +79,9 @@ bool HitLayer(Session& s, PagePoint at, Canvas& view) {
 }  // namespace
 
 bool PointerLeftDown(Session& s, PagePoint at, Canvas& view) {
-  const int input = s.view.inputMode;
-  if (input == 1 || input == 3) return HitPoint(s, at, view);
-  if (input == 2) return HitLayer(s, at, view);
+  const InputMode input = s.view.inputMode;
+  if (input == InputMode::kMovePoints || input == InputMode::kMarkPoints) return HitPoint(s, at, view);
+  if (input == InputMode::kMoveLayers) return HitLayer(s, at, view);
   return false;
 }
 
@@ -96,15 +96,15 @@ PointerRelease ReleasePick(Session& s, PagePoint at) {
       d.observedVelocity[i] = (s.axes.DYE - (down - s.scales.plotOriginY) / s.scales.pvVScale) * 0.001;
       // Only a section has a curve to keep the edit in; in a single-curve analysis the section
       // left in memory from earlier work must not take this curve.
-      if (d.dataKind == 2) StoreCurvePoints(d, s.section, d.currentCurve);
+      if (d.dataKind == DataKind::kSection) StoreCurvePoints(d, s.section, d.currentCurve);
       r.changed = true;
     }
     r.redraw = true;
-  } else if (v.pickedLayer == 1 && v.inputMode == 2 && v.displayMode >= 4 && v.displayMode <= 6) {
+  } else if (v.pickedLayer == 1 && v.inputMode == InputMode::kMoveLayers && v.displayMode >= DisplayMode::kModel && v.displayMode <= DisplayMode::kInitialModel) {
     const int i = v.pickedLayerIndex;
     if (i >= 0 && i < std::min(d.layerCount, kMaxProfileLayers)) {
       d.vs[i] = (at.x - s.scales.plotOriginX) / s.scales.hScale;
-      if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
+      if (d.dataKind == DataKind::kSection) StoreColumn(d, s.section, d.currentCurve);
       d.theoryValid = 0;
       r.changed = true;
     }

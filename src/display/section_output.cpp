@@ -174,7 +174,7 @@ int BuildSectionPlot(const Session& s, SectionPlot& plot, std::string* error) {
     p.boreholes.push_back(std::move(b));
   }
 
-  if (InProcedure(s) && s.procedure.kind == 3) {
+  if (InProcedure(s) && s.procedure.kind == kProcedure2D) {
     SetLineAxes(g, s.procedure.sectionLength, p);
     plot.trailerWord7 = 0;
   }
@@ -293,6 +293,8 @@ int WritePlotterBlock(Session& s, std::string* error) {
   return 0;
 }
 
-bool LaunchSectionPlotterEnabled(const Session& s) { return s.data.dataKind == 2 && s.data.layerCount > 0; }
+bool LaunchSectionPlotterEnabled(const Session& s) {
+  return s.data.dataKind == DataKind::kSection && s.data.layerCount > 0;
+}
 
 }  // namespace tavrin

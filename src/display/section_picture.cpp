@@ -194,7 +194,7 @@ int DrawSectionPicture(const Session& s, Canvas& c, const SectionPictureOptions&
     include(m);
   }
   for (const auto& b : p.boreholes) include(b.position);
-  const bool ps = o.showPs && s.psLog.loaded == 1 && s.psLog.rowCount > 0 && std::isfinite(o.psPosition);
+  const bool ps = o.showPs && s.psLog.loaded && s.psLog.rowCount > 0 && std::isfinite(o.psPosition);
   if (ps) include(o.psPosition);
   if (!(xMax > xMin)) xMin -= 1.0, xMax += 1.0;
 

@@ -6,9 +6,9 @@
 
 namespace tavrin {
 
-bool WritePlotSvg(Session& s, int displayMode, const std::filesystem::path& path, std::string* error,
+bool WritePlotSvg(Session& s, DisplayMode displayMode, const std::filesystem::path& path, std::string* error,
                   const PaintContext& ctx) {
-  const int savedMode = s.view.displayMode;
+  const DisplayMode savedMode = s.view.displayMode;
   s.view.displayMode = displayMode;
   SvgCanvas svg;
   Paint(s, svg, ctx);
@@ -16,9 +16,9 @@ bool WritePlotSvg(Session& s, int displayMode, const std::filesystem::path& path
   return svg.Save(path, error);
 }
 
-bool WritePlotPicture(Session& s, int displayMode, const std::filesystem::path& path, std::string* error,
+bool WritePlotPicture(Session& s, DisplayMode displayMode, const std::filesystem::path& path, std::string* error,
                       const PaintContext& ctx) {
-  const int savedMode = s.view.displayMode;
+  const DisplayMode savedMode = s.view.displayMode;
   s.view.displayMode = displayMode;
   const bool ok = WritePicture(path, [&](Canvas& c) { Paint(s, c, ctx); return true; }, error);
   s.view.displayMode = savedMode;
@@ -28,13 +28,13 @@ bool WritePlotPicture(Session& s, int displayMode, const std::filesystem::path& 
 bool WriteDispersionSvg(Session& s, const std::filesystem::path& path, std::string* error) {
   const int savedTheory = s.view.showTheory;
   s.view.showTheory = 1;
-  const bool ok = WritePlotSvg(s, 3, path, error);
+  const bool ok = WritePlotSvg(s, DisplayMode::kCurves, path, error);
   s.view.showTheory = savedTheory;
   return ok;
 }
 
 bool WriteModelSvg(Session& s, const std::filesystem::path& path, std::string* error) {
-  return WritePlotSvg(s, 4, path, error);
+  return WritePlotSvg(s, DisplayMode::kModel, path, error);
 }
 
 std::vector<std::filesystem::path> WriteAnalysisPictures(Session& s, const std::filesystem::path& folder,
@@ -45,11 +45,11 @@ std::vector<std::filesystem::path> WriteAnalysisPictures(Session& s, const std::
   std::vector<std::filesystem::path> written;
   std::string why;
   s.view.plotQuality = 0;
-  FitAxesToData(s, 3);
+  FitAxesToData(s, DisplayMode::kCurves);
   const auto curves = folder / (stem + "_dispersion.svg");
   if (WriteDispersionSvg(s, curves, &why)) written.push_back(curves);
   else if (error) *error = curves.string() + ": " + why;
-  FitAxesToData(s, 4);
+  FitAxesToData(s, DisplayMode::kModel);
   const auto model = folder / (stem + "_model.svg");
   if (WriteModelSvg(s, model, &why)) written.push_back(model);
   else if (error) *error = model.string() + ": " + why;

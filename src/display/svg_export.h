@@ -14,11 +14,11 @@ namespace tavrin {
 // written; a previous file of that name is then left as it was.
 
 // What the view shows in `displayMode` (0, 3, 4, 5 or 6).
-bool WritePlotSvg(Session& s, int displayMode, const std::filesystem::path& path, std::string* error = nullptr,
+bool WritePlotSvg(Session& s, DisplayMode displayMode, const std::filesystem::path& path, std::string* error = nullptr,
                   const PaintContext& ctx = {});
 // The same as a picture file of the name's format (.svg, .png or .pdf).
-bool WritePlotPicture(Session& s, int displayMode, const std::filesystem::path& path, std::string* error = nullptr,
-                      const PaintContext& ctx = {});
+bool WritePlotPicture(Session& s, DisplayMode displayMode, const std::filesystem::path& path,
+                      std::string* error = nullptr, const PaintContext& ctx = {});
 // The dispersion plot with the theoretical curve and its RMSE when one has been computed.
 bool WriteDispersionSvg(Session& s, const std::filesystem::path& path, std::string* error = nullptr);
 // The current velocity model.

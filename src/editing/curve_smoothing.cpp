@@ -159,7 +159,7 @@ int FirstCurveOverCapacity(const SectionModel& s, const PointRecord* recs, int c
 }
 
 int SmoothEveryCurve(AnalysisData& d, SectionModel& section) {
-  if (d.dataKind == 2) {
+  if (d.dataKind == DataKind::kSection) {
     for (int k = 0; k < UsedCurves(section); ++k) {
       LoadCurve(d, section, k);
       SmoothCurve(d.observedVelocity.data(), d.pointCount, d.smoothingPasses);

@@ -37,7 +37,7 @@ static bool BuildSectionFrequencyList(const Session& s, Host& host, FrequencyLis
   return false;
 }
 
-bool SmoothMultipleCurvesEnabled(const Session& s) { return s.data.dataKind == 2; }
+bool SmoothMultipleCurvesEnabled(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 
 int SmoothMultipleCurvesCommand(Session& s, Host& host) {
   if (!SmoothMultipleCurvesEnabled(s)) return 0;
@@ -63,7 +63,7 @@ int SmoothMultipleCurvesCommand(Session& s, Host& host) {
   return list.count;
 }
 
-bool MedianFilterEnabled(const Session& s) { return s.data.dataKind == 2; }
+bool MedianFilterEnabled(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 
 int MedianFilterCommand(Session& s, Host& host) {
   if (!MedianFilterEnabled(s)) return 0;

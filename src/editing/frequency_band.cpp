@@ -72,7 +72,7 @@ int RemoveEmptyCurves(SectionModel& s, int* currentCurve) {
 }
 
 int ApplyFrequencyBand(AnalysisData& d, SectionModel& s) {
-  if (d.dataKind != 2) {
+  if (d.dataKind != DataKind::kSection) {
     TrimCurveToBand(d, d.minFrequency, d.maxFrequency);
     RefreshFrequencyExtent(d);
     return d.pointCount;

@@ -8,7 +8,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kBandEditorMode = 4;  // inputMode of the arrow-key band editor
 constexpr double kMaxBandFrequency = 1.0e8;
 
 }  // namespace
@@ -38,17 +37,17 @@ int SetFrequencyBandCommand(Session& s, Host& host) {
 
 int StartBandEditorCommand(Session& s, Host& host) {
   s.bandEditor.phase = 0;
-  s.view.inputMode = kBandEditorMode;
-  if (s.data.dataKind == 2) {
+  s.view.inputMode = InputMode::kBandEditor;
+  if (s.data.dataKind == DataKind::kSection) {
     SectionFrequencyExtent(s.section, s.data.minFrequency, s.data.maxFrequency);
-    s.view.curvePlotStyle = 2;
+    s.view.curvePlotStyle = CurvePlotStyle::kAll;
   }
   host.Redraw();
   return 0;
 }
 
 bool BandEditorKeyPress(Session& s, Host& host, BandEditorKey key) {
-  if (s.view.inputMode != kBandEditorMode) return false;
+  if (s.view.inputMode != InputMode::kBandEditor) return false;
   FrequencyBandEditor& e = s.bandEditor;
   float& bound = e.phase == 0 ? s.data.minFrequency : s.data.maxFrequency;
   switch (key) {
@@ -63,7 +62,7 @@ bool BandEditorKeyPress(Session& s, Host& host, BandEditorKey key) {
         e.phase = 1;
       } else {
         ApplyFrequencyBand(s.data, s.section);
-        s.view.inputMode = 0;
+        s.view.inputMode = InputMode::kNone;
       }
       break;
   }

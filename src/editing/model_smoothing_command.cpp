@@ -10,7 +10,7 @@
 
 namespace tavrin {
 
-bool ModelSmoothingEnabled(const Session& s) { return s.data.dataKind == 2; }
+bool ModelSmoothingEnabled(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 
 static int RunModelSmoothing(Session& s, Host& host, int (*pass)(Table2<float>&, int, int)) {
   if (!ModelSmoothingEnabled(s)) return 0;

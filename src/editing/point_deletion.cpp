@@ -20,7 +20,7 @@ int DeleteMarkedPoints(AnalysisData& d) {
 
 int DeleteMarkedPoints(AnalysisData& d, SectionModel& sec) {
   const int k = d.currentCurve;
-  const bool section = d.dataKind == 2 && k >= 0 && k < UsedCurves(sec);
+  const bool section = d.dataKind == DataKind::kSection && k >= 0 && k < UsedCurves(sec);
   // The stored curve drops the same points, so that its calculated velocities and tags stay
   // with theirs; the rest of each point is stored back from the table.
   if (section && UsedPoints(sec, k) == d.pointCount) {

@@ -9,7 +9,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kCurveDisplay = 3;  // displayMode of the dispersion curves
 
 int MarkedCount(const AnalysisData& d) {
   int m = 0;
@@ -20,11 +19,11 @@ int MarkedCount(const AnalysisData& d) {
 }  // namespace
 
 bool DeleteEnabled(const Session& s) {
-  return s.view.displayMode == kCurveDisplay && MarkedCount(s.data) > 0;
+  return s.view.displayMode == DisplayMode::kCurves && MarkedCount(s.data) > 0;
 }
 
 int DeleteCommand(Session& s, Host& host) {
-  if (s.view.displayMode != kCurveDisplay) return 0;
+  if (s.view.displayMode != DisplayMode::kCurves) return 0;
   const int removed = DeleteMarkedPoints(s.data, s.section);
   host.Redraw();
   return removed;

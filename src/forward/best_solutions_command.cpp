@@ -33,7 +33,7 @@ int ReadBestSolutionsCommand(Session& s, Host& host) {
       d.layerCount = 4;
     }
   }
-  s.view.displayMode = 5;
+  s.view.displayMode = DisplayMode::kAllModels;
   host.Redraw();
   return result;
 }
@@ -66,14 +66,14 @@ int SelectModelCommand(Session& s, Host& host) {
     d.solverVp[i] = d.vpSlope * vs + d.vpIntercept;
     d.solverDensity[i] = kSelectedDensity[i];
   }
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   b.bestSelected = 1;
   return index;
 }
 
 int PlotVelocityStructureCommand(Session& s, Host& host) {
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return 0;
 }

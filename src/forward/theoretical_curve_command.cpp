@@ -36,10 +36,10 @@ int ReportedTheory(Session& s, Host& host, int result) {
 
 int Compare(Session& s, Host& host) {
   AnalysisData& d = s.data;
-  if (d.dataKind == 1 && d.theoryValid == 0) {
+  if (d.dataKind == DataKind::kOneCurve && d.theoryValid == 0) {
     ProfileToSolver(d);
     d.theoryPointCount = d.pointCount;
-  } else if (d.dataKind == 2) {
+  } else if (d.dataKind == DataKind::kSection) {
     LoadCurve(d, s.section, d.currentCurve);
     ProfileToSolver(d);
     d.theoryPointCount = d.pointCount;
@@ -54,7 +54,7 @@ int Compare(Session& s, Host& host) {
     WriteComparisonFile(s);
     d.theoryValid = 1;
   }
-  s.view.displayMode = 3;
+  s.view.displayMode = DisplayMode::kCurves;
   host.Redraw();
   return result;
 }
@@ -66,7 +66,7 @@ void StepCurve(Session& s, Host& host, int step) {
   const int last = std::max(0, std::min(s.section.curveCount, s.section.allocatedCurves()) - 1);
   d.currentCurve = std::clamp(d.currentCurve + step, 0, last);
   d.pointMark.fill(-1.0f);
-  if (d.dataKind == 2 && s.view.displayMode == 3) {
+  if (d.dataKind == DataKind::kSection && s.view.displayMode == DisplayMode::kCurves) {
     Compare(s, host);
   } else {
     host.Redraw();
@@ -178,8 +178,8 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
     const int k = std::clamp(d.best.selectedBest, 0, kMaxBestSolutions - 1);
     d.best.bestRms[k] = static_cast<float>(CurveRmse(d));
   }
-  d.dataKind = 1;
-  s.view.displayMode = 3;
+  d.dataKind = DataKind::kOneCurve;
+  s.view.displayMode = DisplayMode::kCurves;
   host.Redraw();
   return 0;
 }

@@ -19,7 +19,7 @@ namespace {
 std::vector<ResponseLayer> PrepareStack(Session& s, Host& host, bool& failed) {
   AnalysisData& d = s.data;
   failed = false;
-  if (d.dataKind == 2 && d.currentCurve >= 0 && d.currentCurve < s.section.curveCount)
+  if (d.dataKind == DataKind::kSection && d.currentCurve >= 0 && d.currentCurve < s.section.curveCount)
     LoadCurve(d, s.section, d.currentCurve);
   if (d.layerCount <= 0) return {};
   ProfileToSolver(d);

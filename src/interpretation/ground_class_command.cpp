@@ -15,7 +15,7 @@ bool GroundClassEnabled(const Session& s) { return s.data.layerCount > 0; }
 
 int GroundClassCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
-  if (d.dataKind == 2 && d.currentCurve >= 0 && d.currentCurve < s.section.curveCount)
+  if (d.dataKind == DataKind::kSection && d.currentCurve >= 0 && d.currentCurve < s.section.curveCount)
     LoadCurve(d, s.section, d.currentCurve);
   if (d.layerCount <= 0) return 0;
   const GroundClass g = ClassifyGround(d);

@@ -26,7 +26,7 @@ constexpr Text kExtrapolated{"The model ends at %.2f m; below it the half-space 
 
 int GroundClassWithSiteNumbersCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
-  if (d.dataKind == 2 && d.currentCurve >= 0 && d.currentCurve < s.section.curveCount)
+  if (d.dataKind == DataKind::kSection && d.currentCurve >= 0 && d.currentCurve < s.section.curveCount)
     LoadCurve(d, s.section, d.currentCurve);
   if (d.layerCount <= 0) return 0;
   const int jp = s.japaneseMessages;

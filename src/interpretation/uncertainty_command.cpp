@@ -38,7 +38,7 @@ constexpr Text kAllFailed{"Every run of the uncertainty ensemble failed.", "ä¸ç
 int UncertaintyCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   const int ja = s.japaneseMessages;
-  if (d.dataKind == 2 && d.currentCurve >= 0 && d.currentCurve < s.section.curveCount)
+  if (d.dataKind == DataKind::kSection && d.currentCurve >= 0 && d.currentCurve < s.section.curveCount)
     LoadCurve(d, s.section, d.currentCurve);
   if (d.layerCount < 2 || d.pointCount < 2) {
     host.Message(Pick(kNeedModel, ja));
@@ -92,7 +92,7 @@ int UncertaintyCommand(Session& s, Host& host) {
   const auto site = ComputeSiteNumbers(layersOf(central));
   host.Message(Printf(Pick(kUncertaintyResult, ja).data(), static_cast<int>(e.vs.size()), e.failed,
                       site ? site->vs30 : 0.0, Percentile(vs30, 5), Percentile(vs30, 95)));
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return static_cast<int>(e.vs.size());
 }
@@ -101,7 +101,7 @@ int Uncertainty2DCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   SectionModel& sec = s.section;
   const int ja = s.japaneseMessages;
-  if (d.dataKind != 2 || UsedCurves(sec) < 1 || sec.layerNodes < 2) {
+  if (d.dataKind != DataKind::kSection || UsedCurves(sec) < 1 || sec.layerNodes < 2) {
     host.Message(Pick(kNeedSection, ja));
     return 0;
   }

@@ -97,7 +97,7 @@ int LsmInversionCommand(Session& s, Host& host) {
     for (int i = 0; i < 3; ++i) b.bestThickness[k][i] = static_cast<float>(d.solverLayers[i].thickness);
   }
   for (int i = 0; i < 4; ++i) d.vs[i] = static_cast<float>(d.solverLayers[i].vs);
-  s.view.displayMode = 3;
+  s.view.displayMode = DisplayMode::kCurves;
   host.Redraw();
   return result;
 }
@@ -139,7 +139,7 @@ int TwoLayerAnalysisCommand(Session& s, Host& host) {
 
   host.Progress(50, 0, Pick(kLsmStart, s.japaneseMessages));
   const int result = FewLayerLeastSquares(host, d, run, s.japaneseMessages, nullptr);
-  s.view.displayMode = 3;
+  s.view.displayMode = DisplayMode::kCurves;
   host.Redraw();
   ++d.theoryValid;
   return result;

@@ -196,7 +196,7 @@ InitialModelStart StartInitialModel(AnalysisData& d, const NValueProfile& nv, co
   if (d.layerCount == 0) d.layerCount = 15;
 
   // The section holds at most allocatedNodes layers per column; the solver 99 layers.
-  start.maxLayers = d.dataKind == 2 ? std::min(kMaxSolverLayers, section.allocatedNodes()) : kMaxSolverLayers;
+  start.maxLayers = d.dataKind == DataKind::kSection ? std::min(kMaxSolverLayers, section.allocatedNodes()) : kMaxSolverLayers;
   InitialModelChoice& c = start.choice;
   c.type = nvPairs >= 1 ? kModelNValue : d.initialModelType;
   c.depthM = nvPairs >= 1 ? 1.2f * nv.points[nvPairs - 1].depth : d.initialModelDepth;
@@ -241,7 +241,7 @@ InitialModelResult BuildInitialModel(AnalysisData& d, SectionModel& section, con
                                 std::span<const float>(d.depth.data() + 1, n), std::span<float>(d.vs), counts,
                                 &result.trace);
       result.hasTrace = true;
-      d.initialModelState = 1;
+      d.initialModelState = InitialModelState::k1D;
       break;
     }
     case kModelNValue:
@@ -251,11 +251,11 @@ InitialModelResult BuildInitialModel(AnalysisData& d, SectionModel& section, con
         NValueVelocities(nv, d, &result.trace);
         result.hasTrace = true;
       }
-      d.initialModelState = 3;
+      d.initialModelState = InitialModelState::kNValue;
       break;
   }
 
-  const bool ruleKeepsRange = d.initialModelType <= kModelHomogeneous && d.initialModelState == 2;
+  const bool ruleKeepsRange = d.initialModelType <= kModelHomogeneous && d.initialModelState == InitialModelState::k2D;
   if (!ruleKeepsRange)
     for (int k = 0; k < n; ++k) {
       if (d.vs[k] < vmin) d.vs[k] = vmin;
@@ -265,7 +265,7 @@ InitialModelResult BuildInitialModel(AnalysisData& d, SectionModel& section, con
     for (int k = 1; k < n; ++k) d.vs[k] = std::max(d.vs[k], d.vs[k - 1]);
   d.vs[n - 1] = *std::max_element(d.vs.begin(), d.vs.begin() + n);
 
-  if (d.dataKind == 2) {
+  if (d.dataKind == DataKind::kSection) {
     if (section.boundaryColumnCount == 0) CreateSectionGrid(section, n);
     StoreColumn(d, section, d.currentCurve);
   }

@@ -212,7 +212,7 @@ InitialModelResult BuildInitialModel2D(AnalysisData& d, SectionModel& sec, const
           for (int l = 1; l <= n; ++l) sec.boundaryElevation[k][l] = 0.0f;
           for (int l = 0; l <= n; ++l) sec.columnVs[k][l] = 0.0f;
         }
-        d.initialModelState = 2;
+        d.initialModelState = InitialModelState::k2D;
         break;
       }
     }
@@ -232,14 +232,14 @@ InitialModelResult BuildInitialModel2D(AnalysisData& d, SectionModel& sec, const
   sec.layerNodes = sec.velocityLayerCount = n;
   sec.modelKind = 8;
   if (nValueRule) {
-    d.initialModelState = 3;
+    d.initialModelState = InitialModelState::kNValue;
   } else {
-    d.initialModelState = 2;
+    d.initialModelState = InitialModelState::k2D;
     SmoothColumnsHorizontally(sec.columnVs, curves, n);
   }
   d.theoryValid = 0;
   // The model display shows the current curve's new column.
-  if (d.dataKind == 2) LoadCurve(d, sec, std::clamp(d.currentCurve, 0, curves - 1));
+  if (d.dataKind == DataKind::kSection) LoadCurve(d, sec, std::clamp(d.currentCurve, 0, curves - 1));
   return result;
 }
 

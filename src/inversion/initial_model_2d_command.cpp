@@ -19,7 +19,7 @@ int InitialModel2DCommand(Session& s, Host& host) {
   // Told once for every column, as the columns are built.
   for (int k = 0; k < r.noNValueColumns; ++k)
     host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
-  s.view.displayMode = 6;
+  s.view.displayMode = DisplayMode::kInitialModel;
   host.Redraw();
   return 0;
 }

@@ -35,7 +35,7 @@ int InitialModelCommand(Session& s, Host& host) {
   // A diagnostic that cannot be written does not stop the model.
   if (r.hasTrace) WriteDiagnosticFile(s, host, "initial_model.txt", r.trace);
   if (r.noNValueData) host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
-  s.view.displayMode = 6;
+  s.view.displayMode = DisplayMode::kInitialModel;
   host.Redraw();
   return 0;
 }

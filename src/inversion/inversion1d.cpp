@@ -150,7 +150,7 @@ RoutineResult InvertCurve(Reporter& surface, AnalysisData& d, const InversionRun
   std::vector<double> w(weighted ? rows : 0, 1.0);
   std::vector<double> r(rows, 0.0), dx(n, 0.0);
 
-  if (d.theoryValid == 0 || d.dataKind == 2) ProfileToSolver(d);
+  if (d.theoryValid == 0 || d.dataKind == DataKind::kSection) ProfileToSolver(d);
   for (int j = 0; j < n; ++j) ws.history[0][j] = d.solverLayers[j].vs;
   double s = run.alpha, e = run.epsilon;
 

@@ -53,7 +53,7 @@ int InversionCommand(Session& s, Host& host) {
   set.options.robust = c.robust;
 
   host.Progress(50, -68, Pick(inversion_texts::kLsmStart, s.japaneseMessages));
-  if (d.dataKind == 2) {
+  if (d.dataKind == DataKind::kSection) {
     host.Progress(10, -68, Printf(Pick(inversion_texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
     LoadCurve(d, s.section, d.currentCurve);
   }
@@ -86,12 +86,12 @@ int InversionCommand(Session& s, Host& host) {
     host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
-  if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
+  if (d.dataKind == DataKind::kSection) StoreColumn(d, s.section, d.currentCurve);
   // The band goes with every 1D result: one Jacobian at the final model.
   set.lastBandSd.clear();
   set.lastResolution.clear();
   set.lastBandVs.clear();
-  if (d.dataKind != 2) {
+  if (d.dataKind != DataKind::kSection) {
     const LinearizedBand band = ComputeLinearizedBand(d, run, set.options);
     if (band.ok)
       for (int j = 0; j < d.layerCount; ++j) {
@@ -101,7 +101,7 @@ int InversionCommand(Session& s, Host& host) {
       }
   }
   TheoryOfFinalModel(d);
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return result;
 }

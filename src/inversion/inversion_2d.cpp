@@ -60,7 +60,7 @@ void StoreSectionModel(AnalysisData& d, SectionModel& sec, int columns, int laye
 // The current curve and its column back in the point table and model once a section run ends.
 void ShowCurrentColumn(AnalysisData& d, const SectionModel& sec) {
   const int curves = UsedCurves(sec);
-  if (d.dataKind != 2 || curves == 0) return;
+  if (d.dataKind != DataKind::kSection || curves == 0) return;
   d.currentCurve = std::clamp(d.currentCurve, 0, curves - 1);
   LoadCurve(d, sec, d.currentCurve);
   ProfileToSolver(d);

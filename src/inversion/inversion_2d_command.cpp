@@ -70,7 +70,7 @@ int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* for
   }
   host.Message(Printf(Pick(inversion_2d_texts::kJointCompleted, s.japaneseMessages).data(), result));
   TheoryOfCurrentColumn(d, s.section);
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return result;
 }
@@ -168,13 +168,13 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
       log += " \n";
     }
     // A Gauss failure keeps the model reached, as an inversion that moved does.
-    if ((result.status > 0 || (result.ok() && result.count > 0)) && d.dataKind == 2) StoreColumn(d, sec, k);
+    if ((result.status > 0 || (result.ok() && result.count > 0)) && d.dataKind == DataKind::kSection) StoreColumn(d, sec, k);
   }
   // A diagnostic that cannot be written does not undo the inversion.
   WriteDiagnosticFile(s, host, "conversion.txt", log);
   host.Message(message);
   TheoryOfCurrentColumn(d, sec);
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return failures;
 }

@@ -100,7 +100,7 @@ int FinishFreeLayerCommand(Session& s, Host& host, int result) {
     // The curve on show is the final model's, at the points now loaded.
     s.data.theoryPointCount = s.data.pointCount;
     TheoryOfFinalModel(s.data);
-    s.view.displayMode = 3;
+    s.view.displayMode = DisplayMode::kCurves;
     host.Redraw();
   }
   return result;
@@ -109,7 +109,9 @@ int FinishFreeLayerCommand(Session& s, Host& host, int result) {
 }  // namespace
 
 bool MultiLayerInversionEnabled(const Session& s) { return s.data.layerCount > 0; }
-bool MultiCurveInversionEnabled(const Session& s) { return s.data.dataKind == 2 && s.data.layerCount > 0; }
+bool MultiCurveInversionEnabled(const Session& s) {
+  return s.data.dataKind == DataKind::kSection && s.data.layerCount > 0;
+}
 
 int MultiLayerInversionCommand(Session& s, Host& host) {
   ProfileToSolver(s.data);

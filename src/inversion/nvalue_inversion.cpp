@@ -116,7 +116,7 @@ int InvertNValueRelation(Reporter& surface, AnalysisData& d, const InversionOpti
   const int iterations = std::max(options.optionIterations, 0);
   const double step = options.parameterStep;
   LsqWorkspace ws(2, m, iterations);
-  if (d.theoryValid == 0 || d.dataKind == 2) ProfileToSolver(d);
+  if (d.theoryValid == 0 || d.dataKind == DataKind::kSection) ProfileToSolver(d);
   const std::vector<double> startVp(d.solverVp.begin(), d.solverVp.begin() + n);
   ws.history[0][0] = d.nvExponent;
   ws.history[0][1] = d.nvFactor;

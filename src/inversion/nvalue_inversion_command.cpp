@@ -63,14 +63,14 @@ bool EditInversionOptions(InversionOptions& o, Host& host) {
   return true;
 }
 
-bool NValueInversionEnabled(const Session& s) { return s.data.initialModelState == 3; }
+bool NValueInversionEnabled(const Session& s) { return s.data.initialModelState == InitialModelState::kNValue; }
 
-bool NValueInversion2DEnabled(const Session& s) { return s.data.initialModelState == 3 && s.data.dataKind == 2; }
+bool NValueInversion2DEnabled(const Session& s) { return s.data.initialModelState == InitialModelState::kNValue && s.data.dataKind == DataKind::kSection; }
 
 int NValueInversionCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   if (!OpenNValueRun(s, host)) return -1;
-  if (d.dataKind == 2) {
+  if (d.dataKind == DataKind::kSection) {
     host.Progress(10, -18, Printf(Pick(inversion_texts::kCurveNo, s.japaneseMessages).data(), d.currentCurve));
     LoadCurve(d, s.section, d.currentCurve);
   }
@@ -80,9 +80,9 @@ int NValueInversionCommand(Session& s, Host& host) {
     host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
     return result;
   }
-  if (d.dataKind == 2) StoreColumn(d, s.section, d.currentCurve);
+  if (d.dataKind == DataKind::kSection) StoreColumn(d, s.section, d.currentCurve);
   TheoryOfFinalModel(d);
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return result;
 }
@@ -97,7 +97,7 @@ int NValueInversion2DCommandWith(Session& s, Host& host, const std::function<int
     return result;
   }
   TheoryOfCurrentColumn(d, s.section);
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   if (host.AskOkCancel(Pick(kInterpolateQuestion, s.japaneseMessages)) && interpolate) {
     if (interpolate(s, host) >= 0) host.Redraw();

@@ -120,7 +120,7 @@ int OpenNValueFileCommand(Session& s, Host& host) {
   const auto path = host.OpenFile(choice);
   if (!path) return 0;
   NValueProfile& overlay = s.view.nValueOverlay;
-  if (s.data.dataKind == 2) {
+  if (s.data.dataKind == DataKind::kSection) {
     float distance = 0.0f;
     Form form("Distance");
     form.Number("Distance = ", distance).ReadOnly("m");
@@ -140,8 +140,8 @@ int OpenNValueFileCommand(Session& s, Host& host) {
     m.nProfiles[m.nProfileCount++].CopyFrom(overlay);
   else
     host.Message(Pick(io_texts::kProfilesFull, s.japaneseMessages));
-  s.view.showNValue = 1;
-  if (s.data.dataKind == 2) {
+  s.view.showNValue = true;
+  if (s.data.dataKind == DataKind::kSection) {
     const int nearest = NearestCurve(m, overlay.position);
     if (nearest >= 0) s.data.currentCurve = nearest;
   }
@@ -161,8 +161,8 @@ int OpenPsResultFileCommand(Session& s, Host& host) {
   }
   TellReadNotes(host, notes, *path, s.japaneseMessages);
   if (n > 0) {
-    s.psLog.loaded = 1;
-    if (s.view.displayMode < 4) s.view.displayMode = 4;
+    s.psLog.loaded = true;
+    if (s.view.displayMode < DisplayMode::kModel) s.view.displayMode = DisplayMode::kModel;
     host.Redraw();
   }
   return n;

@@ -60,18 +60,18 @@ int ParseCommandLine(Session& s, std::string_view view) {
   size_t step;
   const std::string_view after = std::string_view(t).substr(dash + 1);
   if (const size_t tag = after.find("MASW1D"); tag != std::string_view::npos) {
-    s.data.dataKind = 1;
+    s.data.dataKind = DataKind::kOneCurve;
     result = 2;
     countPos = t.find('-', dash + 1 + tag + 6);
     step = 2;
   } else if (after.find("MASW2D") != std::string_view::npos) {
-    s.data.dataKind = 2;
+    s.data.dataKind = DataKind::kSection;
     return 3;
   } else {
     // Only the two kinds of analysis exist; any other number (a date in a path) is no mode.
     int kind = 0;
     if (!ScanInt(t, dash + 1, kind) || (kind != 1 && kind != 2)) return 0;
-    s.data.dataKind = kind;
+    s.data.dataKind = static_cast<DataKind>(kind);
     countPos = dash + 2;
     step = 4;
   }
@@ -131,7 +131,7 @@ int TakeCommandLineCurve(Session& s, ReadNotes* notes) {
   SortPoints(d);
   MergeEqualFrequencies(d);
   d.dataLoaded = 1;
-  d.initialModelState = 0;
+  d.initialModelState = InitialModelState::kNone;
   d.firstFrequency = d.frequency[0];
   UpdateFrequencyStep(d);
   return d.pointCount;

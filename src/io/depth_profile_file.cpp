@@ -31,7 +31,7 @@ int SaveDepthProfileCommand(Session& s, Host& host) {
   const auto path = host.SaveFile(choice);
   if (!path) return 0;
   AnalysisData& d = s.data;
-  if (d.dataKind == 2) {
+  if (d.dataKind == DataKind::kSection) {
     LoadCurve(d, s.section, d.currentCurve);
     ProfileToSolver(d);
   }

@@ -82,7 +82,7 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
     const bool twoColumnFile = withWeights && twoNumbersOnly;
     notes.readAsTwoColumns = twoColumnFile;
     const int expected = withWeights && !twoColumnFile ? 3 : 2;
-    const bool collect = d.dataKind == 2 && start > 0;
+    const bool collect = d.dataKind == DataKind::kSection && start > 0;
     std::vector<PointRecord> appended;
     LineSplitter lines(text);
     std::string_view line;
@@ -131,7 +131,7 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
   SortPoints(d);
   MergeEqualFrequencies(d);
   d.dataLoaded = 1;
-  d.initialModelState = 0;
+  d.initialModelState = InitialModelState::kNone;
   // The first frequency of the sorted table: the first point read is not the lowest when the
   // file is unsorted or points were appended.
   if (d.pointCount > 0) d.firstFrequency = d.frequency[0];
@@ -177,14 +177,14 @@ static int OpenCurveCommand(Session& s, Host& host, int withWeights) {
   if (!path) return 0;
   const int n = OpenObservedCurve(s, host, *path, withWeights);
   if (n > 0) {
-    s.view.displayMode = 3;
+    s.view.displayMode = DisplayMode::kCurves;
     host.Redraw();
     return n;
   }
   if (n == -1) {
     const int r = ReadAnalysisResult(s, host, *path);
     if (r > 0) {
-      s.view.displayMode = 4;
+      s.view.displayMode = DisplayMode::kModel;
       host.Redraw();
     }
     return r;

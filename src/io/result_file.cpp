@@ -102,7 +102,7 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
     FieldReader in(text);
     ReadNotes notes;
     const bool appending = choice == AppendChoice::kAppend;
-    const bool collect = appending && d.dataKind == 2;
+    const bool collect = appending && d.dataKind == DataKind::kSection;
     // The result brings its own theoretical curve; the velocity range of older points goes.
     if (!appending) ForgetDerivedFromPoints(d, s.view);
     std::vector<PointRecord> kept;
@@ -215,7 +215,7 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
       ++rows;
     }
     ps.rowCount = rows;
-    if (rows > 0) ps.loaded = 1;
+    if (rows > 0) ps.loaded = true;
     // A missing N-value or PS section is an older or shorter file, not a fault; a section that
     // stops inside its rows, or text where a number belongs, is.
     if (modelComplete && !in.ok() && (in.garbled() || (haveK && pairsInFile < k) ||
@@ -229,9 +229,9 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
     }
     TellReadNotes(host, notes, path, s.japaneseMessages);
   }
-  d.initialModelState = 1;
+  d.initialModelState = InitialModelState::k1D;
   d.theoryValid = 1;
-  d.dataKind = 1;
+  d.dataKind = DataKind::kOneCurve;
   d.theoryPointCount = d.pointCount;
   UpdateFrequencyStep(d);
   return d.pointCount;
@@ -245,7 +245,7 @@ int SaveAnalysisResultCommand(Session& s, Host& host) {
   const auto path = host.SaveFile(
       MakeFileChoice("*.rst", Pick(io_texts::kResultSaveFilter, s.japaneseMessages), "*.rst"));
   if (!path) return 0;
-  if (s.data.dataKind == 2) {
+  if (s.data.dataKind == DataKind::kSection) {
     LoadCurve(s.data, s.section, s.data.currentCurve);
     ProfileToSolver(s.data);
   }
@@ -263,7 +263,7 @@ int OpenAnalysisResultCommand(Session& s, Host& host) {
   if (!path) return 0;
   const int n = ReadAnalysisResult(s, host, *path);
   if (n > 0) {
-    s.view.displayMode = 4;
+    s.view.displayMode = DisplayMode::kModel;
     host.Redraw();
   }
   return n;

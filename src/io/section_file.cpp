@@ -450,11 +450,11 @@ void TakeOverSection(Session& s, Host& host, const CompareStep& compare) {
   SectionModel& m = s.section;
   // Another line: nothing worked out for the previous one is shown over it.
   ForgetPreviousLine(s.data, s.view, s.psLog);
-  if (m.nProfileCount > 0) s.view.showNValue = 1;
+  if (m.nProfileCount > 0) s.view.showNValue = true;
   if (m.curveCount > 1) {
-    s.data.dataKind = 2;
-    s.data.initialModelState = 0;
-    s.view.displayMode = 3;
+    s.data.dataKind = DataKind::kSection;
+    s.data.initialModelState = InitialModelState::kNone;
+    s.view.displayMode = DisplayMode::kCurves;
     // A current curve left over from a longer section would point past the new curves.
     s.data.currentCurve = std::clamp(s.data.currentCurve, 0, m.curveCount - 1);
     if (compare)
@@ -490,7 +490,7 @@ int SaveSectionCommand(Session& s, Host& host) {
     return -1;
   }
   host.Message(Printf(Pick(io_texts::kCurveCount, s.japaneseMessages).data(), s.section.curveCount));
-  if (s.section.curveCount > 1) s.data.dataKind = 2;
+  if (s.section.curveCount > 1) s.data.dataKind = DataKind::kSection;
   return 1;
 }
 

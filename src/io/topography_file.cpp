@@ -41,7 +41,7 @@ float InterpolateElevation(const TopographyPoint* p, int n, float x) {
 }
 
 bool TopographyEnabled(const Session& s) {
-  return s.data.dataKind == 2 && s.section.boundaryColumnCount > 0 && s.section.modelKind >= 7;
+  return s.data.dataKind == DataKind::kSection && s.section.boundaryColumnCount > 0 && s.section.modelKind >= 7;
 }
 
 int OpenTopographyCommand(Session& s, Host& host) {

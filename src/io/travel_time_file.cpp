@@ -68,7 +68,7 @@ int TravelTimeCommand(Session& s, Host& host) {
   if (!TravelTimeEnabled(s)) return 0;
   AnalysisData& d = s.data;
   DepthsFromSolver(d);
-  if (d.dataKind == 2) LoadCurve(d, s.section, d.currentCurve);
+  if (d.dataKind == DataKind::kSection) LoadCurve(d, s.section, d.currentCurve);
   if (!TravelTimeDepthInRange(d)) {
     host.Message(Pick(export_texts::kTravelTimeTooDeep, s.japaneseMessages));
     return -1;

@@ -52,7 +52,7 @@ int ProcedureCommands::NValueInversion2D(Session& s, Host& host) {
     return result;
   }
   s.data.theoryValid = 1;
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return result;
 }
@@ -160,7 +160,7 @@ void Procedure2DN::RunStep(Session& s, Host& host, ProcedureCommands& commands) 
       commands.StartBandEditor(s, host);
       stepIndex = 2;
       s.view.showTheory = 0;
-      s.view.displayMode = 3;
+      s.view.displayMode = DisplayMode::kCurves;
       host.Redraw();
       break;
     case 2:
@@ -232,7 +232,7 @@ bool ProcedureKey(Session& s, Host& host, ProcedureKeyCode key, ProcedureWindow&
   if (c.active != 1) return false;
   switch (key) {
     case ProcedureKeyCode::Return:
-      if (s.view.inputMode == 4) return false;
+      if (s.view.inputMode == InputMode::kBandEditor) return false;
       AdvanceProcedure(s, host);
       break;
     case ProcedureKeyCode::ShiftDown:

@@ -826,7 +826,7 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
   if (OpenSectionCommand(*s, host) < 0) throw py::value_error(file.string() + " cannot be read as a multi-curve file");
   SectionModel& sec = s->section;
   if (sec.curveCount < 1) throw py::value_error(file.string() + " holds no curve");
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 0;
   int result = 0;
   std::vector<double> before, after;

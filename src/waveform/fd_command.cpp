@@ -34,7 +34,7 @@ int Modeling1DCommand(Session& s, Host& host) {
     BuildSyntheticModel(d, depth, f1, f2, std::clamp(count, 1, kMaxPoints));
     ProfileToSolver(d);
   }
-  s.view.displayMode = 4;
+  s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
   return ok ? 1 : 0;
 }
@@ -77,7 +77,7 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
   gridding.Number(text(waveform_texts::kGridSize), dx, 1e-6);
   if (!host.Edit(gridding)) return 0;
 
-  if (d.dataKind == 1 && d.theoryValid == 0) {
+  if (d.dataKind == DataKind::kOneCurve && d.theoryValid == 0) {
     ProfileToSolver(d);
     d.theoryPointCount = d.pointCount;
   }
@@ -155,7 +155,7 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
   const bool saved = WriteDiagnosticFile(s, host, "waveform_data.8hd", EncodeWaveformTable(table));
   if (saved) host.Message(text(waveform_texts::kFdSaved));
 
-  s.view.displayMode = 0;
+  s.view.displayMode = DisplayMode::kWaveforms;
   host.Redraw();
   return saved ? samples : -1;
 }

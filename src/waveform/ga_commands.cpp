@@ -122,12 +122,12 @@ int GeneticAlgorithmCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   GaSettings& g = s.waveform.ga;
   if (!AskGaSettings(s, host) || !AskModelSettings(s, host)) return 0;
-  if (d.dataKind == 2) {
+  if (d.dataKind == DataKind::kSection) {
     // Below the procedure's prompt while a guided procedure runs.
     host.Progress(10, s.procedure.active == 1 ? -68 : -18, Printf(T(s, waveform_texts::kGaCurveNo).c_str(), d.currentCurve));
     LoadCurve(d, s.section, d.currentCurve);
   }
-  if (d.theoryValid == 0 || d.dataKind == 2) ProfileToSolver(d);
+  if (d.theoryValid == 0 || d.dataKind == DataKind::kSection) ProfileToSolver(d);
   const int n = d.layerCount;
   if (d.pointCount < 1) return 0;  // no observed curve to fit
   if (n < 1) {
@@ -210,7 +210,7 @@ int GeneticAlgorithmCommand(Session& s, Host& host) {
     section.velocityColumnX[r] = section.boundaryColumnX[r] = static_cast<float>(r);
     for (int i = 0; i <= n; ++i) section.boundaryX[r][i] = static_cast<float>(r);
   }
-  d.dataKind = 2;
+  d.dataKind = DataKind::kSection;
   d.currentCurve = 0;
   // The current model is the best one, column 0, not the last one stored. It is set directly
   // rather than loaded back from the section, whose curves hold fewer points than the table.

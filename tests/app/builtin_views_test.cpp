@@ -218,7 +218,7 @@ void SmallLine(Session& s) {
       g.columnVs[k][l] = vs[l];
     }
   }
-  s.data.dataKind = 2;
+  s.data.dataKind = DataKind::kSection;
   s.data.layerCount = 3;
   s.inversion.options.optionIterations = 3;
   s.inversion.options.jacobian = JacobianKind::kAnalytic;

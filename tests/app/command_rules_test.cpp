@@ -16,7 +16,7 @@ namespace {
 using Rule = std::function<bool(const Session&)>;
 
 bool L(const Session& s) { return s.data.layerCount > 0; }
-bool S(const Session& s) { return s.data.dataKind == 2; }
+bool S(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 bool P(const Session& s) { return s.data.pointCount > 0; }
 bool AnyMarked(const Session& s) {
   for (int i = 0; i < s.data.pointCount; ++i)
@@ -25,7 +25,7 @@ bool AnyMarked(const Session& s) {
 }
 bool Overlay(const Session& s) { return s.view.nValueOverlay.pointCount > 0; }
 bool PsRows(const Session& s) { return s.psLog.rowCount > 0; }
-bool Mode(const Session& s, int m) { return s.view.displayMode == m; }
+bool Mode(const Session& s, int m) { return s.view.displayMode == static_cast<DisplayMode>(m); }
 
 struct RuleCase {
   int id;
@@ -36,12 +36,14 @@ struct RuleCase {
 // The rules as the command map defines them (L: a model, S: a section, P: points).
 const std::vector<RuleCase>& DefinedRules() {
   static const std::vector<RuleCase> rules = {
-      {32875, [](const Session& s) { return S(s) && s.section.boundaryColumnCount > 0 && s.section.modelKind > 6; }, {}},
+      {32875,
+       [](const Session& s) { return S(s) && s.section.boundaryColumnCount > 0 && s.section.modelKind > 6; },
+       {}},
       {32870, P, {}},
-      {32861, L, [](const Session& s) { return s.view.showPVelocity == 1; }},
+      {32861, L, [](const Session& s) { return s.view.showPVelocity; }},
       {32860, [](const Session& s) { return Overlay(s) || s.section.nProfileCount > 0; },
-       [](const Session& s) { return s.view.showNValue == 1; }},
-      {32862, PsRows, [](const Session& s) { return s.psLog.loaded == 1; }},
+       [](const Session& s) { return s.view.showNValue; }},
+      {32862, PsRows, [](const Session& s) { return s.psLog.loaded; }},
       {32871, [](const Session& s) { return Mode(s, 3) && AnyMarked(s); }, {}},
       {32907, S, {}},
       {32890, S, {}},
@@ -54,26 +56,30 @@ const std::vector<RuleCase>& DefinedRules() {
       {32902, L, {}},
       {32883, L, {}},
       {32884, L, {}},
-      {32878, [](const Session& s) { return s.data.initialModelState == 3; }, {}},
+      {32878, [](const Session& s) { return s.data.initialModelState == InitialModelState::kNValue; }, {}},
       {32840, L, {}},
       {32859, Overlay, {}},
       {32864, PsRows, {}},
       {32906, L, {}},
       {32843, [](const Session& s) { return S(s) && L(s); }, {}},
       {32866, [](const Session& s) { return s.section.curveCount > 0 && S(s); },
-       [](const Session& s) { return s.view.curvePlotStyle == 2; }},
+       [](const Session& s) { return s.view.curvePlotStyle == CurvePlotStyle::kAll; }},
       {32872, [](const Session& s) { return S(s) && L(s); }, {}},
-      {32888, [](const Session& s) { return s.data.initialModelState == 3 && S(s); }, {}},
+      {32888, [](const Session& s) { return s.data.initialModelState == InitialModelState::kNValue && S(s); }, {}},
       {32873, [](const Session& s) { return S(s) && L(s); }, {}},
       {32879, [](const Session& s) { return s.section.boundaryColumnCount > 0; }, {}},
       {32899, L, {}},
       {32900, [](const Session& s) { return S(s) && L(s); }, {}},
       {32886, [](const Session& s) { return !Mode(s, 3); }, {}},
       {32867,
-       [](const Session& s) { return Mode(s, 3) && s.view.curvePlotStyle <= 1 && s.data.theoryValid == 0; },
-       [](const Session& s) { return s.view.inputMode == 1; }},
-      {32868, [](const Session& s) { return s.view.displayMode > 3; }, [](const Session& s) { return s.view.inputMode == 2; }},
-      {32869, [](const Session& s) { return Mode(s, 3); }, [](const Session& s) { return s.view.inputMode == 3; }},
+       [](const Session& s) {
+         return Mode(s, 3) && s.view.curvePlotStyle <= CurvePlotStyle::kWithNeighbours && s.data.theoryValid == 0;
+       },
+       [](const Session& s) { return s.view.inputMode == InputMode::kMovePoints; }},
+      {32868, [](const Session& s) { return s.view.displayMode > DisplayMode::kCurves; },
+       [](const Session& s) { return s.view.inputMode == InputMode::kMoveLayers; }},
+      {32869, [](const Session& s) { return Mode(s, 3); },
+       [](const Session& s) { return s.view.inputMode == InputMode::kMarkPoints; }},
       {32823, [](const Session&) { return false; }, {}},  // "Test": no action
       // The toolkit's Save of the empty document would replace the chosen file with nothing:
       // shown, never enabled.
@@ -98,10 +104,10 @@ class States {
   void Fill(Session& s) {
     AnalysisData& d = s.data;
     d.layerCount = Pick({0, 0, 3});
-    d.dataKind = Pick({1, 2});
+    d.dataKind = static_cast<DataKind>(Pick({1, 2}));
     d.pointCount = Pick({0, 5});
     d.theoryValid = Pick({0, 1});
-    d.initialModelState = Pick({0, 1, 3});
+    d.initialModelState = static_cast<InitialModelState>(Pick({0, 1, 3}));
     ClearMarks(d);
     if (d.pointCount > 0 && Pick({0, 1}) == 1) ToggleMark(d, Pick({0, 4}));
     s.section.boundaryColumnCount = Pick({0, 2});
@@ -110,12 +116,12 @@ class States {
     s.section.nProfileCount = Pick({0, 1});
     s.view.nValueOverlay.pointCount = Pick({0, 2});
     s.psLog.rowCount = Pick({0, 4});
-    s.psLog.loaded = Pick({-1, 1});
-    s.view.displayMode = Pick({0, 3, 4, 5, 6});
-    s.view.curvePlotStyle = Pick({0, 1, 2});
-    s.view.showPVelocity = Pick({-1, 0, 1});
-    s.view.showNValue = Pick({0, 1});
-    s.view.inputMode = Pick({0, 1, 2, 3, 4});
+    s.psLog.loaded = Pick({-1, 1}) == 1;
+    s.view.displayMode = static_cast<DisplayMode>(Pick({0, 3, 4, 5, 6}));
+    s.view.curvePlotStyle = static_cast<CurvePlotStyle>(Pick({0, 1, 2}));
+    s.view.showPVelocity = Pick({-1, 0, 1}) == 1;
+    s.view.showNValue = Pick({0, 1}) == 1;
+    s.view.inputMode = static_cast<InputMode>(Pick({0, 1, 2, 3, 4}));
   }
 
  private:
@@ -143,7 +149,7 @@ TEST(CommandRules, EveryEnablingAndCheckRuleOverManyStates) {
       EXPECT_FALSE(CommandChecked(id, *s)) << id;
     }
     // "Re-calculation": with a model in the curve and model displays.
-    if (s->view.displayMode >= 3) EXPECT_EQ(CommandEnabled(32806, *s), L(*s)) << "state " << n;
+    if (s->view.displayMode >= DisplayMode::kCurves) EXPECT_EQ(CommandEnabled(32806, *s), L(*s)) << "state " << n;
   }
   // Every command with a defined rule has a handler (except "Test", which has no action).
   for (const RuleCase& r : DefinedRules())

@@ -50,52 +50,52 @@ TEST(CommandTable, InputModeButtons) {
   NullShell shell;
   CommandContext ctx{*s, host, shell};
   s->data.pointCount = 3;
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
 
   ASSERT_TRUE(RunCommand(cmd::kMovePoints, ctx));
-  EXPECT_EQ(s->view.inputMode, 1);
+  EXPECT_EQ(s->view.inputMode, InputMode::kMovePoints);
   EXPECT_TRUE(CommandChecked(cmd::kMovePoints, *s));
   ASSERT_TRUE(RunCommand(cmd::kMovePoints, ctx));
-  EXPECT_EQ(s->view.inputMode, 0);  // pressed twice: off again
+  EXPECT_EQ(s->view.inputMode, InputMode::kNone);  // pressed twice: off again
 
   ASSERT_TRUE(RunCommand(cmd::kMovePoints, ctx));
-  s->view.displayMode = 4;
+  s->view.displayMode = DisplayMode::kModel;
   EXPECT_FALSE(CommandEnabled(cmd::kMovePoints, *s));
   ASSERT_TRUE(RunCommand(cmd::kMoveLayers, ctx));
-  EXPECT_EQ(s->view.inputMode, 2);  // straight from 1 to 2
+  EXPECT_EQ(s->view.inputMode, InputMode::kMoveLayers);  // straight from 1 to 2
   EXPECT_FALSE(CommandChecked(cmd::kMovePoints, *s));
   EXPECT_TRUE(CommandChecked(cmd::kMoveLayers, *s));
 
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   ToggleMark(s->data, 1);
   ASSERT_TRUE(RunCommand(cmd::kMarkPoints, ctx));
-  EXPECT_EQ(s->view.inputMode, 3);
+  EXPECT_EQ(s->view.inputMode, InputMode::kMarkPoints);
   EXPECT_FALSE(IsMarked(s->data, 1));  // marking starts from a clean slate
   EXPECT_EQ(host.redraws, 5);
 }
 
 TEST(CommandTable, MovePointsNeedsTheSingleCurveDispersionDisplayWithoutTheory) {
   auto s = MakeSession();
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   EXPECT_TRUE(CommandEnabled(cmd::kMovePoints, *s));
   s->data.theoryValid = 1;
   EXPECT_FALSE(CommandEnabled(cmd::kMovePoints, *s));
   s->data.theoryValid = 0;
-  s->view.curvePlotStyle = 2;
+  s->view.curvePlotStyle = CurvePlotStyle::kAll;
   EXPECT_FALSE(CommandEnabled(cmd::kMovePoints, *s));
 }
 
 TEST(CommandTable, RulesFollowTheAnalysisState) {
   auto s = MakeSession();
   EXPECT_TRUE(CommandEnabled(cmd::kPlainDispersion, *s));
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   EXPECT_FALSE(CommandEnabled(cmd::kPlainDispersion, *s));
-  s->view.displayMode = 5;
-  s->data.dataKind = 2;
+  s->view.displayMode = DisplayMode::kAllModels;
+  s->data.dataKind = DataKind::kSection;
   EXPECT_TRUE(CommandChecked(32903, *s));
-  s->view.showPVelocity = 1;
+  s->view.showPVelocity = true;
   EXPECT_TRUE(CommandChecked(32861, *s));
-  s->view.showPVelocity = -1;
+  s->view.showPVelocity = false;
   EXPECT_FALSE(CommandChecked(32861, *s));
   EXPECT_FALSE(CommandEnabled(32823, *s));  // "Test" has no action
 }
@@ -106,10 +106,10 @@ TEST(CommandTable, ShowVelocityModelSwitchesTheDisplay) {
   NullShell shell;
   CommandContext ctx{*s, host, shell};
   ASSERT_TRUE(RunCommand(cmd::kShowModel, ctx));
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   s->view.showTheory = 1;
   ASSERT_TRUE(RunCommand(cmd::kPlainDispersion, ctx));
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(s->view.showTheory, 0);
 }
 

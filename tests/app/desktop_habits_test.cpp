@@ -71,7 +71,7 @@ TEST(OpenAnyFile, FileOpenReadsACurveNamesTheWindowAndRemembersTheFile) {
   std::filesystem::copy_file(kExample, copy);
   ASSERT_GT(w.frame->OpenDataFile(QString::fromStdString(copy.string())), 0);
   EXPECT_EQ(w.s().data.pointCount, 30);
-  EXPECT_EQ(w.s().view.displayMode, 3);
+  EXPECT_EQ(w.s().view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(w.frame->windowTitle(), "line_a.txt - Tavrin");
 
   const auto ps = w.folder / "borehole.ps";

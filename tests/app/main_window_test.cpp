@@ -91,14 +91,14 @@ TEST(MainWindow, MenuRulesAreEvaluatedWhenAMenuOpens) {
   EXPECT_FALSE(w.frame->Action(32870)->isEnabled());
   EXPECT_FALSE(w.frame->Action(cmd::kMovePoints)->isEnabled());
   w.s().data.pointCount = 2;
-  w.s().view.displayMode = 3;
+  w.s().view.displayMode = DisplayMode::kCurves;
   QMenu* view = w.frame->menuBar()->actions()[1]->menu();
   emit view->aboutToShow();
   EXPECT_TRUE(w.frame->Action(32870)->isEnabled());
   EXPECT_TRUE(w.frame->Action(cmd::kMovePoints)->isEnabled());
   w.frame->Action(cmd::kMovePoints)->trigger();
   EXPECT_TRUE(w.frame->Action(cmd::kMovePoints)->isChecked());
-  EXPECT_EQ(w.s().view.inputMode, 1);
+  EXPECT_EQ(w.s().view.inputMode, InputMode::kMovePoints);
 }
 
 TEST(MainWindow, WindowPlacementComesFromAndGoesToTheSettings) {
@@ -291,7 +291,7 @@ TEST(StartUp, CommandLineCurveIsTakenOverAtTheFirstPaint) {
   w.frame->show();
   w.view().viewport()->grab();
   EXPECT_EQ(w.view().firstPaintDone, 1);
-  EXPECT_EQ(w.s().view.displayMode, 3);
+  EXPECT_EQ(w.s().view.displayMode, DisplayMode::kCurves);
   ASSERT_EQ(w.s().data.pointCount, 2);
   EXPECT_FLOAT_EQ(w.s().data.frequency[0], 10.5f);
   EXPECT_FLOAT_EQ(w.s().data.observedVelocity[1], 0.18f);
@@ -317,12 +317,12 @@ TEST(MainWindow, AxisSettingsEnteredInTheDialogComeBackAtTheNextStart) {
     auto s = MakeSession();
     CMainFrame f(*s, store, shutdown, false);
     f.show();
-    s->view.displayMode = 3;
+    s->view.displayMode = DisplayMode::kCurves;
     AnswerAxisDialog("2.5");
     f.Action(32841)->trigger();
     EXPECT_FLOAT_EQ(s->axes.DXI, 2.5f);
     EXPECT_EQ(s->axes.DNX, 17);
-    s->view.displayMode = 4;
+    s->view.displayMode = DisplayMode::kModel;
     AnswerAxisDialog("0.15");
     f.Action(32841)->trigger();
     EXPECT_FLOAT_EQ(s->axes.XI, 0.15f);
@@ -347,7 +347,7 @@ namespace {
 TEST(Printing, PreviewPaintsThePageOnThePrinter) {
   test::AppWindow w;
   w.frame->show();
-  w.s().view.displayMode = 3;
+  w.s().view.displayMode = DisplayMode::kCurves;
   bool shown = false;
   test::OnNextModal([&shown](QWidget* preview) {
     shown = qobject_cast<QDialog*>(preview) != nullptr;

@@ -24,7 +24,7 @@ TEST(GuidedProcedure, OneDimensionalStepsFollowTheReturnKey) {
 
   w.view().viewport()->grab();  // the first paint takes the curve over
   ASSERT_EQ(s.data.pointCount, 3);
-  EXPECT_EQ(s.view.displayMode, 3);
+  EXPECT_EQ(s.view.displayMode, DisplayMode::kCurves);
 
   QWidget* target = &w.view();
   QTest::keyPress(target, Qt::Key_Shift);

@@ -49,7 +49,7 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
     w.frame->grab().save(out + "/" + lang + "_" + name + ".png");
   };
   shot("1_dispersion");
-  if (w.s().data.dataKind == 2) {
+  if (w.s().data.dataKind == DataKind::kSection) {
     // A survey line: the 2D initial model, the joint inversion, all models and all curves.
     w.frame->UpdateCommandUi();
     w.frame->Action(32845)->trigger();
@@ -125,7 +125,7 @@ TEST(ScreenshotTour, OneDimensionalAnalysisFromTheMenus) {
   view->grab().save(out + "/" + lang + "_13_menu_view.png");
   view->hide();
   for (const QString& s : accepter.seen) std::printf("asked: %s\n", s.toUtf8().constData());
-  EXPECT_EQ(w.s().view.displayMode, 4);
+  EXPECT_EQ(w.s().view.displayMode, DisplayMode::kModel);
   EXPECT_GT(w.s().data.layerCount, 0);
   if (!qEnvironmentVariableIsEmpty("TAVRIN_TOUR_WAVEFORMS")) {
     w.frame->Action(32855)->trigger();  // finite-difference waveforms of the inverted model

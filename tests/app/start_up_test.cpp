@@ -58,7 +58,7 @@ TEST(StartArguments, AMissingDataFileSaysSoAndChangesNothing) {
     test::ScriptedHost host;
     EXPECT_LT(OpenDataFileOnStart(*s, host, name), 0) << name;
     EXPECT_EQ(host.messages, std::vector<std::string>{"Cannot open file"}) << name;
-    EXPECT_EQ(s->data.dataKind, 1);
+    EXPECT_EQ(s->data.dataKind, DataKind::kOneCurve);
     EXPECT_EQ(s->commandLine.linked, 0);
     EXPECT_EQ(s->view.displayMode, MakeSession()->view.displayMode);
   }
@@ -70,7 +70,7 @@ TEST(StartArguments, OpeningAnObservedCurveShowsIt) {
   auto s = MakeSession();
   test::ScriptedHost host;
   EXPECT_EQ(OpenDataFileOnStart(*s, host, pv), 2);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_FLOAT_EQ(s->data.frequency[0], 5.0f);
   EXPECT_FLOAT_EQ(s->data.observedVelocity[0], 0.2f);
   EXPECT_EQ(host.redraws, 1);
@@ -131,7 +131,7 @@ TEST(StartArguments, AnAnalysisResultOpensWithItsModel) {
   EXPECT_FLOAT_EQ(s->data.weight[1], 0.5f);
   EXPECT_EQ(s->data.layerCount, 2);
   EXPECT_FLOAT_EQ(s->data.vs[1], 0.3f);
-  EXPECT_EQ(s->view.displayMode, 4);  // the model is shown
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);  // the model is shown
 }
 
 }  // namespace

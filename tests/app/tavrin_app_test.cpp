@@ -85,7 +85,7 @@ TEST(CTavrinAppStart, ADataFileThatIsNotThereStartsNothing) {
     EXPECT_EQ(user.said, dataFile ? std::vector<std::string>{"Cannot open file"} : std::vector<std::string>{})
         << arg;
     EXPECT_EQ(a.s().commandLine.linked, 0) << arg;
-    EXPECT_EQ(a.s().data.dataKind, 1) << arg;
+    EXPECT_EQ(a.s().data.dataKind, DataKind::kOneCurve) << arg;
     EXPECT_EQ(a.s().procedure.active, 0) << arg;
     EXPECT_EQ(a.s().section.exchangeMapped, 0) << arg;
   }

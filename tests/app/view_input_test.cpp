@@ -18,7 +18,7 @@ namespace tavrin {
 namespace {
 
 void ThreeCurveSection(Session& s) {
-  s.data.dataKind = 2;
+  s.data.dataKind = DataKind::kSection;
   s.section.curveCount = 3;
   for (int k = 0; k < 3; ++k) {
     s.section.curvePointCount[k] = 2;
@@ -36,7 +36,7 @@ TEST(Keys, ShiftRightStepsACurveRightAloneWidens) {
   test::AppWindow w;
   w.frame->show();
   ThreeCurveSection(w.s());
-  w.s().view.displayMode = 4;
+  w.s().view.displayMode = DisplayMode::kModel;
   QWidget* target = &w.view();
 
   QTest::keyClick(target, Qt::Key_Right);
@@ -75,10 +75,10 @@ TEST(Pointer, MarkingAPointByClickingIt) {
   s.data.frequency[1] = 10.0f;
   s.data.observedVelocity[1] = 0.2f;
   s.data.dataLoaded = 1;
-  s.view.displayMode = 3;
+  s.view.displayMode = DisplayMode::kCurves;
   w.frame->UpdateCommandUi();  // as the idle update does
   w.frame->Action(cmd::kMarkPoints)->trigger();
-  ASSERT_EQ(s.view.inputMode, 3);
+  ASSERT_EQ(s.view.inputMode, InputMode::kMarkPoints);
   // Point 1 is drawn at page (400 + 10 x 35, -(200 + (400 - 200) x 2)) = (750, -600).
   const double k = w.view().PixelsPerUnitOnScreen();
   const QPoint at(static_cast<int>(750 * k + 0.5), static_cast<int>(600 * k + 0.5));
@@ -127,7 +127,7 @@ TEST(Progress, TextIsDrawnOnTheViewWhileACommandRuns) {
   w.view().host().Progress(50, -68, " Non-linear least square method !");
   EXPECT_GT(DarkPixels(w.view().viewport()->grab().toImage(), where), 20);
   w.view().RunCommandId(cmd::kShowModel);  // a finished command's page replaces the texts
-  w.s().view.displayMode = 0;
+  w.s().view.displayMode = DisplayMode::kWaveforms;
   EXPECT_EQ(DarkPixels(w.view().viewport()->grab().toImage(), where), 0);
 }
 
@@ -175,7 +175,7 @@ TEST(Progress, RepaintsDuringACommandLeaveItsCurveAlone) {
   test::AppWindow w;
   w.frame->show();
   Session& s = w.s();
-  s.data.dataKind = 2;
+  s.data.dataKind = DataKind::kSection;
   s.section.curveCount = 3;
   s.section.layerNodes = 2;
   for (int k = 0; k < 3; ++k) {
@@ -193,8 +193,8 @@ TEST(Progress, RepaintsDuringACommandLeaveItsCurveAlone) {
     s.section.columnVs[k][2] = 0.3f;
   }
   s.data.layerCount = 2;
-  s.view.displayMode = 3;
-  s.view.curvePlotStyle = 2;  // painting this style loads every curve in turn
+  s.view.displayMode = DisplayMode::kCurves;
+  s.view.curvePlotStyle = CurvePlotStyle::kAll;  // painting this style loads every curve in turn
   s.data.currentCurve = 0;
   w.frame->UpdateCommandUi();
   ASSERT_TRUE(w.view().RunCommandId(cmd::kComparison));
@@ -222,20 +222,20 @@ TEST(Keys, CtrlXStartsTheBandEditorWhichTheArrowsAndReturnDrive) {
   s.data.dataLoaded = 1;
   s.data.minFrequency = 4.5f;
   s.data.maxFrequency = 30.0f;
-  s.view.displayMode = 3;
+  s.view.displayMode = DisplayMode::kCurves;
   w.frame->UpdateCommandUi();
   w.frame->activateWindow();  // the frame's accelerators act in the active window
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.frame.get()));
   QWidget* target = &w.view();
   QTest::keyClick(target, Qt::Key_X, Qt::ControlModifier);
-  ASSERT_EQ(s.view.inputMode, 4);
+  ASSERT_EQ(s.view.inputMode, InputMode::kBandEditor);
   const float hScale = s.scales.pvHScale;
   for (int i = 0; i < 6; ++i) QTest::keyClick(target, Qt::Key_Right);  // minimum 4.5 -> 10.5 Hz
   QTest::keyClick(target, Qt::Key_Return);
   for (int i = 0; i < 5; ++i) QTest::keyClick(target, Qt::Key_Left);  // maximum 30 -> 25 Hz
   EXPECT_FLOAT_EQ(s.scales.pvHScale, hScale);  // the arrows belong to the editor now
   QTest::keyClick(target, Qt::Key_Return);
-  EXPECT_EQ(s.view.inputMode, 0);
+  EXPECT_EQ(s.view.inputMode, InputMode::kNone);
   ASSERT_EQ(s.data.pointCount, 3);  // 15, 20 and 25 Hz are kept
   EXPECT_FLOAT_EQ(s.data.frequency[0], 15.0f);
   EXPECT_FLOAT_EQ(s.data.frequency[2], 25.0f);
@@ -257,8 +257,8 @@ TEST(Pointer, APickedPointIsHighlightedUntilTheRightButtonRedraws) {
   s.data.frequency[0] = 10.0f;
   s.data.observedVelocity[0] = 0.2f;
   s.data.dataLoaded = 1;
-  s.view.displayMode = 3;
-  s.view.inputMode = 1;
+  s.view.displayMode = DisplayMode::kCurves;
+  s.view.inputMode = InputMode::kMovePoints;
   const double k = w.view().PixelsPerUnitOnScreen();
   const QPoint at(static_cast<int>(750 * k + 0.5), static_cast<int>(600 * k + 0.5));
   QWidget* vp = w.view().viewport();
@@ -278,8 +278,8 @@ TEST(Pointer, DraggingAPointSetsItsVelocityOnRelease) {
   s.data.frequency[0] = 10.0f;
   s.data.observedVelocity[0] = 0.2f;
   s.data.dataLoaded = 1;
-  s.view.displayMode = 3;
-  s.view.inputMode = 1;
+  s.view.displayMode = DisplayMode::kCurves;
+  s.view.inputMode = InputMode::kMovePoints;
   const double k = w.view().PixelsPerUnitOnScreen();
   QWidget* vp = w.view().viewport();
   QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier,

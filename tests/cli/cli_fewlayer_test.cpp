@@ -190,6 +190,7 @@ TEST(CliFewLayer, RefusesWhatTheToolsCannotDo) {
       {{"--start", zero.string()}, 1, "zero.txt"},
       {{"--alpha", "0"}, 2, "--alpha must be above 0"},
       {{"--iterations", "-1"}, 2, "--iterations must lie between"},
+      {{"--format", "firstbreak"}, 1, "line 1 holds 2 numbers"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"fewlayer", obs.string(), "--out", dir.path().string()};
@@ -198,6 +199,28 @@ TEST(CliFewLayer, RefusesWhatTheToolsCannotDo) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.message << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+  // A three-column curve read as pairs would take each weight for a frequency.
+  const auto weighted = dir.Write("w.pv", "5 300 1\n10 250 1\n15 200 1\n");
+  const CliRun three = RunCli(dir, {"fewlayer", weighted.string(), "--out", dir.path().string()});
+  EXPECT_EQ(three.exitCode, 1);
+  EXPECT_NE(three.err.find("line 1 holds 3 numbers"), std::string::npos) << three.err;
+  // Uneven frequencies are taken on the grid from the first to the last: said, not refused.
+  const auto uneven = dir.Write("uneven.pv", "5 300\n6 280\n15 200\n");
+  const CliRun warned = RunCli(dir, {"fewlayer", uneven.string(), "--iterations", "1", "--out", dir.path().string()});
+  EXPECT_EQ(warned.exitCode, 0) << warned.err;
+  EXPECT_NE(warned.err.find("are not evenly spaced"), std::string::npos) << warned.err;
+  const CliRun even = RunCli(dir, {"fewlayer", obs.string(), "--iterations", "1", "--out", dir.path().string()});
+  EXPECT_EQ(even.exitCode, 0) << even.err;
+  EXPECT_EQ(even.err.find("evenly"), std::string::npos) << even.err;
+
+  // A value an option hands to a dialog field outside the field's range is refused as the
+  // desktop dialog refuses it, before the command runs.
+  const auto deep = dir.Write("deep.txt", "5 200\n0 600\n");
+  const CliRun tooLong = RunCli(dir, {"fdm", deep.string(), "--time", "1e9", "--out", (dir / "w.8hd").string()});
+  EXPECT_EQ(tooLong.exitCode, 1);
+  EXPECT_NE(tooLong.err.find("\"Time\" takes 0 to "), std::string::npos) << tooLong.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "w.8hd"));
+
   const CliRun missing = RunCli(dir, {"best", (dir / "none.txt").string()});
   EXPECT_EQ(missing.exitCode, 1);
   const CliRun none = RunCli(dir, {"best", store.string(), "--select", "1"});

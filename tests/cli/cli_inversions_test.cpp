@@ -83,16 +83,16 @@ fs::path CurveOfModel(const TempDir& dir, const std::string& name, const std::st
 }
 
 struct Layer {
-  double top, bottom, vs;  // m, m (-1: the half-space), m/s
+  double top, bottom, vs, vp, density;  // m, m (-1: the half-space), m/s, m/s, g/cm3
 };
 
 std::vector<Layer> ModelRows(const std::string& out) {
   std::vector<Layer> rows;
   for (const auto& line : LinesAfter(out, "# top_m  bottom_m     Vs_m/s")) {
     if (line.empty() || line[0] == '#') break;
-    Layer l{0, -1, 0};
-    if (std::sscanf(line.c_str(), "%lf %lf %lf", &l.top, &l.bottom, &l.vs) != 3 &&
-        std::sscanf(line.c_str(), "%lf - %lf", &l.top, &l.vs) != 2)
+    Layer l{0, -1, 0, 0, 0};
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf", &l.top, &l.bottom, &l.vs, &l.vp, &l.density) != 5 &&
+        std::sscanf(line.c_str(), "%lf - %lf %lf %lf", &l.top, &l.vs, &l.vp, &l.density) != 4)
       ADD_FAILURE() << line;
     rows.push_back(l);
   }
@@ -187,6 +187,26 @@ TEST(CliFreeThickness, TheInterfacesMoveToWhereTheCurveWasMade) {
   double h = 0;
   ASSERT_EQ(std::sscanf(layers[0].c_str(), "%lf", &h), 1);
   EXPECT_NEAR(h, rows[0].bottom, 0.011);
+  // "Fixed Vp and density": the velocities and thicknesses move, Vp and density stay those of
+  // the initial model; without it Vp follows Vs.
+  const std::vector<std::string> fixedRun{"analyze", curve.string(), "--layers", "3", "--depth", "12", "--thickness",
+                                          "identical", "--free-thickness", "--out", (dir / "fixed").string()};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = fixedRun;
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun run = RunCli(dir, args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return ModelRows(run.out);
+  };
+  const auto initial = with({"--iterations", "0"}), fixed = with({"--iterations", "5", "--fixed-vp"});
+  ASSERT_EQ(initial.size(), 3u);
+  ASSERT_EQ(fixed.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(fixed[i].vp, initial[i].vp) << i;
+    EXPECT_DOUBLE_EQ(fixed[i].density, initial[i].density) << i;
+    EXPECT_GT(std::abs(fixed[i].vs - initial[i].vs), 5.0) << i;
+    EXPECT_NE(rows[i].vp, initial[i].vp) << i;
+  }
   // More than seven layers is refused before any work.
   const CliRun many = RunCli(dir, {"analyze", curve.string(), "--layers", "8", "--free-thickness", "--out",
                                    (dir / "many").string()});
@@ -295,6 +315,14 @@ TEST(CliAnalyze2DFreeThickness, EachColumnFindsItsOwnInterfaces) {
   const CliRun many = RunCli(dir, {"analyze2d", line.string(), "--layers", "8", "--free-thickness"});
   EXPECT_EQ(many.exitCode, 2);
   EXPECT_NE(many.err.find("at most 7 layers"), std::string::npos) << many.err;
+  const CliRun fixed = RunCli(dir, {"analyze2d", line.string(), "--layers", "3", "--free-thickness", "--fixed-vp",
+                                    "--iterations", "2", "--out", (dir / "fixed").string()});
+  EXPECT_EQ(fixed.exitCode, 0) << fixed.err;
+  for (const auto& [command, input] : {std::pair{"analyze2d", line}, std::pair{"analyze", dir / "m0.txt"}}) {
+    const CliRun alone = RunCli(dir, {command, input.string(), "--fixed-vp"});
+    EXPECT_EQ(alone.exitCode, 2) << command;
+    EXPECT_NE(alone.err.find("goes with --free-thickness"), std::string::npos) << alone.err;
+  }
 }
 
 // A borehole 10 m along the line pairs with the curve at 10 m: the relation is fitted to that

@@ -12,12 +12,12 @@ TEST(FreshSession, HoldsTheStartUpDefaults) {
   auto s = MakeSession();
   EXPECT_EQ(s->data.pointCount, 0);
   EXPECT_EQ(s->data.layerCount, 0);
-  EXPECT_EQ(s->data.dataKind, 1);
+  EXPECT_EQ(s->data.dataKind, DataKind::kOneCurve);
   EXPECT_EQ(s->data.modeCount, 1);
   EXPECT_FLOAT_EQ(s->data.vpSlope, 1.11f);
   EXPECT_FLOAT_EQ(s->data.vpIntercept, 1.29f);
-  EXPECT_EQ(s->psLog.loaded, -1);
-  EXPECT_EQ(s->view.showNValue, -1);
+  EXPECT_FALSE(s->psLog.loaded);
+  EXPECT_FALSE(s->view.showNValue);
   EXPECT_EQ(s->view.nValueOverlay.capacity, 200);
   EXPECT_EQ(s->japaneseMessages, 1);
   // Full capacity from construction: index 201 of the curves and node 50 exist.
@@ -66,7 +66,7 @@ TEST(ProfileSolverForms, ConvertBothWays) {
   EXPECT_FLOAT_EQ(d.depth[2], 0.010f);
   EXPECT_EQ(DepthsFromSolver(d), 3);
   EXPECT_FLOAT_EQ(d.depth[3], 99.010f);
-  d.dataKind = 2;
+  d.dataKind = DataKind::kSection;
   EXPECT_EQ(DepthsFromSolver(d), 0);
 }
 
@@ -109,7 +109,7 @@ TEST(BuildSyntheticModel, MakesTenSlowLayersAndARegularGrid) {
   EXPECT_NEAR(d.depth[10] - d.depth[9], 0.00125 + 9 * 0.00025, 1e-7);
   EXPECT_EQ(d.solverLayers[9].thickness, 99.0);
   EXPECT_EQ(d.theoryValid, 1);
-  EXPECT_EQ(d.initialModelState, 1);
+  EXPECT_EQ(d.initialModelState, InitialModelState::k1D);
   EXPECT_EQ(d.theoryPointCount, 52);
 }
 

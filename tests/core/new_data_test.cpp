@@ -50,7 +50,7 @@ struct NewData : testing::Test {
     for (int i = 0; i < 3; ++i) s->data.calculatedVelocity[i] = s->data.observedVelocity[i] + 0.01f;
     s->data.theoryValid = 1;
     s->view.showTheory = 1;
-    s->view.displayMode = 3;
+    s->view.displayMode = DisplayMode::kCurves;
     EXPECT_TRUE(ShowsRmse(*s));
   }
 };
@@ -97,12 +97,12 @@ TEST_F(NewData, AppendedPointsKeepTheRangeButNotTheTheory) {
 
 TEST_F(NewData, ANewLineLeavesThePreviousLinesPsLogUndrawn) {
   s->psLog.rowCount = 2;
-  s->psLog.loaded = 1;
+  s->psLog.loaded = true;
   test::ScriptedHost host;
   host.Open(dir.Write("line.pvs", "3 2 5.0\n0 2 24\n5 250 0 0\n10 200 0 0\n"
                                   "46 2 24\n5 260 0 0\n12 190 0 0\n"));
   ASSERT_EQ(OpenSectionCommand(*s, host), 0);
-  EXPECT_NE(s->psLog.loaded, 1);
+  EXPECT_FALSE(s->psLog.loaded);
   EXPECT_EQ(s->psLog.rowCount, 2);  // still loaded, shown again on request
   const auto [low, high] = OfferedRange(*s);
   EXPECT_FLOAT_EQ(static_cast<float>(high), 0.250f);  // the current curve of the new line

@@ -83,7 +83,7 @@ TEST(ModelAxes, DefaultFrameHasSolidEdgesAndDottedInnerLines) {
   AxisSettings a;
   RecordingCanvas rc;
   Painter p(rc);
-  DrawModelAxes(p, a, 400, 200, 58000.0f, 2600.0f, -1, -1, 5.0f);
+  DrawModelAxes(p, a, 400, 200, 58000.0f, 2600.0f, false, false, 5.0f);
 
   std::vector<const Op*> depthLines, velocityLines;
   for (const Op* l : GridLines(rc)) (Vertical(l) ? velocityLines : depthLines).push_back(l);
@@ -117,18 +117,17 @@ TEST(ModelAxes, DefaultFrameHasSolidEdgesAndDottedInnerLines) {
 }
 
 struct RowCase {
-  int nRow, pRow;
+  bool nRow, pRow;                                 // N-value and P-velocity rows shown
   std::vector<std::pair<std::string, int>> at200;  // label and its y at the 200 m/s tick
   bool title;
 };
 
 TEST(ModelAxes, PVelocityAndNValueRowsStackUnderTheVelocityLabels) {
   const std::vector<RowCase> cases = {
-      {-1, -1, {{"200.0", -140}}, true},
-      {1, -1, {{"200.0", -140}, {"20", -80}}, false},
-      {-1, 1, {{"200.0", -140}, {"1000.0", -80}}, false},
-      {1, 1, {{"200.0", -140}, {"1000.0", -80}, {"20", -20}}, false},
-      {0, 2, {{"200.0", -140}}, true},  // only the value 1 sets a row
+      {false, false, {{"200.0", -140}}, true},
+      {true, false, {{"200.0", -140}, {"20", -80}}, false},
+      {false, true, {{"200.0", -140}, {"1000.0", -80}}, false},
+      {true, true, {{"200.0", -140}, {"1000.0", -80}, {"20", -20}}, false},
   };
   for (const auto& rc_case : cases) {
     AxisSettings a;
@@ -159,7 +158,7 @@ TEST(Axes, ACountOfZeroDrawsNoLinesButKeepsTheTitles) {
 TEST(Paint, EmptySessionDrawsOnlyTheFrameOfItsMode) {
   auto s = MakeSession();
   for (int mode : {3, 4, 5, 6}) {
-    s->view.displayMode = mode;
+    s->view.displayMode = static_cast<DisplayMode>(mode);
     RecordingCanvas rc;
     Paint(*s, rc);
     EXPECT_TRUE(rc.Circles().empty()) << mode;
@@ -167,7 +166,7 @@ TEST(Paint, EmptySessionDrawsOnlyTheFrameOfItsMode) {
     EXPECT_EQ(rc.HasText("Frequency (Hz)"), mode == 3);
     EXPECT_EQ(rc.HasText("Depth (m)"), mode != 3);
   }
-  s->view.displayMode = 0;
+  s->view.displayMode = DisplayMode::kWaveforms;
   RecordingCanvas rc;
   Paint(*s, rc);
   EXPECT_TRUE(rc.ops.empty());

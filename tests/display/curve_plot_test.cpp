@@ -22,7 +22,7 @@ const Op* PolylineOf(const RecordingCanvas& rc, Colour c, int width, size_t nth 
 class CurvePlot : public ::testing::Test {
  protected:
   std::unique_ptr<Session> s = MakeSession();
-  void SetUp() override { s->view.displayMode = 3; }
+  void SetUp() override { s->view.displayMode = DisplayMode::kCurves; }
   RecordingCanvas Draw(const PaintContext& ctx = {}) {
     RecordingCanvas rc;
     Paint(*s, rc, ctx);
@@ -188,7 +188,7 @@ TEST_F(CurvePlot, SectionCurveIsReloadedAndNamedWithItsMidpoint) {
 
 TEST_F(CurvePlot, NeighboursOfTheFirstCurveShareOneShift) {
   test::SetSection(*s, 3);
-  s->view.curvePlotStyle = 1;
+  s->view.curvePlotStyle = CurvePlotStyle::kWithNeighbours;
   s->view.curveShift = 2.0f;
   s->data.theoryValid = 1;
   RecordingCanvas rc = Draw();
@@ -215,7 +215,7 @@ TEST_F(CurvePlot, NeighboursOfTheFirstCurveShareOneShift) {
 
 TEST_F(CurvePlot, AllCurvesInSpectrumColoursShiftedOneStepEach) {
   test::SetSection(*s, 10);
-  s->view.curvePlotStyle = 2;
+  s->view.curvePlotStyle = CurvePlotStyle::kAll;
   s->view.curveShift = 1.0f;
   s->view.drawObservedLine = 0;  // the all-curves plot draws its lines regardless
   RecordingCanvas rc = Draw();
@@ -229,10 +229,10 @@ TEST_F(CurvePlot, AllCurvesInSpectrumColoursShiftedOneStepEach) {
 
 TEST_F(CurvePlot, SectionStylesDoNotReplaceTheCurveOfASingleCurveAnalysis) {
   test::SetSection(*s, 3);
-  s->data.dataKind = 1;
+  s->data.dataKind = DataKind::kOneCurve;
   test::SetCurve(*s, {{10, 200}, {20, 150}});
   for (int style : {1, 2}) {
-    s->view.curvePlotStyle = style;
+    s->view.curvePlotStyle = static_cast<CurvePlotStyle>(style);
     RecordingCanvas rc = Draw();
     EXPECT_EQ(s->data.pointCount, 2);
     EXPECT_EQ(s->data.observedVelocity[0], 0.2f);
@@ -242,7 +242,7 @@ TEST_F(CurvePlot, SectionStylesDoNotReplaceTheCurveOfASingleCurveAnalysis) {
 
 TEST_F(CurvePlot, BandEditorShowsTheMovingBoundInRed) {
   test::SetCurve(*s, {{10, 200}});
-  s->view.inputMode = 4;
+  s->view.inputMode = InputMode::kBandEditor;
   s->japaneseMessages = 0;
   s->bandEditor.phase = 1;
   RecordingCanvas rc = Draw();
@@ -269,7 +269,7 @@ TEST_F(CurvePlot, ProcedurePromptComesLastAndOnlyOutsideAnInputMode) {
   RecordingCanvas rc = Draw(ctx);
   ASSERT_FALSE(rc.ops.empty());
   EXPECT_EQ(rc.ops.back().text, "prompt");
-  s->view.inputMode = 3;
+  s->view.inputMode = InputMode::kMarkPoints;
   EXPECT_FALSE(Draw(ctx).HasText("prompt"));
 }
 

@@ -86,7 +86,7 @@ TEST(DataPlot, NValueCrossPlotPairsAndRelationCurve) {
   auto s = MakeSession();
   AnalysisData& d = s->data;
   // Two layers, 0 to 5 m at 0.15 km/s over a half-space at 0.3 km/s (the comparison's own case).
-  d.dataKind = 1;
+  d.dataKind = DataKind::kOneCurve;
   d.layerCount = 2;
   d.solverLayers[0].thickness = 0.005f;
   d.solverLayers[0].vs = 0.15f;
@@ -120,7 +120,7 @@ TEST(DataPlot, NValueCrossPlotPairsAndRelationCurve) {
 TEST(DataPlot, PsComparisonDepthDownwardsToTheModelPlotsEnd) {
   auto s = MakeSession();
   AnalysisData& d = s->data;
-  d.dataKind = 1;
+  d.dataKind = DataKind::kOneCurve;
   d.layerCount = 2;
   d.solverLayers[0].thickness = 0.005f;
   d.solverLayers[0].vs = 0.15f;
@@ -130,7 +130,7 @@ TEST(DataPlot, PsComparisonDepthDownwardsToTheModelPlotsEnd) {
   d.vs[1] = 0.3f;
   PsLog log;
   log.rowCount = 2;
-  log.loaded = 1;
+  log.loaded = true;
   log.depth[0] = 0.004f, log.velocity2[0] = 0.14f;
   log.depth[1] = 0.010f, log.velocity2[1] = 0.32f;
   const DataPlot plot = PsComparisonPlot(d, log, 0.02f);

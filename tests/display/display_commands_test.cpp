@@ -9,7 +9,7 @@ namespace {
 
 TEST(AxisConfiguration, TheCountRuleKeepsASingleFloatQuotientFromFallingShort) {
   auto s = MakeSession();
-  s->view.displayMode = 4;
+  s->view.displayMode = DisplayMode::kModel;
   test::ScriptedHost host;
   host.Form("Axis configuration", {{"X-axis Minimum", 0.0}, {"X-axis Maximum", 0.7}, {"X-axis Interval", 0.1}});
   EXPECT_EQ(AxisConfigurationCommand(*s, host), 0);
@@ -22,7 +22,7 @@ TEST(AxisConfiguration, TheCountRuleKeepsASingleFloatQuotientFromFallingShort) {
 
 TEST(AxisConfiguration, DispersionModeEditsTheDispersionBlockInItsOwnUnits) {
   auto s = MakeSession();
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   test::ScriptedHost host;
   host.FormWith("Axis configuration", [](Form& f) {
     double v = 0;
@@ -38,19 +38,19 @@ TEST(AxisConfiguration, DispersionModeEditsTheDispersionBlockInItsOwnUnits) {
 
 TEST(AxisConfiguration, CancelAndTheWaveformDisplayChangeNothing) {
   auto s = MakeSession();
-  s->view.displayMode = 6;
+  s->view.displayMode = DisplayMode::kInitialModel;
   test::ScriptedHost host;
   host.CancelForm("Axis configuration");
   EXPECT_EQ(AxisConfigurationCommand(*s, host), -1);
   EXPECT_FLOAT_EQ(s->axes.XE, 0.5f);
-  s->view.displayMode = 0;
+  s->view.displayMode = DisplayMode::kWaveforms;
   EXPECT_EQ(AxisConfigurationCommand(*s, host), -1);  // asks nothing
   EXPECT_EQ(host.redraws, 0);
 }
 
 TEST(AxisConfiguration, AZeroIntervalGivesNoTicksInsteadOfAnEndlessFrame) {
   auto s = MakeSession();
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   test::ScriptedHost host;
   host.Form("Axis configuration", {{"X-axis Interval", 0.0}, {"Ｙ-axis Interval", 1.0e-9}});
   EXPECT_EQ(AxisConfigurationCommand(*s, host), 0);
@@ -75,7 +75,7 @@ TEST(Zoom, EachButtonScalesThePlotShown) {
   };
   for (const auto& c : cases) {
     auto s = MakeSession();
-    s->view.displayMode = c.mode;
+    s->view.displayMode = static_cast<DisplayMode>(c.mode);
     test::ScriptedHost host;
     EXPECT_EQ(ScaleCommand(*s, host, c.id), 0);
     EXPECT_FLOAT_EQ(s->scales.*c.scale, c.expected) << c.mode << " " << c.id;
@@ -85,7 +85,7 @@ TEST(Zoom, EachButtonScalesThePlotShown) {
 
 TEST(Zoom, TwiceVerticalZoomInOnTheDispersionPlotGives4Point5) {
   auto s = MakeSession();
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   test::ScriptedHost host;
   ZoomVerticalInCommand(*s, host);
   ZoomVerticalInCommand(*s, host);
@@ -95,7 +95,7 @@ TEST(Zoom, TwiceVerticalZoomInOnTheDispersionPlotGives4Point5) {
 
 TEST(Zoom, GainChangesInEveryMode) {
   auto s = MakeSession();
-  s->view.displayMode = 4;
+  s->view.displayMode = DisplayMode::kModel;
   test::ScriptedHost host;
   GainUpCommand(*s, host);
   EXPECT_FLOAT_EQ(s->view.waveformGain, 157.5f);
@@ -120,7 +120,7 @@ TEST(DispersionCurvesDialog, StoresFourValuesAndLeavesTheObservationLineAlone) {
     SetFieldValue(*f.Find("Observation data line"), 0);
   });
   EXPECT_EQ(DispersionCurvesCommand(*s, host), 0);
-  EXPECT_EQ(s->view.curvePlotStyle, 2);
+  EXPECT_EQ(s->view.curvePlotStyle, CurvePlotStyle::kAll);
   EXPECT_FLOAT_EQ(s->view.curveShift, 1.5f);
   EXPECT_EQ(s->view.plotQuality, 0);
   EXPECT_EQ(s->view.logFrequency, 1);
@@ -129,7 +129,7 @@ TEST(DispersionCurvesDialog, StoresFourValuesAndLeavesTheObservationLineAlone) {
 
   host.CancelForm("Dispersion curves");
   EXPECT_EQ(DispersionCurvesCommand(*s, host), -1);
-  EXPECT_EQ(s->view.curvePlotStyle, 2);
+  EXPECT_EQ(s->view.curvePlotStyle, CurvePlotStyle::kAll);
 }
 
 TEST(DisplayToggles, EachFlipsItsFlagAndRedraws) {
@@ -138,19 +138,19 @@ TEST(DisplayToggles, EachFlipsItsFlagAndRedraws) {
   ShowNValueCommand(*s, host);
   ShowPVelocityCommand(*s, host);
   ShowPsResultCommand(*s, host);
-  EXPECT_EQ(s->view.showNValue, 1);
-  EXPECT_EQ(s->view.showPVelocity, 1);
-  EXPECT_EQ(s->psLog.loaded, 1);
-  s->view.curvePlotStyle = 1;
+  EXPECT_TRUE(s->view.showNValue);
+  EXPECT_TRUE(s->view.showPVelocity);
+  EXPECT_TRUE(s->psLog.loaded);
+  s->view.curvePlotStyle = CurvePlotStyle::kWithNeighbours;
   ShowAllCurvesCommand(*s, host);
-  EXPECT_EQ(s->view.curvePlotStyle, 2);
+  EXPECT_EQ(s->view.curvePlotStyle, CurvePlotStyle::kAll);
   ShowAllCurvesCommand(*s, host);
-  EXPECT_EQ(s->view.curvePlotStyle, 0);
-  s->view.displayMode = 3;
+  EXPECT_EQ(s->view.curvePlotStyle, CurvePlotStyle::kCurrent);
+  s->view.displayMode = DisplayMode::kCurves;
   ShowAllModelsCommand(*s, host);
-  EXPECT_EQ(s->view.displayMode, 5);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kAllModels);
   ShowAllModelsCommand(*s, host);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(host.redraws, 7);
 }
 
@@ -158,16 +158,16 @@ TEST(InputModes, ButtonsSwitchOnOffAndAcross) {
   auto s = MakeSession();
   test::ScriptedHost host;
   MovePointsModeCommand(*s, host);
-  EXPECT_EQ(s->view.inputMode, 1);
+  EXPECT_EQ(s->view.inputMode, InputMode::kMovePoints);
   MovePointsModeCommand(*s, host);
-  EXPECT_EQ(s->view.inputMode, 0);
+  EXPECT_EQ(s->view.inputMode, InputMode::kNone);
   MovePointsModeCommand(*s, host);
   MoveLayersModeCommand(*s, host);
-  EXPECT_EQ(s->view.inputMode, 2);
+  EXPECT_EQ(s->view.inputMode, InputMode::kMoveLayers);
   s->data.pointCount = 2;
   s->data.pointMark[1] = 1.0f;
   MarkPointsModeCommand(*s, host);
-  EXPECT_EQ(s->view.inputMode, 3);
+  EXPECT_EQ(s->view.inputMode, InputMode::kMarkPoints);
   EXPECT_FLOAT_EQ(s->data.pointMark[1], -1.0f);
   EXPECT_EQ(host.redraws, 5);
 }
@@ -177,10 +177,10 @@ TEST(DisplayModes, ModelAndBackToThePlainCurves) {
   test::ScriptedHost host;
   s->view.showTheory = 1;
   ShowVelocityModelCommand(*s, host);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(s->view.showTheory, 1);
   ShowDispersionCommand(*s, host);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(s->view.showTheory, 0);
 }
 

@@ -37,7 +37,7 @@ class ModelPlot : public ::testing::Test {
  protected:
   std::unique_ptr<Session> s = MakeSession();
   RecordingCanvas Draw(int mode) {
-    s->view.displayMode = mode;
+    s->view.displayMode = static_cast<DisplayMode>(mode);
     RecordingCanvas rc;
     Paint(*s, rc);
     return rc;
@@ -120,7 +120,7 @@ TEST_F(ModelPlot, PVelocityProfileAtAFifthOfTheScaleUnderItsAxisRow) {
   SetModel(*s, {0.1f, 0.3f}, {0.005f});
   s->data.vpSlope = 0.0f;  // Vp = max(B, 1.8 Vs) with B = 1.0 km/s
   s->data.vpIntercept = 1.0f;
-  s->view.showPVelocity = 1;
+  s->view.showPVelocity = true;
   RecordingCanvas rc = Draw(4);
   auto lines = ProfileLines(rc);
   ASSERT_EQ(lines.size(), 2u);
@@ -132,7 +132,7 @@ TEST_F(ModelPlot, PVelocityProfileAtAFifthOfTheScaleUnderItsAxisRow) {
 
 TEST_F(ModelPlot, PsLoggingRowsEndAtTheirOwnDepth) {
   s->psLog.rowCount = 2;
-  s->psLog.loaded = 1;
+  s->psLog.loaded = true;
   s->psLog.depth[0] = 0.008f;
   s->psLog.depth[1] = 0.030f;  // below the frame: drawn towards its own depth, cut at the frame
   s->psLog.velocity2[0] = 0.095f;
@@ -146,7 +146,7 @@ TEST_F(ModelPlot, PsLoggingRowsEndAtTheirOwnDepth) {
   EXPECT_EQ(lines[0]->points[3].x, 400 + 390);
   EXPECT_EQ(lines[0]->pen.colour, kPsColour);
   EXPECT_TRUE(rc.HasText("PS logging Vs"));
-  s->psLog.loaded = -1;
+  s->psLog.loaded = false;
   RecordingCanvas hidden = Draw(4);
   EXPECT_TRUE(ProfileLines(hidden).empty());
 }
@@ -156,7 +156,7 @@ TEST_F(ModelPlot, NValuesAsDotsOfTheirOwnColourOnTheTenthVelocityScale) {
   n.pointCount = 2;
   n.points[0] = {1.3f, 10.0f};
   n.points[1] = {2.3f, 20.0f};
-  s->view.showNValue = 1;
+  s->view.showNValue = true;
   RecordingCanvas rc = Draw(4);
   auto circles = rc.Circles();
   ASSERT_EQ(circles.size(), 2u);
@@ -165,7 +165,7 @@ TEST_F(ModelPlot, NValuesAsDotsOfTheirOwnColourOnTheTenthVelocityScale) {
   EXPECT_EQ(circles[1]->Centre().x, 400 + 520);  // N 20 on the 200 m/s tick, labelled "20"
   EXPECT_EQ(circles[1]->Centre().y, -(200 + 133));
   EXPECT_TRUE(rc.HasText("20"));
-  s->view.showNValue = -1;
+  s->view.showNValue = false;
   EXPECT_TRUE(Draw(4).Circles().empty());
 }
 
@@ -174,7 +174,7 @@ TEST_F(ModelPlot, InitialModelShowsTheDepthConvertedPoints) {
   s->data.pseudoDepth[0] = 0.0066667f;
   s->data.pseudoDepth[1] = 0.0025f;
   SetModel(*s, {0.15f, 0.2f}, {0.005f});
-  s->data.initialModelState = 1;
+  s->data.initialModelState = InitialModelState::k1D;
   RecordingCanvas rc = Draw(6);
   auto circles = rc.Circles();
   ASSERT_EQ(circles.size(), 2u);
@@ -182,7 +182,7 @@ TEST_F(ModelPlot, InitialModelShowsTheDepthConvertedPoints) {
   EXPECT_EQ(circles[0]->Centre().x, 400 + 520);
   EXPECT_EQ(circles[1]->Centre().y, -(200 + 145));
   EXPECT_EQ(circles[0]->pen.width, 3);
-  s->data.initialModelState = 2;
+  s->data.initialModelState = InitialModelState::k2D;
   EXPECT_TRUE(Draw(6).Circles().empty());
 }
 
@@ -208,8 +208,8 @@ TEST(NValueOverlay, ASectionShowsTheBoreholeOfTheCurrentCurveOnly) {
   borehole.points[0] = {1.0f, 4.0f};
   s->section.nProfiles[0].CopyFrom(borehole);
   s->section.nProfileCount = 1;
-  s->view.showNValue = 1;
-  s->view.displayMode = 4;
+  s->view.showNValue = true;
+  s->view.displayMode = DisplayMode::kModel;
   RecordingCanvas rc;
   Paint(*s, rc);
   ASSERT_EQ(rc.Circles().size(), 1u);
@@ -229,7 +229,7 @@ TEST(HostileValues, FarOffPageAndNonNumbersStayDefinedPageUnits) {
   s->data.vs[1] = std::numeric_limits<float>::quiet_NaN();
   s->data.solverLayers[0].thickness = -1.0e30;  // the model plot takes its depths from here
   s->data.solverLayers[1].thickness = 99.0;
-  s->view.displayMode = 4;
+  s->view.displayMode = DisplayMode::kModel;
   RecordingCanvas rc;
   Paint(*s, rc);
   // The layer at 1e30 km/s maps to 400 + 1e9 units and the NaN layer to 400: what is left of
@@ -245,8 +245,8 @@ TEST(HostileValues, FarOffPageAndNonNumbersStayDefinedPageUnits) {
 
   // A point at an infinite frequency lies outside every frame: it is not drawn at all.
   test::SetCurve(*s, {{std::numeric_limits<float>::infinity(), 1.0e38f, 1.0e20f}});
-  s->data.dataKind = 1;
-  s->view.displayMode = 3;
+  s->data.dataKind = DataKind::kOneCurve;
+  s->view.displayMode = DisplayMode::kCurves;
   RecordingCanvas curves;
   Paint(*s, curves);
   EXPECT_TRUE(curves.Circles().empty());
@@ -263,15 +263,15 @@ namespace {
 TEST(ModelPlotOverlays, ResolvedDepthLineAndRowTitles) {
   auto s = MakeSession();
   test::SetCurve(*s, {{10, 200}, {20, 150}});
-  s->data.dataKind = 1;
+  s->data.dataKind = DataKind::kOneCurve;
   s->data.layerCount = 2;
   s->data.vs[0] = 0.15f;
   s->data.vs[1] = 0.25f;
   s->data.solverLayers[0].thickness = 0.005f;
   s->data.solverLayers[1].thickness = 99.0f;
-  s->view.displayMode = 4;
-  s->view.showPVelocity = 1;
-  s->view.showNValue = 1;
+  s->view.displayMode = DisplayMode::kModel;
+  s->view.showPVelocity = true;
+  s->view.showNValue = true;
   RecordingCanvas rc;
   Paint(*s, rc);
   const RecordingCanvas::Op* dashed = nullptr;

@@ -43,9 +43,9 @@ TEST(PaintRobustness, DamagedStateNeverLeavesTheTables) {
     d.showHigherModes = 1;
     d.theoryValid = 1;
     d.dataLoaded = static_cast<int>(h.Next() % 2);
-    d.dataKind = 1 + static_cast<int>(h.Next() % 2);
+    d.dataKind = static_cast<DataKind>(1 + static_cast<int>(h.Next() % 2));
     d.currentCurve = h.Count(kMaxCurves);
-    d.initialModelState = 1;
+    d.initialModelState = InitialModelState::k1D;
     for (int i = 0; i < kMaxPoints; ++i) {
       d.frequency[i] = h.Value();
       d.observedVelocity[i] = h.Value();
@@ -66,20 +66,20 @@ TEST(PaintRobustness, DamagedStateNeverLeavesTheTables) {
     s->section.curveCount = h.Count(kMaxCurves);
     s->section.nProfileCount = h.Count(kMaxNProfiles);
     s->psLog.rowCount = h.Count(kMaxPsRows);
-    s->psLog.loaded = 1;
+    s->psLog.loaded = true;
     s->view.nValueOverlay.pointCount = h.Count(kOverlayPairs);
-    s->view.showNValue = 1;
-    s->view.showPVelocity = 1;
+    s->view.showNValue = true;
+    s->view.showPVelocity = true;
     s->view.showTheory = 1;
-    s->view.inputMode = 4;
+    s->view.inputMode = InputMode::kBandEditor;
     s->axes.NX = h.Count(50);
     s->axes.DNY = h.Count(50);
     s->scales.hScale = h.Value();
     s->view.curveShift = h.Value();
     for (int mode : {0, 3, 4, 5, 6}) {
       for (int style : {0, 1, 2}) {
-        s->view.displayMode = mode;
-        s->view.curvePlotStyle = style;
+        s->view.displayMode = static_cast<DisplayMode>(mode);
+        s->view.curvePlotStyle = static_cast<CurvePlotStyle>(style);
         RecordingCanvas rc;
         Paint(*s, rc);
         // What cannot be drawn is left out: no damaged value reaches the page as text (the
@@ -93,7 +93,7 @@ TEST(PaintRobustness, DamagedStateNeverLeavesTheTables) {
       RecordingCanvas view;
       const int points = d.pointCount, layers = d.layerCount;
       for (int input : {1, 2, 3}) {
-        s->view.inputMode = input;
+        s->view.inputMode = static_cast<InputMode>(input);
         s->view.pickedPointIndex = h.Count(kMaxPoints);
         s->view.pickedLayerIndex = h.Count(kMaxProfileLayers);
         s->view.pickedPoint = 1;

@@ -51,7 +51,7 @@ inline void SetSection(Session& s, int n) {
     sec.columnVs[k][1] = 0.2f;
     sec.columnVs[k][2] = 0.2f;
   }
-  s.data.dataKind = 2;
+  s.data.dataKind = DataKind::kSection;
   s.data.currentCurve = 0;
 }
 

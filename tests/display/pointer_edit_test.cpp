@@ -17,14 +17,14 @@ class PointerEdit : public ::testing::Test {
   test::ScriptedHost host;
   RecordingCanvas view;
   void SetUp() override {
-    s->view.displayMode = 3;
+    s->view.displayMode = DisplayMode::kCurves;
     // Points at x 750 and 758 (10 and 10.25 Hz), both at 200 m/s (y -600).
     test::SetCurve(*s, {{10.0f, 200}, {10.25f, 200}, {30.0f, 100}});
   }
 };
 
 TEST_F(PointerEdit, BetweenTwoNearPointsTheLowerIndexIsHitAndHighlighted) {
-  s->view.inputMode = 1;
+  s->view.inputMode = InputMode::kMovePoints;
   ASSERT_TRUE(PointerLeftDown(*s, {754, -605}, view));
   EXPECT_EQ(s->view.pickedPoint, 1);
   EXPECT_EQ(s->view.pickedPointIndex, 0);
@@ -36,7 +36,7 @@ TEST_F(PointerEdit, BetweenTwoNearPointsTheLowerIndexIsHitAndHighlighted) {
 }
 
 TEST_F(PointerEdit, AClickMoreThanTenUnitsAwayHitsNothing) {
-  s->view.inputMode = 1;
+  s->view.inputMode = InputMode::kMovePoints;
   EXPECT_FALSE(PointerLeftDown(*s, {750, -611}, view));
   EXPECT_FALSE(PointerLeftDown(*s, {739, -600}, view));
   EXPECT_TRUE(view.ops.empty());
@@ -44,7 +44,7 @@ TEST_F(PointerEdit, AClickMoreThanTenUnitsAwayHitsNothing) {
 }
 
 TEST_F(PointerEdit, MovedPointTakesTheVelocityUnderThePointerOnButtonUp) {
-  s->view.inputMode = 1;
+  s->view.inputMode = InputMode::kMovePoints;
   ASSERT_TRUE(PointerLeftDown(*s, {1450, -800}, view));  // the 30 Hz point
   // Released 100 units higher: (400 - (700 - 200) / 2) m/s = 150 m/s.
   EXPECT_TRUE(PointerLeftUp(*s, {1470, -700}, host));
@@ -55,7 +55,7 @@ TEST_F(PointerEdit, MovedPointTakesTheVelocityUnderThePointerOnButtonUp) {
 }
 
 TEST_F(PointerEdit, MarkModeTogglesTheMarkOfTheHitPoint) {
-  s->view.inputMode = 3;
+  s->view.inputMode = InputMode::kMarkPoints;
   PointerLeftDown(*s, {1450, -800}, view);
   EXPECT_FLOAT_EQ(s->data.pointMark[2], 1.0f);
   PointerLeftDown(*s, {1450, -800}, view);
@@ -67,7 +67,7 @@ TEST_F(PointerEdit, MovedPointOfASectionIsKeptInItsCurve) {
   test::SetSection(*s, 2);
   s->data.currentCurve = 1;
   LoadCurve(s->data, s->section, 1);
-  s->view.inputMode = 1;
+  s->view.inputMode = InputMode::kMovePoints;
   // Curve 1: 5 Hz at 110 m/s, x 575, y -(200 + 580).
   ASSERT_TRUE(PointerLeftDown(*s, {575, -780}, view));
   PointerLeftUp(*s, {575, -600}, host);
@@ -77,9 +77,9 @@ TEST_F(PointerEdit, MovedPointOfASectionIsKeptInItsCurve) {
 
 TEST_F(PointerEdit, MovedPointOfASingleCurveLeavesAnOldSectionAlone) {
   test::SetSection(*s, 2);
-  s->data.dataKind = 1;
+  s->data.dataKind = DataKind::kOneCurve;
   test::SetCurve(*s, {{10.0f, 200}});
-  s->view.inputMode = 1;
+  s->view.inputMode = InputMode::kMovePoints;
   ASSERT_TRUE(PointerLeftDown(*s, {750, -600}, view));
   PointerLeftUp(*s, {750, -500}, host);
   EXPECT_FLOAT_EQ(s->data.observedVelocity[0], 0.25f);
@@ -100,8 +100,8 @@ void SetTwoLayers(Session& s) {
 
 TEST_F(PointerEdit, LayerSegmentsAreHitStrictlyBetweenTheirEnds) {
   SetTwoLayers(*s);
-  s->view.inputMode = 2;
-  s->view.displayMode = 4;
+  s->view.inputMode = InputMode::kMoveLayers;
+  s->view.displayMode = DisplayMode::kModel;
   EXPECT_FALSE(PointerLeftDown(*s, {660, -200}, view));  // the top end itself
   EXPECT_FALSE(PointerLeftDown(*s, {660, -490}, view));  // the bottom end
   ASSERT_TRUE(PointerLeftDown(*s, {668, -300}, view));
@@ -121,8 +121,8 @@ TEST_F(PointerEdit, LayerSegmentsAreHitStrictlyBetweenTheirEnds) {
 TEST_F(PointerEdit, MovedLayerTakesTheVelocityUnderThePointer) {
   SetTwoLayers(*s);
   s->data.theoryValid = 1;
-  s->view.inputMode = 2;
-  s->view.displayMode = 6;
+  s->view.inputMode = InputMode::kMoveLayers;
+  s->view.displayMode = DisplayMode::kInitialModel;
   ASSERT_TRUE(PointerLeftDown(*s, {660, -300}, view));
   EXPECT_TRUE(PointerLeftUp(*s, {790, -320}, host));
   EXPECT_FLOAT_EQ(s->data.vs[0], 0.15f);
@@ -132,8 +132,8 @@ TEST_F(PointerEdit, MovedLayerTakesTheVelocityUnderThePointer) {
 
 TEST_F(PointerEdit, AllModelsHaveNoSegmentsToHit) {
   SetTwoLayers(*s);
-  s->view.inputMode = 2;
-  s->view.displayMode = 5;
+  s->view.inputMode = InputMode::kMoveLayers;
+  s->view.displayMode = DisplayMode::kAllModels;
   EXPECT_FALSE(PointerLeftDown(*s, {660, -300}, view));
 }
 

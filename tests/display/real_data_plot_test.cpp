@@ -20,12 +20,12 @@ TEST(RealDataPlot, GarnerValleyLineAllCurves) {
   ASSERT_EQ(ReadSection(s->section, file), 0);
   test::ScriptedHost host;
   TakeOverSection(*s, host, {});
-  s->view.curvePlotStyle = 2;
+  s->view.curvePlotStyle = CurvePlotStyle::kAll;
   s->view.curveShift = 0.5f;
   // 101 curves of 2.5 to 16.5 Hz shifted by 0.5 Hz each reach 66.5 Hz, beyond the default
   // 40 Hz: fitted, the axis ends at 70 Hz (steps of 10), 20 units per Hz.
-  ASSERT_TRUE(DataOutsideAxes(*s, 3));
-  FitAxesToData(*s, 3);
+  ASSERT_TRUE(DataOutsideAxes(*s, DisplayMode::kCurves));
+  FitAxesToData(*s, DisplayMode::kCurves);
   EXPECT_FLOAT_EQ(s->axes.DXE, 70.0f);
   RecordingCanvas rc;
   Paint(*s, rc);

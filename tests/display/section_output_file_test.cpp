@@ -233,7 +233,7 @@ TEST(SectionPlotFile, ATwoDimensionalProcedureSetsTheAxisRangesOfTheLine) {
       for (int l = 0; l < 4; ++l) s->section.boundaryX[k][l] = positions[k] + 0.5f * c.spread;
     }
     s->procedure.active = 1;
-    s->procedure.kind = 3;
+    s->procedure.kind = kProcedure2D;
     s->procedure.sectionLength = c.storedLength;
     const ReadPlot p = Read(Plot(*s));
     SCOPED_TRACE(testing::Message() << c.first << ".." << c.last << " L=" << c.storedLength);
@@ -257,7 +257,7 @@ TEST(SectionPlotFile, PositionsBeyondAnyRangeGiveNoTicksRatherThanGarbage) {
     test::FillSection(*s, 3, 4);
     s->section.curvePosition[2] = far;
     s->procedure.active = 1;
-    s->procedure.kind = 3;
+    s->procedure.kind = kProcedure2D;
     const ReadPlot p = Read(Plot(*s));
     EXPECT_EQ(p.xTicks, 0) << far;
     EXPECT_EQ(p.yTicks, 0) << far;
@@ -268,7 +268,7 @@ TEST(SectionPlotFile, TheTitleNamesTheLineDuringAProcedureInTheChosenLanguage) {
   auto s = MakeSession();
   test::FillSection(*s, 3, 4);
   s->procedure.active = 1;
-  s->procedure.kind = 2;  // a 1D procedure keeps the default axes
+  s->procedure.kind = kProcedure1D;  // a 1D procedure keeps the default axes
   s->procedure.status = 27;
   s->japaneseMessages = 0;
   ReadPlot p = Read(Plot(*s));
@@ -356,7 +356,7 @@ TEST(SectionPlotFile, DamagedSectionsAreRefusedOrWrittenWhole) {
     auto s = MakeSession();
     test::FillSection(*s, 3, 4);
     s->procedure.active = 1;
-    s->procedure.kind = 3;
+    s->procedure.kind = kProcedure2D;
     c.damage(s->section);
     SectionPlot plot;
     std::string why;

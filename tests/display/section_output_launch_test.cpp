@@ -47,7 +47,7 @@ TEST_F(SectionPlotterLaunch, ThePlotterGetsTheFileNameAndTheFileIsInTheCurrentFo
 
 TEST_F(SectionPlotterLaunch, DuringAProcedureTheKindStatusAndWorkingFolderAreHandedOver) {
   s->procedure.active = 1;
-  s->procedure.kind = 3;
+  s->procedure.kind = kProcedure2D;
   s->procedure.status = 5;
   s->procedure.workingFolder = "/data/line 5";
   EXPECT_EQ(LaunchSectionPlotter(*s, host), 1);
@@ -117,11 +117,11 @@ TEST(SectionPlotter, LocatingStoresThePathOrKeepsItOnCancel) {
 TEST(SectionPlotter, ShownForASectionWithAModel) {
   auto s = MakeSession();
   EXPECT_FALSE(LaunchSectionPlotterEnabled(*s));
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   EXPECT_FALSE(LaunchSectionPlotterEnabled(*s));
   s->data.layerCount = 3;
   EXPECT_TRUE(LaunchSectionPlotterEnabled(*s));
-  s->data.dataKind = 1;
+  s->data.dataKind = DataKind::kOneCurve;
   EXPECT_FALSE(LaunchSectionPlotterEnabled(*s));
 }
 

@@ -30,7 +30,7 @@ void ThreeColumns(Session& s) {
       g.columnVs[k][l] = vs[k][l];
     }
   }
-  s.data.dataKind = 2;
+  s.data.dataKind = DataKind::kSection;
   s.data.layerCount = 2;
 }
 

@@ -36,14 +36,14 @@ TEST(SvgExport, DispersionPictureShowsTheTheoryAndGivesTheViewBack) {
   s->data.calculatedVelocity[0] = 0.2f;
   s->data.calculatedVelocity[1] = 0.15f;
   s->data.theoryValid = 1;
-  s->view.displayMode = 4;
+  s->view.displayMode = DisplayMode::kModel;
   std::string error;
   ASSERT_TRUE(WriteDispersionSvg(*s, dir / "CURVE_dispersion.svg", &error)) << error;
   const std::string doc = test::TempDir::Read(dir / "CURVE_dispersion.svg");
   EXPECT_TRUE(Contains(doc, " RMSE = 0.000000 "));
   EXPECT_TRUE(Contains(doc, "Phase velocity(m/s)"));
   EXPECT_TRUE(Contains(doc, "rotate(-90)"));  // the title reads upwards
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(s->view.showTheory, 0);
 }
 
@@ -87,19 +87,19 @@ TEST(AxisFit, CurveAndModelFramesKeepTheirSizeAndHoldTheData) {
   s->data.vs[0] = 0.1f;
   s->data.vs[1] = 0.19f;
   s->data.depth[1] = 0.016f;
-  FitAxesToData(*s, 3);
+  FitAxesToData(*s, DisplayMode::kCurves);
   EXPECT_FLOAT_EQ(s->axes.DXE, 60.0f);
   EXPECT_EQ(s->axes.DNX, 7);
   EXPECT_FLOAT_EQ(s->axes.DYE, 200.0f);
   EXPECT_EQ(static_cast<int>(s->axes.DXE * s->scales.pvHScale), 1400);
-  FitAxesToData(*s, 4);
+  FitAxesToData(*s, DisplayMode::kModel);
   EXPECT_FLOAT_EQ(s->axes.XE, 0.25f);  // 190 m/s with room: 250
   EXPECT_FLOAT_EQ(s->axes.YE, 0.02f);  // 16 m x 1.25
   EXPECT_EQ(s->axes.NY, 5);
   EXPECT_NEAR(s->axes.YE * s->scales.vScale, 1160.0f, 0.01f);
 
   auto empty = MakeSession();
-  FitAxesToData(*empty, 4);
+  FitAxesToData(*empty, DisplayMode::kModel);
   EXPECT_FLOAT_EQ(empty->axes.XE, 0.5f);  // nothing to fit: defaults stay
 }
 

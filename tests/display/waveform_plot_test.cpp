@@ -10,7 +10,7 @@ namespace {
 
 TEST(WaveformDisplay, TracesAreNormalisedToTheGainAndStackedDownwards) {
   auto s = MakeSession();
-  s->view.displayMode = 0;
+  s->view.displayMode = DisplayMode::kWaveforms;
   // Two traces of three samples, stored with a stride of 4.
   const std::vector<float> samples = {0.0f, 2.0f, -4.0f, 99.0f, 0.5f, 0.0f, 0.0f, 99.0f};
   PaintContext ctx;
@@ -37,7 +37,7 @@ TEST(WaveformDisplay, TracesAreNormalisedToTheGainAndStackedDownwards) {
 
 TEST(WaveformDisplay, ASilentTraceIsFlat) {
   auto s = MakeSession();
-  s->view.displayMode = 0;
+  s->view.displayMode = DisplayMode::kWaveforms;
   const std::vector<float> silent(5, 0.0f);
   PaintContext ctx;
   ctx.waveforms.first = {silent.data(), 1, 5, 0};

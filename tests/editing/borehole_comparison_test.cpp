@@ -23,7 +23,7 @@ namespace {
 
 // A single-curve model as an inversion leaves it: the solver form holds the thicknesses.
 void SetSolverModel(AnalysisData& d, std::initializer_list<std::pair<double, double>> vsAndThicknessKm) {
-  d.dataKind = 1;
+  d.dataKind = DataKind::kOneCurve;
   d.layerCount = 0;
   for (const auto& [vs, h] : vsAndThicknessKm) {
     d.solverLayers[d.layerCount] = {vs, h};
@@ -94,7 +94,7 @@ TEST_F(ComparisonTest, BelowTheLoadedColumnTheHalfSpaceIsWrittenButNotSent) {
   sec.columnVs[0][0] = 0.15f;
   sec.columnVs[0][1] = 0.3f;
   sec.columnVs[0][2] = 0.3f;
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   LoadCurve(s->data, sec, 0);
   SetOverlay(s->view.nValueOverlay, {{2.0f, 4.0f}, {12.0f, 30.0f}});
   host.Save(dir / "n.txt");
@@ -210,7 +210,7 @@ TEST(BoreholeComparison, KnetBoreholeAgainstItsOwnPsLog) {
   ASSERT_EQ(s->view.nValueOverlay.pointCount, 20);
   // Model: the PS intervals as layers, the last one as half-space.
   AnalysisData& d = s->data;
-  d.dataKind = 1;
+  d.dataKind = DataKind::kOneCurve;
   d.layerCount = 5;
   float top = 0.0f;
   for (int i = 0; i < 5; ++i) {

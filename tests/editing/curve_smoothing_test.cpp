@@ -27,7 +27,7 @@ struct CurveSmoothing : ::testing::Test {
     s->workingFolder = dir.path();
   }
   void UseSection() {
-    s->data.dataKind = 2;
+    s->data.dataKind = DataKind::kSection;
     s->data.currentCurve = 0;
   }
 };

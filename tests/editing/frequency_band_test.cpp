@@ -112,7 +112,7 @@ TEST_F(FrequencyBand, ArrowKeysMoveTheMinimumThenTheMaximum) {
   SetPoints({{5, 0.2f}, {7, 0.2f}, {8, 0.2f}, {28, 0.2f}, {29, 0.2f}});
   EXPECT_FALSE(BandEditorKeyPress(*s, host, BandEditorKey::Right));  // not active yet
   StartBandEditorCommand(*s, host);
-  EXPECT_EQ(s->view.inputMode, 4);
+  EXPECT_EQ(s->view.inputMode, InputMode::kBandEditor);
   EXPECT_EQ(s->bandEditor.phase, 0);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(BandEditorKeyPress(*s, host, BandEditorKey::Right));
   BandEditorKeyPress(*s, host, BandEditorKey::Return);
@@ -122,10 +122,10 @@ TEST_F(FrequencyBand, ArrowKeysMoveTheMinimumThenTheMaximum) {
   BandEditorKeyPress(*s, host, BandEditorKey::Return);
   EXPECT_FLOAT_EQ(s->data.minFrequency, 7.5f);
   EXPECT_FLOAT_EQ(s->data.maxFrequency, 28.0f);
-  EXPECT_EQ(s->view.inputMode, 0);
+  EXPECT_EQ(s->view.inputMode, InputMode::kNone);
   EXPECT_EQ(Frequencies(), (std::vector<float>{8, 28}));
   EXPECT_EQ(host.redraws, 1 + 3 + 1 + 2 + 1);
-  EXPECT_EQ(s->view.curvePlotStyle, 0);  // a single curve keeps its plot
+  EXPECT_EQ(s->view.curvePlotStyle, CurvePlotStyle::kCurrent);  // a single curve keeps its plot
 
   // A second use again starts with the minimum; there is no clamping.
   StartBandEditorCommand(*s, host);
@@ -138,7 +138,7 @@ struct SectionBand : FrequencyBand {
   SectionModel& sec = s->section;
   void SetUp() override {
     FrequencyBand::SetUp();
-    s->data.dataKind = 2;
+    s->data.dataKind = DataKind::kSection;
     BuildSection();
   }
   // Four curves at 10 m spacing; curve 1 lies wholly above 30 Hz.
@@ -165,8 +165,8 @@ TEST_F(SectionBand, EditorStartsFromTheFullExtentOfTheSection) {
   StartBandEditorCommand(*s, host);
   EXPECT_FLOAT_EQ(s->data.minFrequency, 3.2f);
   EXPECT_FLOAT_EQ(s->data.maxFrequency, 41.0f);
-  EXPECT_EQ(s->view.curvePlotStyle, 2);
-  EXPECT_EQ(s->view.inputMode, 4);
+  EXPECT_EQ(s->view.curvePlotStyle, CurvePlotStyle::kAll);
+  EXPECT_EQ(s->view.inputMode, InputMode::kBandEditor);
   EXPECT_EQ(host.redraws, 1);
 }
 

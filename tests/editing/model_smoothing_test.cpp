@@ -22,7 +22,7 @@ struct ModelSmoothing : ::testing::Test {
   void SetUp() override {
     s->japaneseMessages = 0;
     s->workingFolder = dir.path();
-    s->data.dataKind = 2;
+    s->data.dataKind = DataKind::kSection;
   }
   // Columns given top entry first, each with layers + 1 entries.
   void SetGrid(const std::vector<std::vector<float>>& columns) {
@@ -101,7 +101,7 @@ TEST_F(ModelSmoothing, RepeatedHorizontalSmoothingTendsToAUniformModel) {
 TEST_F(ModelSmoothing, SmoothnessIsTheRmsDifferenceAcrossAndDown) {
   // Across: sqrt((0.2² + 0.2²)/2) = 0.2 and sqrt((0 + 0.3²)/2); down: sqrt((0.1² + 0.1² + 0.4²)/3).
   SetGrid({{0.1f, 0.2f, 0.2f}, {0.3f, 0.2f, 0.2f}, {0.1f, 0.5f, 0.5f}});
-  s->data.dataKind = 1;  // always available
+  s->data.dataKind = DataKind::kOneCurve;  // always available
   EXPECT_EQ(SmoothnessCommand(*s, host), 0);
   const std::string expected = "0.200000 0.244949 \n0.212132 \n";
   EXPECT_EQ(TempDir::Read(dir / "smoothness.txt"), expected);
@@ -139,7 +139,7 @@ TEST_F(ModelSmoothing, CountsPastTheAllocationAreCut) {
 
 TEST_F(ModelSmoothing, SmoothingNeedsASection) {
   EXPECT_TRUE(ModelSmoothingEnabled(*s));
-  s->data.dataKind = 1;
+  s->data.dataKind = DataKind::kOneCurve;
   EXPECT_FALSE(ModelSmoothingEnabled(*s));
   SetGrid({{0.2f, 0.2f}, {0.4f, 0.4f}});
   EXPECT_EQ(HorizontalAveragingCommand(*s, host), 0);

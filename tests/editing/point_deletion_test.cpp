@@ -18,7 +18,7 @@ struct PointDeletion : ::testing::Test {
   ScriptedHost host;
   void SetUp() override {
     s->japaneseMessages = 0;
-    s->view.displayMode = 3;
+    s->view.displayMode = DisplayMode::kCurves;
   }
   // n points at 1, 2, ... Hz with velocities 0.1, 0.2, ... km/s.
   void SetPoints(int n) {
@@ -63,7 +63,7 @@ TEST_F(PointDeletion, OnlyPointOfATableLeavesItEmpty) {
 TEST_F(PointDeletion, NothingHappensOutsideTheCurveDisplay) {
   SetPoints(3);
   s->data.pointMark[0] = 1.0f;
-  s->view.displayMode = 4;
+  s->view.displayMode = DisplayMode::kModel;
   EXPECT_EQ(DeleteCommand(*s, host), 0);
   EXPECT_EQ(s->data.pointCount, 3);
   EXPECT_FLOAT_EQ(s->data.pointMark[0], 1.0f);
@@ -81,7 +81,7 @@ TEST_F(PointDeletion, EnabledInTheCurveDisplayWithAMarkedPoint) {
     SetPoints(3);
     s->data.pointMark.fill(-1.0f);
     if (c.marked >= 0) s->data.pointMark[c.marked] = 1.0f;
-    s->view.displayMode = c.displayMode;
+    s->view.displayMode = static_cast<DisplayMode>(c.displayMode);
     EXPECT_EQ(DeleteEnabled(*s), c.enabled) << "mode " << c.displayMode << " mark " << c.marked;
   }
 }
@@ -94,7 +94,7 @@ TEST_F(PointDeletion, SectionCurveIsStoredBackWithItsCalculatedVelocities) {
     sec.curveCalculated[1][i] = 101.0f + 100 * i;
     sec.curveTag[1][i] = 1000 * i;
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 1;
   SetPoints(3);
   s->data.pointMark[0] = 1.0f;

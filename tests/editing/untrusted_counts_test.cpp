@@ -23,8 +23,8 @@ TEST(UntrustedCounts, EditingCommandsStayInsideTheSection) {
   auto s = MakeSession();
   s->japaneseMessages = 0;
   s->workingFolder = dir.path();
-  s->data.dataKind = 2;
-  s->view.displayMode = 3;
+  s->data.dataKind = DataKind::kSection;
+  s->view.displayMode = DisplayMode::kCurves;
   SectionModel& sec = s->section;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   sec.curveCount = 100000;

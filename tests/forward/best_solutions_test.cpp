@@ -109,7 +109,7 @@ TEST_F(BestSolutionCommands, ReadingFillsAnEmptyStoreAndShowsAllModels) {
   EXPECT_EQ(host.fileChoices[0].filterLabel, "Best solution(*.*)");
   EXPECT_EQ(s->data.best.bestCount, 2);
   EXPECT_EQ(s->data.layerCount, 4);
-  EXPECT_EQ(s->view.displayMode, 5);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kAllModels);
   EXPECT_EQ(host.redraws, 1);
   // A filled store is shown again without a question.
   EXPECT_EQ(ReadBestSolutionsCommand(*s, host), 2);
@@ -120,7 +120,7 @@ TEST_F(BestSolutionCommands, UnreadableAndUnwritableFilesAreReported) {
   host.Open(dir / "missing.txt");
   EXPECT_EQ(ReadBestSolutionsCommand(*s, host), -1);
   EXPECT_EQ(host.messages, std::vector<std::string>{"ﾌｧｲﾙを開けませんでした"});
-  EXPECT_EQ(s->view.displayMode, 5);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kAllModels);
 
   host.Save(dir / "no_such_folder" / "best.txt");
   EXPECT_EQ(SaveBestSolutionsCommand(*s, host), -1);
@@ -138,7 +138,7 @@ TEST_F(BestSolutionCommands, SelectedSolutionBecomesTheFourLayerModel) {
   const AnalysisData& d = s->data;
   EXPECT_EQ(d.layerCount, 4);
   EXPECT_EQ(d.best.bestSelected, 1);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   const double thickness[] = {0.001, 0.002, 0.01, 99.0};
   const double density[] = {2.0, 2.1, 2.3, 2.5};
   for (int i = 0; i < 4; ++i) {
@@ -162,9 +162,9 @@ TEST_F(BestSolutionCommands, SelectedSolutionBecomesTheFourLayerModel) {
 }
 
 TEST_F(BestSolutionCommands, PlotVelocityStructureOnlyShowsTheModel) {
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   EXPECT_EQ(PlotVelocityStructureCommand(*s, host), 0);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(host.redraws, 1);
 }
 

@@ -60,7 +60,7 @@ TEST_F(TheoreticalCurve, CompareMatchesPublishedVelocitiesAndWritesTheResultCopy
   ASSERT_EQ(Compare(*s, host), 0);
   const float expected[] = {0.5248f, 0.4206f, 0.2227f, 0.1902f};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(s->data.calculatedVelocity[i], expected[i], 1e-4) << i;
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(host.redraws, 1);
   EXPECT_TRUE(host.messages.empty());
   const std::string copy = TempDir::Read(dir / "dispersion_out.txt");
@@ -72,7 +72,7 @@ TEST_F(TheoreticalCurve, CompareWithoutAModelOnlyShowsTheCurves) {
   ASSERT_EQ(Compare(*s, host), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "dispersion_out.txt"));
   EXPECT_EQ(s->data.theoryValid, 0);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_TRUE(host.progress.empty());
 }
 
@@ -133,7 +133,7 @@ TEST_F(TheoreticalCurve, SectionRmsPoolsEveryCurve) {
     const float bottoms[] = {0.0f, -5.0f, -15.0f, -100.0f};
     for (int i = 0; i <= 3; ++i) sec.boundaryElevation[k][i] = bottoms[i];
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   EXPECT_EQ(SectionRms(*s, host), 4);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].rfind("RMSE=", 0), 0u);
@@ -154,7 +154,7 @@ TEST_F(TheoreticalCurve, SectionRmsReportsACurveTheSolverRefuses) {
   sec.curveWeight[0][0] = sec.curveWeight[0][1] = 1.0f;
   sec.columnVs[0][0] = sec.columnVs[0][1] = 0.3f;
   sec.boundaryElevation[0][0] = 0.0f, sec.boundaryElevation[0][1] = -5.0f;
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   EXPECT_EQ(SectionRms(*s, host), 2);
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0], "Calculation error! error=-1");
@@ -190,7 +190,7 @@ TEST_F(TheoreticalCurve, TypedModelAgainstAStandardFile) {
   EXPECT_NEAR(d.calculatedVelocity[0], 0.4206f, 1e-4);
   EXPECT_NEAR(d.calculatedVelocity[3], 0.1902f, 1e-4);
   EXPECT_FLOAT_EQ(d.vs[1], 0.35f);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
 }
 
 // A typed model the solver cannot take (one layer, no half-space below it) is reported with

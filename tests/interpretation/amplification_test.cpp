@@ -197,7 +197,7 @@ TEST_F(AmplificationTest, ASectionAnalysisUsesTheCurrentColumn) {
   sec.boundaryElevation[0][2] = -40.0f;
   sec.columnVs[0][0] = 0.2f;
   sec.columnVs[0][1] = sec.columnVs[0][2] = 0.6f;
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 0;
   EXPECT_EQ(AmplificationCommand(*s, host), 201);
   const auto rows = ReadRows<5>(dir / "Frequency.dat");

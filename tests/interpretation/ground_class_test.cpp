@@ -83,7 +83,7 @@ TEST(GroundClass, ASectionAnalysisClassifiesTheCurrentColumn) {
     sec.columnVs[k][0] = 0.2f;
     sec.columnVs[k][1] = sec.columnVs[k][2] = 0.5f;
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 1;
   SetProfile(s->data, {{1, 100}, {0, 400}});  // stale: the column is loaded first
   test::ScriptedHost host;

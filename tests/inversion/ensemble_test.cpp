@@ -211,7 +211,7 @@ TEST(UncertaintyCommand, AsksRunsSeedAndNoiseKeepsTheBandWithItsModelAndDrawsIt)
       n += op->pen.colour == kEnsembleColour && op->pen.style == Pen::Style::Dash;
     return n;
   };
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(dashed(), 2);
   s->data.solverLayers[2].vs += 0.01;
   EXPECT_EQ(dashed(), 0);

@@ -86,7 +86,7 @@ TEST_F(FourLayerTool, RecoversTheSiteFromItsOwnCurve) {
   EXPECT_NEAR(d.solverLayers[0].thickness, 0.002, 0.0002);
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(d.vs[i], static_cast<float>(d.solverLayers[i].vs));
   EXPECT_LT(CurveRmse(d), 0.002);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(host.redraws, 1);
   EXPECT_EQ(s->inversion.lsmIterations, 25);
 
@@ -124,7 +124,7 @@ TEST_F(FourLayerTool, ZeroIterationsOnlyCopyTheModelBack) {
   EXPECT_EQ(LsmInversionCommand(*s, host), 0);
   EXPECT_DOUBLE_EQ(s->data.solverLayers[2].vs, 0.48);
   EXPECT_FLOAT_EQ(s->data.vs[2], 0.48f);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(host.redraws, 1);
 }
 
@@ -169,7 +169,7 @@ TEST_F(FourLayerTool, TheSelectedBestSolutionTakesTheResult) {
 TEST_F(FourLayerTool, NeedsATheoreticalCurveAndStopsOnCancel) {
   s->data.theoryValid = 0;
   EXPECT_EQ(LsmInversionCommand(*s, host), -1);
-  EXPECT_EQ(s->view.displayMode, 0);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kWaveforms);
   s->data.theoryValid = 1;
   host.Form("Velocity model");
   host.FormWith("Least Square Method", [](Form& f) {
@@ -298,7 +298,7 @@ TEST(TwoLayerTool, RecoversTwoLayersReadFromAFile) {
   // Two-layer runs leave Vp alone.
   EXPECT_DOUBLE_EQ(d.solverVp[0], 2.0);
   EXPECT_EQ(d.theoryValid, 1);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(host.progress.back().rfind(" iter=19 * ", 0), 0u) << host.progress.back();
   EXPECT_FALSE(std::filesystem::exists(dir / "matrix.txt"));
 }

@@ -30,7 +30,7 @@ struct InitialModel2D : ::testing::Test {
   void SetUp() override {
     s->japaneseMessages = 0;
     s->workingFolder = dir.path();
-    s->data.dataKind = 2;
+    s->data.dataKind = DataKind::kSection;
   }
   // Curve k starting at x with a spread of 10 m (midpoint x + 5).
   void Curve(int k, float x, const std::vector<std::pair<float, float>>& points) {
@@ -83,9 +83,9 @@ TEST_F(InitialModel2D, DialogOffersTheRangeOfAllCurvesTenLayersAndTheFill) {
   EXPECT_EQ(sec.layerNodes, 10);
   EXPECT_EQ(sec.velocityLayerCount, 10);
   EXPECT_EQ(sec.modelKind, 8);
-  EXPECT_EQ(s->data.initialModelState, 2);
+  EXPECT_EQ(s->data.initialModelState, InitialModelState::k2D);
   EXPECT_EQ(s->data.theoryValid, 0);
-  EXPECT_EQ(s->view.displayMode, 6);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kInitialModel);
   EXPECT_EQ(host.redraws, 1);
 }
 
@@ -102,7 +102,7 @@ TEST_F(InitialModel2D, BoreholesPresetTheNValueRuleAndDepth) {
     EXPECT_NEAR(v, 18.0, 1e-5);  // 1.5 x the deepest last depth
   });
   ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
-  EXPECT_EQ(s->data.initialModelState, 3);
+  EXPECT_EQ(s->data.initialModelState, InitialModelState::kNValue);
   EXPECT_EQ(sec.nValuesAttached, 1);
 }
 
@@ -183,7 +183,7 @@ TEST_F(InitialModel2D, FillTakesEmptyLayersFromTheColumnTowardsTheMiddle) {
   ExpectColumn(Column(0, 5), {(0.36 + 0.21) / 3, (0.48 + 0.252) / 3, 0.39, 0.27, 0.27});
   ExpectColumn(Column(1, 5), {(0.18 + 0.21) / 2, (0.24 + 0.252) / 2, 0.39, 0.27, 0.27});
   EXPECT_EQ(Column(2, 5), Column(0, 5));
-  EXPECT_EQ(s->data.initialModelState, 2);
+  EXPECT_EQ(s->data.initialModelState, InitialModelState::k2D);
   // The point table holds the current curve and the model its new column.
   EXPECT_EQ(s->data.pointCount, 4);
   EXPECT_EQ(s->data.layerCount, 4);
@@ -255,7 +255,7 @@ TEST_F(InitialModel2D, BoreholeBesideOneCurveThenInterpolation) {
     EXPECT_FLOAT_EQ(sec.columnVs[k][0], 0.0f);
     for (int l = 0; l <= 3; ++l) EXPECT_FLOAT_EQ(sec.boundaryElevation[k][l], 0.0f) << k << l;
   }
-  EXPECT_EQ(s->data.initialModelState, 3);
+  EXPECT_EQ(s->data.initialModelState, InitialModelState::kNValue);
 
   ASSERT_TRUE(InterpolationEnabled(*s));
   ASSERT_EQ(InterpolationCommand(*s, host), 1);
@@ -362,7 +362,7 @@ TEST(Section2DUntrustedCounts, CommandsStayInsideTheArrays) {
   sec.boundaryColumnCount = 100000;
   sec.layerNodes = 100000;
   sec.columnVs[0][0] = 0.2f;
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 100000;
   ScriptedHost host;
   EXPECT_GE(InterpolationCommand(*s, host), 1);

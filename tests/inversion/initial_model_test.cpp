@@ -131,8 +131,8 @@ TEST_F(InitialModel, FirstRunOffersTheDataRangeAndFifteenLayers) {
   ASSERT_EQ(InitialModelCommand(*s, host), 0);
   const AnalysisData& d = s->data;
   EXPECT_EQ(d.layerCount, 15);
-  EXPECT_EQ(d.initialModelState, 1);
-  EXPECT_EQ(s->view.displayMode, 6);
+  EXPECT_EQ(d.initialModelState, InitialModelState::k1D);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kInitialModel);
   EXPECT_EQ(host.redraws, 1);
   for (int k = 0; k < 15; ++k) {
     EXPECT_GE(d.vs[k], 0.13f - 1e-6f);
@@ -206,7 +206,7 @@ TEST_F(InitialModel, NValueModelWithoutPairsSaysSoAndKeepsVelocities) {
   host.Form("Initial model for inversion", {{"Use N-value", 3}});
   ASSERT_EQ(InitialModelCommand(*s, host), 0);
   EXPECT_TRUE(host.Said("No N-value data"));
-  EXPECT_EQ(s->data.initialModelState, 3);
+  EXPECT_EQ(s->data.initialModelState, InitialModelState::kNValue);
   EXPECT_FLOAT_EQ(s->data.vs[3], 0.3f);
 }
 
@@ -244,7 +244,7 @@ TEST_F(InitialModel, MultiCurveModelCreatesTheGridAndStoresTheColumn) {
     sec.curvePosition[k] = 10.0f * k;
     sec.curveSpread[k] = 24.0f;
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 1;
   host.Form("Initial model for inversion", {{"# of layer =", 6}, {"Identical", 0}, {"Depth =", 30}});
   ASSERT_EQ(InitialModelCommand(*s, host), 0);

@@ -67,7 +67,7 @@ struct Inversion2D : ::testing::Test {
   void SetUp() override {
     s->japaneseMessages = 0;
     s->workingFolder = dir.path();
-    s->data.dataKind = 2;
+    s->data.dataKind = DataKind::kSection;
     o.optionRegularization = 0.0;
   }
   // Column k: layers of 2 m with the given start velocities (km/s) and a curve whose point i
@@ -114,7 +114,7 @@ TEST_F(Inversion2D, OneColumnIsTheOneDimensionalInversion) {
   auto t = MakeSession();
   Column(0, {0.2f, 0.2f, 0.2f, 0.2f}, targets);
   LoadCurve(t->data, sec, 0);
-  t->data.dataKind = 2;
+  t->data.dataKind = DataKind::kSection;
   ForwardModel identity = Identity;
   InversionRun run;
   run.layerCount = 4;
@@ -319,7 +319,7 @@ struct RealRun {
 };
 RealRun RunRealSection(InversionOptions o, const JointRunControl* control = nullptr) {
   auto s = MakeSession();
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   RealSection(s->section);
   ScriptedHost host;
   RealRun run;
@@ -376,7 +376,7 @@ TEST_F(Inversion2D, CommandAsksBothDialogsAndReports) {
   EXPECT_EQ(host.range, 4);
   EXPECT_EQ(host.steps, 3);
   EXPECT_EQ(host.caption, "Calculating S-velocity model");
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(s->data.theoryValid, 1);
   EXPECT_EQ(host.redraws, 1);
   EXPECT_NEAR(s->data.vs[0], sec.columnVs[0][0], 1e-7);  // the current column is on show
@@ -389,7 +389,7 @@ TEST_F(Inversion2D, TheCurveOnShowIsTheFinalModels) {
     s = MakeSession();
     s->japaneseMessages = 0;
     s->workingFolder = dir.path();
-    s->data.dataKind = 2;
+    s->data.dataKind = DataKind::kSection;
     SectionModel& line = s->section;
     auto put = [&](int k, float target) {
       SetCurve(line, k, {{5.0f, target * 1000.0f}, {10.0f, target * 1100.0f}});
@@ -556,7 +556,7 @@ TEST(Inversion2DField, GarnerValleyLineFitsAndKeepsSlowAlluviumOverGranite) {
   }
   sec.curveCount = kept;
   ASSERT_EQ(kept, 6);
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   ScriptedHost host;
   host.Form("Initial model for inversion", {{"Based on depth conversion reslt", 0}, {"Depth =", 80},
                                             {"# of layer =", 10}, {"Identical", 0}});

@@ -81,7 +81,7 @@ TEST_F(InversionCommandTest, DialogSettingsAreKeptButTheDifferenceIsNot) {
   EXPECT_FLOAT_EQ(s->inversion.lsmBeta, 2.0f);
   EXPECT_EQ(s->inversion.options.robust, 1);
   EXPECT_EQ(s->data.theoryValid, 1);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(host.progress.front(), " Non-linear least square method !");
   host.FormWith("Least Square Method", [](Form& f) {
     double v = 0;
@@ -104,7 +104,7 @@ TEST_F(InversionCommandTest, SolverFailureIsReportedAndTheModelKept) {
   EXPECT_EQ(host.messages.back(), "Inversion error! error=" + std::to_string(result));
   EXPECT_FLOAT_EQ(s->data.vs[1], -0.35f);
   EXPECT_EQ(s->data.vpFixed, 0);  // the command always lets Vp follow Vs
-  EXPECT_EQ(s->view.displayMode, 0);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kWaveforms);
   EXPECT_EQ(host.redraws, 0);
 }
 
@@ -125,7 +125,7 @@ TEST_F(InversionCommandTest, MultiCurveRunInvertsTheCurrentCurveIntoItsColumn) {
     const float el[] = {0.0f, -5.0f, -15.0f, -100.0f};
     for (int i = 0; i <= 3; ++i) sec.columnVs[k][i] = vs[i], sec.boundaryElevation[k][i] = el[i];
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 1;
   host.Form("Least Square Method", {{"Iteration = ", 3}});
   EXPECT_GE(InversionCommand(*s, host), 1);

@@ -126,7 +126,7 @@ TEST_F(MultiLayer, RecoversVelocitiesAndThicknesses) {
   EXPECT_NEAR(d.solverLayers[1].thickness, 0.006, 0.0006);
   EXPECT_FLOAT_EQ(d.vs[1], static_cast<float>(d.solverLayers[1].vs));
   EXPECT_EQ(d.theoryValid, 1);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(host.redraws, 1);
   EXPECT_LT(CurveRmse(d), 0.001);
   const std::string trace = TempDir::Read(dir / "matrix.txt");
@@ -210,9 +210,9 @@ TEST_F(MultiLayer, FixedVpAndDensityKeepTheDialogValues) {
 TEST_F(MultiLayer, LayerCountsOutsideOneToSevenDoNotRun) {
   EXPECT_TRUE(MultiLayerInversionEnabled(*s));
   EXPECT_FALSE(MultiCurveInversionEnabled(*s));
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   EXPECT_TRUE(MultiCurveInversionEnabled(*s));
-  s->data.dataKind = 1;
+  s->data.dataKind = DataKind::kOneCurve;
   s->data.layerCount = 8;
   EXPECT_EQ(MultiLayerInversionCommand(*s, host), 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{"Number of layer must be smaller than 7"});
@@ -286,7 +286,7 @@ void BuildLine(Session& s) {
     m.boundaryElevation[k][2] = static_cast<float>(-1000.0 * 0.8 * (kH1[k] + kH2[k]));
     m.boundaryElevation[k][3] = m.boundaryElevation[k][2] - 10.0f;
   }
-  s.data.dataKind = 2;
+  s.data.dataKind = DataKind::kSection;
   s.japaneseMessages = 0;
 }
 
@@ -338,7 +338,7 @@ TEST_F(MultiCurve, RecoversTheCommonProfileAndEachCurvesInterfaces) {
   EXPECT_LT(values.back(), 0.1 * values.front());
   EXPECT_NE(TempDir::Read(dir / "matrix.txt").find(" f-matrix: m=9 m=9 ee="), std::string::npos);
   EXPECT_EQ(s->data.theoryValid, 1);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
 }
 
 TEST_F(MultiCurve, ResultDoesNotDependOnTheThreadCount) {

@@ -48,7 +48,7 @@ void BoreholeSite(AnalysisData& d, double a, double b) {
   d.dataLoaded = 1;
   d.theoryValid = 1;  // the solver form above is the model
   d.vpFixed = 1;
-  d.initialModelState = 3;
+  d.initialModelState = InitialModelState::kNValue;
 }
 
 TEST(NValueRelation, LayerVelocitiesFollowTheRelation) {
@@ -83,7 +83,7 @@ TEST_F(NValueInversion1D, RecoversTheRelationOfItsOwnCurve) {
   EXPECT_EQ(host.messages.back(), Printf("a=%f b=%f", d.nvExponent, d.nvFactor));
   EXPECT_EQ(host.progress.front(), " Non-linear least square method with N-value!");
   EXPECT_EQ(d.theoryValid, 1);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(host.redraws, 1);
 }
 
@@ -131,12 +131,12 @@ TEST_F(NValueInversion1D, AFailedComputationChangesNothing) {
 TEST_F(NValueInversion1D, EnabledOnlyAfterAnNValueModelAndCancelChangesNothing) {
   EXPECT_TRUE(NValueInversionEnabled(*s));
   EXPECT_FALSE(NValueInversion2DEnabled(*s));
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   EXPECT_TRUE(NValueInversion2DEnabled(*s));
-  s->data.initialModelState = 1;
+  s->data.initialModelState = InitialModelState::k1D;
   EXPECT_FALSE(NValueInversionEnabled(*s));
   EXPECT_FALSE(NValueInversion2DEnabled(*s));
-  s->data.dataKind = 1;
+  s->data.dataKind = DataKind::kOneCurve;
   host.CancelForm("Least Square Method");
   EXPECT_EQ(NValueInversionCommand(*s, host), -1);
   EXPECT_FLOAT_EQ(s->data.nvFactor, 97.0f);
@@ -187,8 +187,8 @@ void BuildBoreholeLine(Session& s) {
     m.nProfiles[p].position = 100.0f * p;
     m.nProfiles[p].points[0] = {1.0f, 2.0f};
   }
-  d.dataKind = 2;
-  d.initialModelState = 3;
+  d.dataKind = DataKind::kSection;
+  d.initialModelState = InitialModelState::kNValue;
 }
 
 struct NValueInversion2D : ::testing::Test {
@@ -220,7 +220,7 @@ TEST_F(NValueInversion2D, FitsThePairedCurvesAndLeavesTheOthers) {
   // The data range of the section became the constraint range.
   EXPECT_GT(d.constraintMinVelocity, 0.05f);
   EXPECT_FLOAT_EQ(d.constraintMaxVelocity, s->inversion.options.optionMaxVelocity);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   // The curve on show is the fitted model's: it meets the curve the true relation gave.
   ASSERT_EQ(d.theoryValid, 1);
   ASSERT_EQ(d.pointCount, 20);

@@ -103,7 +103,7 @@ class SectionEnsembleForms : public ::testing::TestWithParam<Form> {
   std::unique_ptr<AnalysisData> d = std::make_unique<AnalysisData>();
   void SetUp() override {
     Line(*start);
-    d->dataKind = 2;
+    d->dataKind = DataKind::kSection;
   }
   SectionEnsembleResult Run(double sigmaKmS, const EnsembleSettings& settings) const {
     const double sigma[] = {sigmaKmS};
@@ -214,7 +214,7 @@ TEST(Uncertainty2DCommand, StepsPerRunKeepsTheBandWithItsSectionAndStopsOnCancel
   auto s = MakeSession();
   s->japaneseMessages = 0;
   Line(s->section);
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->inversion.options = JointOptions();
   CalculatingHost host;
   host.Form("Uncertainty", {{"Number of runs =", 4}, {"Seed =", 2}});
@@ -238,7 +238,7 @@ TEST(Uncertainty2DCommand, StepsPerRunKeepsTheBandWithItsSectionAndStopsOnCancel
   auto other = MakeSession();
   other->japaneseMessages = 0;
   Line(other->section);
-  other->data.dataKind = 2;
+  other->data.dataKind = DataKind::kSection;
   other->inversion.options = JointOptions();
   CalculatingHost cancelling;
   cancelling.cancelAfter = 0;

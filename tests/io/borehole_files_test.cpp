@@ -23,7 +23,7 @@ struct BoreholeFiles : ::testing::Test {
   void SetUp() override { s->japaneseMessages = 0; }
 
   void TwoCurvesAt0And10() {
-    s->data.dataKind = 2;
+    s->data.dataKind = DataKind::kSection;
     s->section.curveCount = 2;
     s->section.curvePosition[0] = 0.0f;
     s->section.curvePosition[1] = 10.0f;
@@ -68,13 +68,13 @@ TEST_F(BoreholeFiles, RecordsAboveTheCapacityAreCutAndTold) {
 
 TEST_F(BoreholeFiles, PsRowsAreHeldInKmAndWrittenBackInMetres) {
   host.Open(dir.Write("a.ps", "5 1500 300\n"));
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   EXPECT_EQ(OpenPsResultFileCommand(*s, host), 1);
   EXPECT_FLOAT_EQ(s->psLog.depth[0], 0.005f);
   EXPECT_FLOAT_EQ(s->psLog.velocity1[0], 1.5f);
   EXPECT_FLOAT_EQ(s->psLog.velocity2[0], 0.3f);
-  EXPECT_EQ(s->psLog.loaded, 1);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_TRUE(s->psLog.loaded);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(host.redraws, 1);
   const std::string text = FormatAnalysisResult(s->data, s->view.nValueOverlay, s->psLog);
   EXPECT_NE(text.find(" 1 \n 5.000000 1500.000000 300.000000 \n"), std::string::npos) << text;
@@ -82,22 +82,22 @@ TEST_F(BoreholeFiles, PsRowsAreHeldInKmAndWrittenBackInMetres) {
 
 TEST_F(BoreholeFiles, EmptyFilesLoadNothing) {
   s->psLog.rowCount = 3;
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   host.Open(dir.Write("a.n", "")).Open(dir.Write("a.ps", "\n"));
   EXPECT_EQ(OpenNValueFileCommand(*s, host), 0);
   EXPECT_EQ(s->section.nProfileCount, 0);
-  EXPECT_EQ(s->view.showNValue, -1);
+  EXPECT_FALSE(s->view.showNValue);
   EXPECT_EQ(OpenPsResultFileCommand(*s, host), 0);
   EXPECT_EQ(s->psLog.rowCount, 0);  // the previous rows are gone
-  EXPECT_EQ(s->psLog.loaded, -1);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_FALSE(s->psLog.loaded);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(BoreholeFiles, NValueFileInASingleCurveAnalysis) {
   host.Open(dir.Write("a.n", "1.3 3\n2.3 2\n"));
   EXPECT_EQ(OpenNValueFileCommand(*s, host), 2);
-  EXPECT_EQ(s->view.showNValue, 1);
+  EXPECT_TRUE(s->view.showNValue);
   ASSERT_EQ(s->section.nProfileCount, 1);
   EXPECT_EQ(s->section.nProfiles[0].capacity, 2);
   EXPECT_FLOAT_EQ(s->section.nProfiles[0].points[1].n, 2.0f);
@@ -202,7 +202,7 @@ struct Topography : BoreholeFiles {
   void SetUp() override {
     BoreholeFiles::SetUp();
     SectionModel& m = s->section;
-    s->data.dataKind = 2;
+    s->data.dataKind = DataKind::kSection;
     m.modelKind = 7;
     m.boundaryColumnCount = 3;
     m.layerNodes = 2;
@@ -262,7 +262,7 @@ TEST_F(Topography, EnabledOnlyForASectionWithBoundaries) {
   s->section.modelKind = 6;
   EXPECT_FALSE(TopographyEnabled(*s));
   s->section.modelKind = 7;
-  s->data.dataKind = 1;
+  s->data.dataKind = DataKind::kOneCurve;
   EXPECT_FALSE(TopographyEnabled(*s));
   EXPECT_EQ(OpenTopographyCommand(*s, host), 0);  // asks nothing
 }

@@ -14,7 +14,7 @@ namespace {
 TEST(CommandLine, OneCurveFromTheSiblingProgram) {
   auto s = MakeSession();
   EXPECT_EQ(ParseCommandLine(*s, "x -MASW1D-2-10.5-200-1-20-180-0.8"), 2);
-  EXPECT_EQ(s->data.dataKind, 1);
+  EXPECT_EQ(s->data.dataKind, DataKind::kOneCurve);
   EXPECT_EQ(s->commandLine.linked, 1);
   ASSERT_EQ(s->commandLine.pointCount, 2);
   EXPECT_EQ(TakeCommandLineCurve(*s), 2);
@@ -30,7 +30,7 @@ TEST(CommandLine, OneCurveFromTheSiblingProgram) {
 TEST(CommandLine, SectionAnnouncementAndEmptyText) {
   auto s = MakeSession();
   EXPECT_EQ(ParseCommandLine(*s, "x -MASW2D"), 3);
-  EXPECT_EQ(s->data.dataKind, 2);
+  EXPECT_EQ(s->data.dataKind, DataKind::kSection);
   EXPECT_EQ(s->commandLine.pointCount, 0);
   EXPECT_EQ(ParseCommandLine(*s, ""), 0);
   EXPECT_EQ(s->commandLine.linked, 0);
@@ -40,7 +40,7 @@ TEST(CommandLine, NumericFormAndWeightsAboveOneClipped) {
   auto s = MakeSession();
   // The count is read one character after the kind, the values four characters on.
   EXPECT_EQ(ParseCommandLine(*s, "-1-002-12-300-2-13-310-0.5"), 0);
-  EXPECT_EQ(s->data.dataKind, 1);
+  EXPECT_EQ(s->data.dataKind, DataKind::kOneCurve);
   ASSERT_EQ(TakeCommandLineCurve(*s), 2);
   EXPECT_FLOAT_EQ(s->data.frequency[0], 12.0f);
   EXPECT_FLOAT_EQ(s->data.weight[0], 1.0f);
@@ -64,7 +64,7 @@ TEST(CommandLine, TheNumericFormTakesOnlyTheTwoKindsOfAnalysis) {
   for (const auto& c : cases) {
     auto s = MakeSession();
     EXPECT_EQ(ParseCommandLine(*s, c.text), 0) << c.text;
-    EXPECT_EQ(s->data.dataKind, c.dataKind) << c.text;
+    EXPECT_EQ(s->data.dataKind, static_cast<DataKind>(c.dataKind)) << c.text;
     EXPECT_EQ(s->commandLine.pointCount, c.points) << c.text;
   }
 }

@@ -135,8 +135,8 @@ TEST_F(ExchangeBlock, StartUpTakeOverSwitchesToMultiCurveMode) {
   EXPECT_EQ(handOver.nameText, "work");
   EXPECT_FLOAT_EQ(handOver.sectionLength, 48.0f);
   EXPECT_EQ(handOver.message, "# of curves = 2 \n");
-  EXPECT_EQ(s->data.dataKind, 2);
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->data.dataKind, DataKind::kSection);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(compared, 1);
   EXPECT_EQ(s->section.exchangeMapped, 1);
 }

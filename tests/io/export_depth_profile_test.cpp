@@ -64,7 +64,7 @@ TEST_F(DepthProfile, MultiCurveAnalysisExportsTheCurrentCurvesColumn) {
 }
 
 TEST_F(DepthProfile, CancelWritesNothingAndChangesNothing) {
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.layerCount = 4;
   host.CancelSave();
   EXPECT_EQ(SaveDepthProfileCommand(*s, host), 0);
@@ -106,7 +106,7 @@ TEST_F(DepthProfile, LayerCountsBeyondTheSolverFormAreCut) {
 TEST_F(DepthProfile, ACurrentCurveOutsideTheSectionKeepsTheModelInHand) {
   for (const int k : {-1, 202, 100000}) {
     test::SetProfileModel(s->data, {0.002f}, {0.1f, 0.2f});
-    s->data.dataKind = 2;
+    s->data.dataKind = DataKind::kSection;
     s->data.currentCurve = k;
     test::ScriptedHost h;
     h.Save(dir / "p.txt");

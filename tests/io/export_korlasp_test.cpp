@@ -50,7 +50,7 @@ TEST_F(Korlasp, PoissonsRatioOfKnownVelocityRatios) {
 
 TEST_F(Korlasp, CommandWritesTheChosenFileWithoutTouchingTheModel) {
   TwoLayers();
-  s->data.dataKind = 2;  // no section curve is loaded for this export
+  s->data.dataKind = DataKind::kSection;  // no section curve is loaded for this export
   s->section.curveCount = 1;
   s->section.layerNodes = 5;
   host.Save(dir / "model.dat");

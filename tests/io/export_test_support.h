@@ -55,7 +55,7 @@ inline void SetTwoLayerSection(SectionModel& sec, AnalysisData& d, std::initiali
     sec.columnVs[k][0] = c.vsTop;
     sec.columnVs[k][1] = sec.columnVs[k][2] = c.vsHalfSpace;
   }
-  d.dataKind = 2;
+  d.dataKind = DataKind::kSection;
   d.currentCurve = current;
 }
 

@@ -91,7 +91,7 @@ TEST_F(PvFile, AppendInMultiCurveModeMergesIntoEveryCurve) {
     m.curveVelocity[k][0] = 250.0f;
     m.curveWeight[k][0] = 1.0f;
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   OpenObservedCurve(*s, host, dir.Write("a.pv", "10 200 1\n"), 1);
   host.Form("Append data", {{"Append to present data", 1}});
   OpenObservedCurve(*s, host, dir.Write("b.pv", "12 190 1\n"), 1);
@@ -230,7 +230,7 @@ TEST_F(PvFile, CommandAsksForAFileAndShowsTheCurve) {
   ASSERT_EQ(host.fileChoices.size(), 1u);
   EXPECT_EQ(host.fileChoices[0].initialName, "*.pv");
   EXPECT_EQ(host.fileChoices[0].filterLabel, "Observation data(*.pv)");
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(host.redraws, 1);
   host.CancelOpen();
   EXPECT_EQ(OpenObservedCurveOldCommand(*s, host), 0);

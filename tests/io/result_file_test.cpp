@@ -38,7 +38,7 @@ struct ResultFile : ::testing::Test {
 };
 
 TEST_F(ResultFile, ReadsEverySectionOfAHandWrittenFile) {
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   ASSERT_EQ(ReadAnalysisResult(*s, host, dir.Write("a.rst", kHandWritten)), 2);
   const AnalysisData& d = s->data;
   EXPECT_FLOAT_EQ(d.observedVelocity[0], 0.2f);
@@ -56,13 +56,13 @@ TEST_F(ResultFile, ReadsEverySectionOfAHandWrittenFile) {
   EXPECT_EQ(s->view.nValueOverlay.pointCount, 2);
   EXPECT_FLOAT_EQ(s->view.nValueOverlay.points[1].depth, 2.3f);
   EXPECT_EQ(s->psLog.rowCount, 1);
-  EXPECT_EQ(s->psLog.loaded, 1);
+  EXPECT_TRUE(s->psLog.loaded);
   EXPECT_FLOAT_EQ(s->psLog.depth[0], 0.005f);
   EXPECT_FLOAT_EQ(s->psLog.velocity1[0], 1.5f);
   EXPECT_FLOAT_EQ(s->psLog.velocity2[0], 0.3f);
-  EXPECT_EQ(d.dataKind, 1);  // a result is always a single-curve analysis
+  EXPECT_EQ(d.dataKind, DataKind::kOneCurve);  // a result is always a single-curve analysis
   EXPECT_EQ(d.theoryValid, 1);
-  EXPECT_EQ(d.initialModelState, 1);
+  EXPECT_EQ(d.initialModelState, InitialModelState::k1D);
   EXPECT_EQ(d.theoryPointCount, 2);
   EXPECT_FLOAT_EQ(d.frequencyStep, 5.0f);
   EXPECT_TRUE(host.messages.empty());
@@ -77,7 +77,7 @@ TEST_F(ResultFile, ThreeColumnPointsKeepTheWeightsHeld) {
   EXPECT_FLOAT_EQ(s->data.weight[1], 0.75f);
   EXPECT_FLOAT_EQ(s->data.calculatedVelocity[1], 0.175f);
   EXPECT_EQ(s->data.layerCount, 0);
-  EXPECT_EQ(s->psLog.loaded, -1);  // an empty PS section leaves the flag alone
+  EXPECT_FALSE(s->psLog.loaded);  // an empty PS section leaves the flag alone
 }
 
 TEST_F(ResultFile, WriterLaysTheFileOutExactly) {
@@ -215,7 +215,7 @@ TEST_F(ResultFile, AppendingInMultiCurveModeTagsAndMergesIntoTheSection) {
     m.curveVelocity[k][0] = 300.0f;
     m.curveWeight[k][0] = 1.0f;
   }
-  s->data.dataKind = 2;
+  s->data.dataKind = DataKind::kSection;
   s->data.pointCount = 1;
   host.Form("Append data", {{"Append to present data", 1}});
   ASSERT_EQ(ReadAnalysisResult(*s, host, dir.Write("a.rst", kHandWritten)), 2);
@@ -225,13 +225,13 @@ TEST_F(ResultFile, AppendingInMultiCurveModeTagsAndMergesIntoTheSection) {
   EXPECT_FLOAT_EQ(m.curveFrequency[1][2], 10.0f);
   EXPECT_FLOAT_EQ(m.curveCalculated[1][2], 175.0f);
   EXPECT_EQ(m.curveTag[1][2], 2000);
-  EXPECT_EQ(s->data.dataKind, 1);
+  EXPECT_EQ(s->data.dataKind, DataKind::kOneCurve);
 }
 
 TEST_F(ResultFile, ObservedCurveCommandFallsBackToTheResultReader) {
   host.Open(dir.Write("a.rst", kHandWritten));
   EXPECT_EQ(OpenObservedCurveCommand(*s, host), 2);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(host.redraws, 1);
   EXPECT_EQ(s->data.layerCount, 3);
 }
@@ -239,7 +239,7 @@ TEST_F(ResultFile, ObservedCurveCommandFallsBackToTheResultReader) {
 TEST_F(ResultFile, OpenCommandShowsTheModel) {
   host.Open(dir.Write("a.rst", kHandWritten));
   EXPECT_EQ(OpenAnalysisResultOldCommand(*s, host), 2);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   ASSERT_EQ(host.fileChoices.size(), 1u);
   EXPECT_EQ(host.fileChoices[0].initialName, "*.*");
   EXPECT_EQ(host.fileChoices[0].filterLabel, "Analysis result file(*.*)");

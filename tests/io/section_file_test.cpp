@@ -167,7 +167,7 @@ TEST_F(SectionFile, SaveAndReadBackGiveTheSameSection) {
   host.Save(path);
   ASSERT_EQ(SaveSectionCommand(*s, host), 1);
   EXPECT_TRUE(host.Said("# of curves = 2 \n"));
-  EXPECT_EQ(s->data.dataKind, 2);
+  EXPECT_EQ(s->data.dataKind, DataKind::kSection);
 
   auto r = MakeSession();
   SectionModel& b = r->section;
@@ -285,10 +285,10 @@ TEST_F(SectionFile, OpenCommandSwitchesToMultiCurveMode) {
             0);
   EXPECT_EQ(compared, 1);
   EXPECT_TRUE(host.Said("# of curves = 2 \n"));
-  EXPECT_EQ(s->data.dataKind, 2);
-  EXPECT_EQ(s->data.initialModelState, 0);
-  EXPECT_EQ(s->view.displayMode, 3);
-  EXPECT_EQ(s->view.showNValue, 1);
+  EXPECT_EQ(s->data.dataKind, DataKind::kSection);
+  EXPECT_EQ(s->data.initialModelState, InitialModelState::kNone);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
+  EXPECT_TRUE(s->view.showNValue);
   ASSERT_EQ(host.fileChoices.size(), 1u);
   EXPECT_EQ(host.fileChoices[0].initialName, "*.pvs");
   EXPECT_EQ(host.fileChoices[0].filterLabel, "Kelvotar file (*.pvs)");
@@ -311,7 +311,7 @@ TEST_F(SectionFile, OpenCommandOnBadFilesChangesNothing) {
   EXPECT_TRUE(host.Said("x.pvs is not a Kelvotar file."));
   EXPECT_EQ(OpenSectionCommand(*s, host), 0);
   EXPECT_EQ(m.curveCount, 3);
-  EXPECT_EQ(s->data.dataKind, 1);
+  EXPECT_EQ(s->data.dataKind, DataKind::kOneCurve);
 }
 
 TEST_F(SectionFile, AFailedSaveSaysWhyAndKeepsTheMode) {
@@ -320,7 +320,7 @@ TEST_F(SectionFile, AFailedSaveSaysWhyAndKeepsTheMode) {
   EXPECT_EQ(SaveSectionCommand(*s, host), -1);
   EXPECT_TRUE(host.Said("Cannot save the file."));
   EXPECT_FALSE(host.Said("# of curves"));
-  EXPECT_EQ(s->data.dataKind, 1);
+  EXPECT_EQ(s->data.dataKind, DataKind::kOneCurve);
   EXPECT_EQ(SaveSectionCommand(*s, host), 0);
 }
 

@@ -87,7 +87,7 @@ TEST(ProcedureStart, ACurveOnTheCommandLineIsAnalysedByTwoReturnKeys) {
   AdvanceProcedure(*s, host);
   EXPECT_EQ(host.formsShown.size(), 3u);
   EXPECT_EQ(s->procedure.current->stepIndex, 2);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   for (int i = 0; i < s->data.layerCount; ++i) EXPECT_GT(s->data.vs[i], 0.05f) << i;
 }
 

@@ -30,7 +30,7 @@ class RecordingCommands : public ProcedureCommands {
   int InitialModel1D(Session&, Host&) override { return Log("initial model", initialModel); }
   int Inversion1D(Session&, Host&) override { return Log("inversion", 5); }
   int StartBandEditor(Session& s, Host&) override {
-    s.view.displayMode = 6;
+    s.view.displayMode = DisplayMode::kInitialModel;
     s.view.showTheory = 1;
     return Log("band editor", 0);
   }
@@ -374,7 +374,7 @@ TEST_F(ProcedureFixture, WithNValuesTheBoreholesComeFirstAndTheInversionResultIs
   EXPECT_EQ(host.messages.back(), "Open other N-value files ?");
   Next();
   EXPECT_EQ(commands->ran.back(), "band editor");
-  EXPECT_EQ(s->view.displayMode, 3);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(s->view.showTheory, 0);
   Next(2);
   // The initial model, the N-value inversion and the interpolation must all succeed.
@@ -421,10 +421,10 @@ TEST_F(ProcedureFixture, KeysActOnlyDuringAProcedureAndReturnLeavesTheBandEditor
   EXPECT_TRUE(window.asked.empty());
 
   Start(kProcedure1D);
-  s->view.inputMode = 4;
+  s->view.inputMode = InputMode::kBandEditor;
   EXPECT_FALSE(ProcedureKey(*s, host, ProcedureKeyCode::Return, window));
   EXPECT_TRUE(commands->ran.empty());
-  s->view.inputMode = 0;
+  s->view.inputMode = InputMode::kNone;
   EXPECT_TRUE(ProcedureKey(*s, host, ProcedureKeyCode::Return, window));
   EXPECT_EQ(commands->ran, std::vector<std::string>{"initial model"});
   EXPECT_TRUE(ProcedureKey(*s, host, ProcedureKeyCode::ShiftF4, window));

@@ -28,7 +28,7 @@ inline void FillSection(Session& s, int curves, int layers) {
       g.columnVs[k][l] = 0.1f + 0.1f * k + 0.01f * l;
     }
   }
-  s.data.dataKind = 2;
+  s.data.dataKind = DataKind::kSection;
   s.data.layerCount = layers;
 }
 

@@ -35,7 +35,7 @@ TEST(Modeling1D, BuildsTheSyntheticModelFromTheDialog) {
     SetFieldValue(*f.Find("to"), 40.0);
     SetFieldValue(*f.Find("Number of frequency = "), 36.0);
   });
-  s->view.displayMode = 3;
+  s->view.displayMode = DisplayMode::kCurves;
   EXPECT_EQ(Modeling1DCommand(*s, host), 1);
   const AnalysisData& d = s->data;
   EXPECT_FLOAT_EQ(d.modelDepth, 20.0f);
@@ -45,7 +45,7 @@ TEST(Modeling1D, BuildsTheSyntheticModelFromTheDialog) {
   EXPECT_FLOAT_EQ(d.frequency[35], 40.0f);
   EXPECT_EQ(d.layerCount, 10);
   EXPECT_DOUBLE_EQ(d.solverLayers[9].thickness, 99.0);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(host.redraws, 1);
 }
 
@@ -56,7 +56,7 @@ TEST(Modeling1D, CancelStillShowsTheModel) {
   host.CancelForm("1D model");
   EXPECT_EQ(Modeling1DCommand(*s, host), 0);
   EXPECT_EQ(s->data.layerCount, 0);
-  EXPECT_EQ(s->view.displayMode, 4);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(host.redraws, 1);
 }
 
@@ -94,7 +94,7 @@ TEST(FiniteDifference, DefaultRunSavesFortyEightTraces) {
   EXPECT_EQ(host.progress[0], " 0/2000 2001");
   EXPECT_EQ(host.progress[2000], " 2000/2000 2001");
   EXPECT_EQ(s->waveform.waveType, 0);
-  EXPECT_EQ(s->view.displayMode, 0);
+  EXPECT_EQ(s->view.displayMode, DisplayMode::kWaveforms);
   EXPECT_EQ(host.redraws, 1);
 
   EightHeaderContents file;
@@ -136,10 +136,10 @@ TEST(FiniteDifference, CancelEndsTheCommandWithoutRecords) {
       host.Form("Finite-difference gridding");
       host.CancelForm("Finite-difference calculation");
     }
-    s->view.displayMode = 4;
+    s->view.displayMode = DisplayMode::kModel;
     EXPECT_EQ(FiniteDifferenceCommand(*s, host), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "waveform_data.8hd"));
-    EXPECT_EQ(s->view.displayMode, 4);
+    EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
     EXPECT_EQ(s->waveform.table.traceCount, 0);
   }
 }

@@ -196,7 +196,7 @@ TEST(GeneticAlgorithm, RecoversAThreeLayerSiteFromItsCurve) {
   const SectionModel& section = s.section;
   EXPECT_EQ(section.curveCount, 50);
   EXPECT_EQ(section.layerNodes, 3);
-  EXPECT_EQ(s.data.dataKind, 2);
+  EXPECT_EQ(s.data.dataKind, DataKind::kSection);
   EXPECT_EQ(s.data.currentCurve, 0);
   for (int i = 0; i < 3; ++i) {
     const double step = 0.2 * site.truth[i] / (0.5 + 16.0 / 31.0) / 31.0;
@@ -261,7 +261,7 @@ TEST(GeneticAlgorithm, ADispersionFailureEndsTheCommandWithoutStoringSettings) {
   EXPECT_EQ(GeneticAlgorithmCommand(*site.s, host), -1);
   EXPECT_TRUE(host.Said("Error in dispersion curve calculation !"));
   EXPECT_EQ(site.s->waveform.ga.storePending, 0);
-  EXPECT_EQ(site.s->data.dataKind, 1);
+  EXPECT_EQ(site.s->data.dataKind, DataKind::kOneCurve);
 }
 
 // Records where each progress text is drawn.
@@ -285,7 +285,7 @@ TEST(GeneticAlgorithm, ASectionCurveIsLoadedFirstAndNamed) {
       StoreColumn(s.data, s.section, k);
       StoreCurvePoints(s.data, s.section, k);
     }
-    s.data.dataKind = 2;
+    s.data.dataKind = DataKind::kSection;
     s.data.currentCurve = 1;
     s.procedure.active = procedure;
     s.data.pointCount = 0;  // the curve comes from the section
