@@ -154,7 +154,7 @@ TEST_F(InitialModel, AListingThatCannotBeWrittenIsToldAndTheModelIsMade) {
   const std::string file = (dir / "missing" / "initial_model.txt").string();
   EXPECT_EQ(host.messages[0].rfind("Cannot write " + file + ": ", 0), 0u) << host.messages[0];
   EXPECT_EQ(s->data.layerCount, 15);
-  EXPECT_EQ(s->data.initialModelState, 1);
+  EXPECT_EQ(s->data.initialModelState, InitialModelState::k1D);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
