@@ -12,7 +12,7 @@
 #include "forward/velocity_model_form.h"
 #include "inversion/few_layer_inversion.h"
 #include "io/diagnostic_file.h"
-#include "io/file_choice.h"
+#include "io/file_choice_command.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
 
