@@ -233,6 +233,12 @@ bool CliHost::Edit(Form& form) {
   const std::vector<bool> named = AnswerForm(form, values);
   for (std::size_t k = 0; k < values.size(); ++k)
     if (named[k]) answered.emplace(form.title, values[k].first);
+  // The desktop dialog keeps itself open on a number outside a field's range; here the value
+  // came from an option, so the dialog is not confirmed and the command does not run with it.
+  if (const std::string refused = AnswerOutOfRange(form, values, named); !refused.empty()) {
+    std::cerr << "error: " << refused << "\n";
+    return false;
+  }
   return true;
 }
 
