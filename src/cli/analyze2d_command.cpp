@@ -30,6 +30,7 @@
 #include "inversion/section_ensemble.h"
 #include "inversion/section_theory_2d.h"
 #include "io/borehole_files.h"
+#include "io/borehole_files_command.h"
 #include "io/section_file.h"
 #include "platform/text_output.h"
 #include "tavrin_version.h"

@@ -33,6 +33,7 @@
 #include "inversion/nvalue_inversion.h"
 #include "inversion/nvalue_inversion_command.h"
 #include "io/borehole_files.h"
+#include "io/borehole_files_command.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"

@@ -92,8 +92,8 @@ bool LeastSquaresAnswers(const Args& a, CliHost& host) {
   }
   int iterations = 10;
   if (!a.GetInt("iterations", iterations)) return false;
-  if (iterations < 0 || iterations > 10000) {
-    std::cerr << "error: --iterations must lie between 0 and 10000\n";
+  if (iterations < 0 || iterations > 1000) {
+    std::cerr << "error: --iterations must lie between 0 and 1000\n";
     return false;
   }
   if (a.Has("iterations")) host.formValues["lsq.iterations"] = std::to_string(iterations);

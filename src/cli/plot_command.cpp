@@ -14,6 +14,7 @@
 #include "core/point_table.h"
 #include "inversion/initial_model.h"
 #include "io/borehole_files.h"
+#include "io/borehole_files_command.h"
 #include "io/pv_file.h"
 #include "io/read_notes.h"
 #include "io/section_file.h"

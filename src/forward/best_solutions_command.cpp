@@ -4,7 +4,8 @@
 
 #include "forward/theoretical_curve_texts.h"
 #include "io/best_solution_file.h"
-#include "io/file_choice.h"
+#include "io/file_choice_command.h"
+#include "io/read_notes_command.h"
 #include "platform/form.h"
 
 namespace tavrin {

@@ -34,9 +34,12 @@ constexpr double kBracketReach = 5.0e-5;
 constexpr double kSlopeStep = 1.0e-6;
 constexpr double kNarrowCells = 1.0;
 constexpr int kDipPasses = 24;
-// Point-by-point stretches: points at the guided modes' third spacing, between kFinestStep and 1
-// scan steps apart, kPointRun of them at a time.
+// Point-by-point stretches: points at a sixth of the guided modes' spacing (see kPointShare),
+// between kPointShare x kFinestStep and 1 scan steps apart, kPointRun of them at a time.
 constexpr double kFinestStep = 0.01;
+// Their share of the scan's finest stride: two points to a third of the modes' spacing, since
+// modes of two guides almost uncoupled from each other may lie closer than their own spacing.
+constexpr double kPointShare = 0.5;
 constexpr double kPointRun = 32.0;
 // Refinement tolerance of the roots the scan finds (the results must agree with the exact
 // roots within 1e-6).
@@ -352,7 +355,10 @@ bool Suspicious(const TrackedRootSearch::Point& a, const TrackedRootSearch::Poin
                 double reach, bool& turnsBack) {
   const double dc = b.c - a.c;
   const double ga = sf * a.n, gb = sf * b.n, sa = sf * a.dn * dc, sb = sf * b.dn * dc;
-  turnsBack = sa < 0.0 && sb > 0.0;
+  // Towards zero at a and away at b, or both ends moving the same way while the values went
+  // the other: |n| has a minimum inside.
+  turnsBack = (sa < 0.0 && sb > 0.0) || (sa > 0.0 && sb > 0.0 && gb < ga) ||
+              (sa < 0.0 && sb < 0.0 && gb > ga);
   if (!std::isfinite(ga + gb + sa + sb)) return true;
   if (turnsBack || (reach > 0.0 && (-sa * reach > ga || sb * reach > gb))) return true;
   const double least = std::min(ga, gb);
@@ -434,9 +440,10 @@ int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, 
   const int s = Sign(from.v);
   if (!from.slope) from = WithSlope(omega, from.c);
   if (Unusable(from.v) || Sign(from.v) != s) return kFallBack;
-  // Above the fundamental, modes of different branches may come within a few metres per second
-  // of each other (near crossings), with no hint in the samples of a longer stride.
-  const double coarse = regular_ && from.c == 0.5 * model_.minBeta ? kRegularStride : kCoarseStride;
+  // Where a slow layer lies under a faster one, modes of different branches may come within a
+  // few metres per second of each other (near crossings), with no hint in the samples of a
+  // longer stride. In a regular model the guided modes' spacing bounds the stride alone.
+  const double coarse = regular_ ? kRegularStride : kCoarseStride;
   const double reach = regular_ ? 0.5 : 1.0;
   Point a = from;
   // The last two points of a point-by-point stretch, for its minima of |F|.
@@ -461,7 +468,7 @@ int TrackedRootSearch::Scan(double omega, double step, Point from, double cEnd, 
       // The points lie on the defined scan's grid (cut into equal parts where modes crowd), so
       // that no sign change it sees is missed.
       const double c0 = 0.5 * model_.minBeta;
-      const double hp = step / std::ceil(step / finest - 1e-9);
+      const double hp = step / std::ceil(step / (kPointShare * finest) - 1e-9);
       // Runs short enough that the spacing is looked at again before a slow layer's velocity.
       bc = std::min({a.c + kPointRun * hp, a.c + 0.5 * coarse, cEnd});
       h = hp;

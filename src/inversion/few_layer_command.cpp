@@ -11,7 +11,7 @@
 #include "forward/theoretical_curve_texts.h"
 #include "forward/velocity_model_form.h"
 #include "inversion/few_layer_inversion.h"
-#include "io/file_choice.h"
+#include "io/file_choice_command.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
-#include "io/export_save.h"
+#include "io/export_save_command.h"
 #include "io/export_texts.h"
 #include "platform/text_output.h"
 
@@ -56,25 +56,9 @@ std::string FormatTravelTime(const AnalysisData& d) {
   return out;
 }
 
-bool TravelTimeEnabled(const Session& s) { return s.data.layerCount > 0; }
-
 bool TravelTimeDepthInRange(const AnalysisData& d) {
   const int n = std::clamp(d.layerCount, 0, kMaxProfileLayers);
   return n > 0 && d.depth[n - 1] + 0.01f <= kMaxTravelTimeDepthKm;  // false for NaN too
-}
-
-int TravelTimeCommand(Session& s, Host& host) {
-  if (!TravelTimeEnabled(s)) return 0;
-  AnalysisData& d = s.data;
-  DepthsFromSolver(d);
-  if (d.dataKind == DataKind::kSection) LoadCurve(d, s.section, d.currentCurve);
-  if (!TravelTimeDepthInRange(d)) {
-    host.Message(Pick(export_texts::kTravelTimeTooDeep, s.japaneseMessages));
-    return -1;
-  }
-  const std::string content = FormatTravelTime(d);
-  if (!SaveExportFile(s, host, s.workingFolder / "TravelTime.txt", content)) return -1;
-  return static_cast<int>(std::count(content.begin(), content.end(), '\n'));
 }
 
 }  // namespace tavrin

@@ -213,6 +213,14 @@ TEST(CliFewLayer, RefusesWhatTheToolsCannotDo) {
   EXPECT_EQ(even.exitCode, 0) << even.err;
   EXPECT_EQ(even.err.find("evenly"), std::string::npos) << even.err;
 
+  // A value an option hands to a dialog field outside the field's range is refused as the
+  // desktop dialog refuses it, before the command runs.
+  const auto deep = dir.Write("deep.txt", "5 200\n0 600\n");
+  const CliRun tooLong = RunCli(dir, {"fdm", deep.string(), "--time", "1e9", "--out", (dir / "w.8hd").string()});
+  EXPECT_EQ(tooLong.exitCode, 1);
+  EXPECT_NE(tooLong.err.find("\"Time\" takes 0 to "), std::string::npos) << tooLong.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "w.8hd"));
+
   const CliRun missing = RunCli(dir, {"best", (dir / "none.txt").string()});
   EXPECT_EQ(missing.exitCode, 1);
   const CliRun none = RunCli(dir, {"best", store.string(), "--select", "1"});

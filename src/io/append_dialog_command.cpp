@@ -1,4 +1,4 @@
-#include "io/append_dialog.h"
+#include "io/append_dialog_command.h"
 
 namespace tavrin {
 

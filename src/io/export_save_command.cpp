@@ -1,4 +1,4 @@
-#include "io/export_save.h"
+#include "io/export_save_command.h"
 
 #include "io/export_texts.h"
 #include "platform/text_output.h"
