@@ -239,7 +239,8 @@ bool CliHost::Edit(Form& form) {
   // The desktop dialog keeps itself open on a number outside a field's range; here the value
   // came from an option, so the dialog is not confirmed and the command does not run with it.
   for (std::size_t k = 0; k < values.size(); ++k) {
-    const FormField* f = named[k] ? form.Find(values[k].first) : nullptr;
+    const FormField* f = nullptr;
+    if (named[k]) f = form.FindKey(values[k].first) ? form.FindKey(values[k].first) : form.Find(values[k].first);
     double v = 0.0;
     if (!f || (f->kind != FormField::Kind::Number && f->kind != FormField::Kind::Integer) || !GetFieldValue(*f, v) ||
         FieldInRange(*f, v))
