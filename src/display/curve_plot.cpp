@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/point_table.h"
+#include "core/units.h"
 #include "display/axes.h"
 #include "display/clip_canvas.h"
 #include "display/display_texts.h"
@@ -77,7 +78,7 @@ void DrawTheory(Session& s, Painter& p, Painter& page, const PaintContext& ctx, 
   std::vector<PagePoint> theory;
   for (int i = 0; i < PointsOf(d); ++i) {
     if (d.dataLoaded == 0) d.frequency[i] = d.firstFrequency + i * d.frequencyStep;
-    theory.push_back({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, d.calculatedVelocity[i] * 1000.0f)});
+    theory.push_back({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, MFromKm(d.calculatedVelocity[i]))});
   }
   LineIfAny(p, theory, SolidPen(kBlack, 3));
 
@@ -88,14 +89,14 @@ void DrawTheory(Session& s, Painter& p, Painter& page, const PaintContext& ctx, 
       for (int i = 0; i < PointsOf(d); ++i) {
         const ModeSet& set = d.modeSets[i];
         if (set.velocity[m] > 0.0f)
-          line.push_back({CurveX(sc, ax, set.frequency, shift), CurveY(sc, ax, set.velocity[m] * 1000.0f)});
+          line.push_back({CurveX(sc, ax, set.frequency, shift), CurveY(sc, ax, MFromKm(set.velocity[m]))});
       }
       LineIfAny(p, line, SolidPen(colours.curveColour(m), 3));
     }
     DrawAmplitudeLines(s, p, shift, colours);
     for (int i = 0; i < PointsOf(d); ++i) {
       const float v = DominantModeVelocity(d.modeSets[i]);
-      if (v > 0.0f) c.Circle({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, v * 1000.0f)}, 8);
+      if (v > 0.0f) c.Circle({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, MFromKm(v))}, 8);
     }
   }
   if (!ctx.procedureActive) page.canvas().TextOut({10, -68}, Printf(display_texts::kRmse, rmse));
@@ -174,7 +175,7 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
   if (d.syntheticModel != 1) {
     for (int i = 0; i < PointsOf(d); ++i) {
       if (d.dataLoaded == 0) d.frequency[i] = d.firstFrequency + i * d.frequencyStep;
-      const PagePoint at{CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, d.observedVelocity[i] * 1000.0f)};
+      const PagePoint at{CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, MFromKm(d.observedVelocity[i]))};
       const float w = d.weight[i];
       if (IsMarked(d, i)) {
         ScopedBrush red(dp, Brush{kRed, false});

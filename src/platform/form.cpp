@@ -98,6 +98,8 @@ Form& Form::Key(std::string key, std::vector<std::string> optionKeys) {
   return *this;
 }
 
+const FormField* Form::FindKey(std::string_view key) const { return const_cast<Form*>(this)->FindKey(key); }
+
 FormField* Form::FindKey(std::string_view key) {
   if (key.empty()) return nullptr;
   for (auto& f : fields)
@@ -163,6 +165,22 @@ std::vector<bool> AnswerForm(Form& form, const std::vector<std::pair<std::string
     }
   }
   return named;
+}
+
+std::string AnswerOutOfRange(const Form& form, const std::vector<std::pair<std::string, std::string>>& values,
+                             const std::vector<bool>& named) {
+  for (std::size_t k = 0; k < values.size() && k < named.size(); ++k) {
+    const FormField* f = nullptr;
+    if (named[k]) f = form.FindKey(values[k].first) ? form.FindKey(values[k].first) : form.Find(values[k].first);
+    double v = 0.0;
+    if (!f || (f->kind != FormField::Kind::Number && f->kind != FormField::Kind::Integer) || !GetFieldValue(*f, v) ||
+        FieldInRange(*f, v))
+      continue;
+    char range[80];
+    std::snprintf(range, sizeof range, "%g to %g", f->min, f->max);
+    return "\"" + f->label + "\" takes " + range + ", not " + values[k].second;
+  }
+  return {};
 }
 
 }  // namespace tavrin

@@ -52,6 +52,7 @@ struct Form {
   const FormField* Find(std::string_view label) const;
   // The field with this key, or the radio group holding an option of this key; nullptr if none.
   FormField* FindKey(std::string_view key);
+  const FormField* FindKey(std::string_view key) const;
 };
 
 // Reads and writes a field's value as a double (radio: the option index). Returns false when
@@ -71,5 +72,12 @@ bool FieldInRange(const FormField& f, double v);
 // Entries naming no field of this form are left for other forms. Returns, entry by entry,
 // whether it named a field of this form.
 std::vector<bool> AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values);
+
+// After AnswerForm: the first answer that named (by `named`, as AnswerForm returned it) a Number
+// or Integer field now holding a value outside the field's range, said as a message
+// ("\"Depth =\" takes 0.001 to 1e+06, not 0.0001"); empty when every answer lies in range. A
+// front end without dialogs refuses such a form, as the desktop dialog stays open on it.
+std::string AnswerOutOfRange(const Form& form, const std::vector<std::pair<std::string, std::string>>& values,
+                             const std::vector<bool>& named);
 
 }  // namespace tavrin
