@@ -10,6 +10,7 @@
 
 #include "forward/theoretical_curve_command.h"
 #include "io/borehole_files.h"
+#include "io/borehole_files_command.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
 #include "io/result_file.h"

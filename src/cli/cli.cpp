@@ -229,20 +229,17 @@ std::optional<std::filesystem::path> CliHost::OpenFile(const FileChoice&) { retu
 std::optional<std::filesystem::path> CliHost::SaveFile(const FileChoice&) { return savePath; }
 
 bool CliHost::Edit(Form& form) {
-  const std::vector<std::pair<std::string, std::string>> values(formValues.begin(), formValues.end());
+  shownDialogs.insert(form.title);
+  std::vector<std::pair<std::string, std::string>> values(formValues.begin(), formValues.end());
+  if (const auto it = dialogAnswers.find(form.title); it != dialogAnswers.end())
+    values.insert(values.end(), it->second.begin(), it->second.end());
   const std::vector<bool> named = AnswerForm(form, values);
   for (std::size_t k = 0; k < values.size(); ++k)
     if (named[k]) answered.emplace(form.title, values[k].first);
   // The desktop dialog keeps itself open on a number outside a field's range; here the value
   // came from an option, so the dialog is not confirmed and the command does not run with it.
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    const FormField* f = named[k] ? form.Find(values[k].first) : nullptr;
-    double v = 0.0;
-    if (!f || (f->kind != FormField::Kind::Number && f->kind != FormField::Kind::Integer) || !GetFieldValue(*f, v) ||
-        FieldInRange(*f, v))
-      continue;
-    std::cerr << "error: \"" << f->label << "\" takes " << f->min << " to " << f->max << ", not " << values[k].second
-              << "\n";
+  if (const std::string refused = AnswerOutOfRange(form, values, named); !refused.empty()) {
+    std::cerr << "error: " << refused << "\n";
     return false;
   }
   return true;
@@ -254,6 +251,11 @@ std::vector<std::string> CliHost::UnmatchedAnswers() const {
     bool taken = false;
     for (const auto& a : answered) taken = taken || a.second == key;
     if (!taken) missing.push_back(key);
+  }
+  for (const auto& [title, values] : dialogAnswers) {
+    if (shownDialogs.count(title) == 0) continue;  // a dialog this run did not need
+    for (const auto& [key, value] : values)
+      if (answered.count({title, key}) == 0) missing.push_back(key);
   }
   return missing;
 }

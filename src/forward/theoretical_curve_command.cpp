@@ -10,8 +10,10 @@
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_texts.h"
 #include "forward/velocity_model_form.h"
-#include "io/file_choice.h"
+#include "io/diagnostic_file.h"
+#include "io/file_choice_command.h"
 #include "io/read_notes.h"
+#include "io/read_notes_command.h"
 #include "io/result_file.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
@@ -80,7 +82,7 @@ void PreviousCurve(Session& s, Host& host) { StepCurve(s, host, -1); }
 int SectionRms(Session& s, Host& host) {
   const SectionMisfit misfit = SectionMisfitOf(s.data, s.section, host, s.japaneseMessages);
   ReportedTheory(s, host, misfit.result.status);
-  SaveFileAtomically(s.workingFolder / "rmse.txt", misfit.table);
+  WriteDiagnosticFile(s, host, "rmse.txt", misfit.table);
   // With no point at all there is no mean to show.
   if (misfit.result.count > 0)
     host.Message(Printf(Pick(theoretical_curve_texts::kSectionRmse, s.japaneseMessages).data(), misfit.rmse));
@@ -137,7 +139,8 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
     d.pointCount = 0;
     int format = std::clamp(d.inputFileFormat, 0, 2);
     Form input("Input file");
-    input.Radio("Input file", format, {"Standard format", "Tesmarkin firstbreak file", "Analysis result"});
+    input.Radio("Input file", format, {"Standard format", "Tesmarkin firstbreak file", "Analysis result"})
+        .Key("input.format", {"input.format.standard", "input.format.firstbreak", "input.format.result"});
     if (!host.Edit(input)) return -1;
     d.inputFileFormat = std::clamp(format, 0, 2);
     SetSolverModel(d, d.inputFileFormat == 2 ? kResultModel : kStandardModel);

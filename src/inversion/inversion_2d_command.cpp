@@ -17,6 +17,7 @@
 #include "inversion/inversion_2d_texts.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"
+#include "io/diagnostic_file.h"
 #include "io/section_file.h"
 #include "platform/form.h"
 #include "platform/memory_limit.h"
@@ -56,7 +57,7 @@ int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* for
 
   double horizontal = o.horizontalRegularization;
   Form form("Horizontal regularization");
-  form.Number("Regularization = ", horizontal, 0.0);
+  form.Number("Regularization = ", horizontal, 0.0).Key("horizontal.regularization");
   if (!host.Edit(form)) return -1;
   o.horizontalRegularization = horizontal;
 
@@ -108,7 +109,7 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
   d.constraintMaxVelocity = c.maxVelocity;
   int previous = d.usePreviousResult;
   Form form("MASW inversion");
-  form.Check("Use previous result", previous);
+  form.Check("Use previous result", previous).Key("per_curve.previous");
   if (!host.Edit(form)) return -1;
   d.usePreviousResult = previous;
   // Alpha, Beta, the difference and the two weighting boxes hold for this run only.
@@ -170,7 +171,7 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
     if ((result.status > 0 || (result.ok() && result.count > 0)) && d.dataKind == DataKind::kSection) StoreColumn(d, sec, k);
   }
   // A diagnostic that cannot be written does not undo the inversion.
-  SaveFileAtomically(s.workingFolder / "conversion.txt", log);
+  WriteDiagnosticFile(s, host, "conversion.txt", log);
   host.Message(message);
   TheoryOfCurrentColumn(d, sec);
   s.view.displayMode = DisplayMode::kModel;

@@ -8,7 +8,6 @@
 
 #include "core/session.h"
 #include "io/read_notes.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -32,13 +31,5 @@ int NearestCurve(const SectionGrid& m, float position);
 int AssociateNValueProfile(const SectionModel& m, int k, NValueProfile& out);
 // Copies profile i of the section into `out`; returns the pairs copied (0 for no such profile).
 int CopyNValueProfile(const SectionModel& m, int i, NValueProfile& out);
-
-// "Open N-value file": in a multi-curve analysis the borehole's "Distance" along the line is
-// asked first; a non-empty profile is added to the section's profiles, shown, and in a
-// multi-curve analysis the nearest curve becomes the current one. Returns the pairs read
-// (0 when cancelled, -1 when the file cannot be opened).
-int OpenNValueFileCommand(Session& s, Host& host);
-// "Open PS result file". Returns the rows read (0 when cancelled, -1 when it cannot be opened).
-int OpenPsResultFileCommand(Session& s, Host& host);
 
 }  // namespace tavrin

@@ -137,11 +137,4 @@ int TakeCommandLineCurve(Session& s, ReadNotes* notes) {
   return d.pointCount;
 }
 
-int TakeCommandLineCurve(Session& s, Host& host) {
-  ReadNotes notes;
-  const int n = TakeCommandLineCurve(s, &notes);
-  TellReadNotes(host, notes, "MASW1D", s.japaneseMessages);
-  return n;
-}
-
 }  // namespace tavrin

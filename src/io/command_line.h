@@ -4,7 +4,6 @@
 
 #include "core/session.h"
 #include "io/read_notes.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -19,7 +18,5 @@ int ParseCommandLine(Session& s, std::string_view text);
 // sorted by frequency and equal frequencies merged. Returns the point count held (0, with the
 // table unchanged, when no point is left).
 int TakeCommandLineCurve(Session& s, ReadNotes* notes = nullptr);
-// The same, telling what was left out in one message.
-int TakeCommandLineCurve(Session& s, Host& host);
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "io/io_texts.h"
+#include "io/read_notes_command.h"
 #include "io/valid_values.h"
 #include "platform/shared_memory.h"
 #include "platform/text_output.h"
@@ -158,25 +159,6 @@ void RecomputeSectionExtents(SectionGrid& g) {
       g.minColumnVs = std::min(g.minColumnVs, g.columnVs[j][i]);
     }
   g.plotLimit1 = g.plotLimit2 = g.plotLimit3 = 0.0f;
-}
-
-int TakeExchangeSection(Session& s, Host& host, ExchangeHandOver* out, const CompareStep& compare,
-                        const std::string& name) {
-  ExchangeHandOver local;
-  ExchangeHandOver& h = out ? *out : local;
-  std::string error;
-  if (MapExchangeBlock(s.section, &error, name) < 0) {
-    host.Message(Printf(Pick(io_texts::kCannotMapBlock, s.japaneseMessages).data(), name.c_str(), error.c_str()));
-    h.status = -1;
-    return -1;
-  }
-  ReadNotes notes;
-  h.status = ReadExchangeBlock(s.section, &h.nameText, &notes);
-  h.sectionLength = ExchangeSectionLength(s.section);
-  h.message = Printf(Pick(io_texts::kCurveCount, s.japaneseMessages).data(), s.section.curveCount);
-  TellReadNotes(host, notes, name, s.japaneseMessages);
-  TakeOverSection(s, host, compare);
-  return h.status;
 }
 
 }  // namespace tavrin

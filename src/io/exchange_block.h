@@ -74,10 +74,4 @@ struct ExchangeHandOver {
   std::string message;  // "# of curves = %d \n", prepared for the procedure to show
 };
 
-// The take-over at the first redraw after a "MASW2D" start: maps the block when it is not yet
-// mapped, reads it, and switches to multi-curve mode as the open command does. Returns the
-// block's status, or -1 (with a message) when the block cannot be mapped.
-int TakeExchangeSection(Session& s, Host& host, ExchangeHandOver* out, const CompareStep& compare = {},
-                        const std::string& name = kExchangeBlockName);
-
 }  // namespace tavrin

@@ -4,7 +4,6 @@
 
 #include "core/analysis_data.h"
 #include "core/session.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -15,10 +14,5 @@ long double PoissonRatio(long double vp, long double vs);
 // (number from 1, thickness m, Vp m/s, Vs m/s, Poisson's ratio, density g/cm3) and "unit = 2".
 // Values are taken from the solver form as stored.
 std::string FormatKorlasp(const AnalysisData& d);
-
-// "Save results as KORLASP": enabled while a model exists. Returns the number of layers
-// written, 0 when cancelled, -1 when the file could not be saved.
-bool SaveKorlaspEnabled(const Session& s);
-int SaveKorlaspCommand(Session& s, Host& host);
 
 }  // namespace tavrin

@@ -47,10 +47,4 @@ std::string ReadNotes::Message(const std::filesystem::path& file, int japaneseMe
   return out;
 }
 
-void TellReadNotes(Host& host, const ReadNotes& notes, const std::filesystem::path& file,
-                   int japaneseMessages) {
-  const std::string text = notes.Message(file, japaneseMessages);
-  if (!text.empty()) host.Message(text);
-}
-
 }  // namespace tavrin

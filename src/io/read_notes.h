@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
 #include "platform/texts.h"
 
 namespace tavrin {
@@ -38,9 +37,5 @@ struct ReadNotes {
   // One message for everything noted, or "" when there is nothing to say.
   std::string Message(const std::filesystem::path& file, int japaneseMessages) const;
 };
-
-// Shows the notes as one message when there is something to say.
-void TellReadNotes(Host& host, const ReadNotes& notes, const std::filesystem::path& file,
-                   int japaneseMessages);
 
 }  // namespace tavrin

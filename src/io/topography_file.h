@@ -9,7 +9,6 @@
 
 #include "core/session.h"
 #include "io/read_notes.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -32,9 +31,5 @@ float InterpolateElevation(const TopographyPoint* points, int n, float x);
 // "Open topography data" is enabled in a multi-curve analysis with boundary columns and a
 // model kind of at least 7.
 bool TopographyEnabled(const Session& s);
-// "Open topography data": shows "n=%d" with the number of points read and adds the ground
-// elevation at each boundary column to its nodes. Returns the points read (0 when cancelled or
-// not enabled, -1 when the file cannot be opened).
-int OpenTopographyCommand(Session& s, Host& host);
 
 }  // namespace tavrin

@@ -4,7 +4,8 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
-#include "io/export_save.h"
+#include "core/units.h"
+#include "io/export_save_command.h"
 #include "io/export_texts.h"
 #include "platform/text_output.h"
 
@@ -50,31 +51,15 @@ std::string FormatTravelTime(const AnalysisData& d) {
   while (end > a) {
     const float e = a + 0.001f;
     sum += StepTime(d, n, a, e);
-    AppendPrintf(out, "%f %f \n", static_cast<double>(e * 1000.0f), static_cast<double>(sum * 1000.0f));
+    AppendPrintf(out, "%f %f \n", static_cast<double>(MFromKm(e)), static_cast<double>(sum * 1000.0f));
     a = e;
   }
   return out;
 }
 
-bool TravelTimeEnabled(const Session& s) { return s.data.layerCount > 0; }
-
 bool TravelTimeDepthInRange(const AnalysisData& d) {
   const int n = std::clamp(d.layerCount, 0, kMaxProfileLayers);
   return n > 0 && d.depth[n - 1] + 0.01f <= kMaxTravelTimeDepthKm;  // false for NaN too
-}
-
-int TravelTimeCommand(Session& s, Host& host) {
-  if (!TravelTimeEnabled(s)) return 0;
-  AnalysisData& d = s.data;
-  DepthsFromSolver(d);
-  if (d.dataKind == DataKind::kSection) LoadCurve(d, s.section, d.currentCurve);
-  if (!TravelTimeDepthInRange(d)) {
-    host.Message(Pick(export_texts::kTravelTimeTooDeep, s.japaneseMessages));
-    return -1;
-  }
-  const std::string content = FormatTravelTime(d);
-  if (!SaveExportFile(s, host, s.workingFolder / "TravelTime.txt", content)) return -1;
-  return static_cast<int>(std::count(content.begin(), content.end(), '\n'));
 }
 
 }  // namespace tavrin

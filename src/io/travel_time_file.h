@@ -4,7 +4,6 @@
 
 #include "core/analysis_data.h"
 #include "core/session.h"
-#include "platform/host.h"
 
 namespace tavrin {
 
@@ -19,11 +18,5 @@ std::string FormatTravelTime(const AnalysisData& d);
 inline constexpr float kMaxTravelTimeDepthKm = 1000.0f;
 // True when the half-space top is a number no deeper than kMaxTravelTimeDepthKm less 10 m.
 bool TravelTimeDepthInRange(const AnalysisData& d);
-
-// "Calculating traveltime": enabled while a model exists; writes "TravelTime.txt" into the
-// session's working folder. Returns the number of lines written, or -1 when the model lies out
-// of range or the file could not be saved (the user is told why).
-bool TravelTimeEnabled(const Session& s);
-int TravelTimeCommand(Session& s, Host& host);
 
 }  // namespace tavrin

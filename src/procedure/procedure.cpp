@@ -18,6 +18,7 @@
 #include "inversion/nvalue_inversion.h"
 #include "inversion/nvalue_inversion_command.h"
 #include "io/borehole_files.h"
+#include "io/borehole_files_command.h"
 #include "io/section_file.h"
 #include "io/xml_result_file.h"
 #include "platform/text_output.h"

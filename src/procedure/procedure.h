@@ -14,6 +14,7 @@
 #include "core/procedure_state.h"
 #include "core/session.h"
 #include "io/exchange_block.h"
+#include "io/exchange_block_command.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/texts.h"

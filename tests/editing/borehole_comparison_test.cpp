@@ -13,6 +13,7 @@
 #include "editing/viewer_bytes.h"
 #include "editing/viewer_link.h"
 #include "io/borehole_files.h"
+#include "io/borehole_files_command.h"
 #include "platform/shared_memory.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

@@ -9,6 +9,7 @@
 
 #include "core/point_table.h"
 #include "io/borehole_files.h"
+#include "io/borehole_files_command.h"
 #include "support/scripted_host.h"
 
 namespace tavrin {

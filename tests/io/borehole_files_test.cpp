@@ -4,8 +4,10 @@
 
 #include "core/session.h"
 #include "io/borehole_files.h"
+#include "io/borehole_files_command.h"
 #include "io/result_file.h"
 #include "io/topography_file.h"
+#include "io/topography_file_command.h"
 #include "platform/text_output.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

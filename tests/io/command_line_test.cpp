@@ -6,6 +6,7 @@
 
 #include "core/session.h"
 #include "io/command_line.h"
+#include "io/command_line_command.h"
 #include "support/scripted_host.h"
 
 namespace tavrin {

@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 #include "io/exchange_block.h"
+#include "io/exchange_block_command.h"
 #include "support/kelvotar_standin.h"
 #include "support/scripted_host.h"
 

@@ -4,6 +4,7 @@
 #include "core/conversions.h"
 #include "core/session.h"
 #include "io/depth_profile_file.h"
+#include "io/depth_profile_file_command.h"
 #include "io/export_test_support.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "io/export_test_support.h"
 #include "io/korlasp_file.h"
+#include "io/korlasp_file_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

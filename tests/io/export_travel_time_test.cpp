@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "io/export_test_support.h"
 #include "io/travel_time_file.h"
+#include "io/travel_time_file_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

@@ -4,6 +4,7 @@
 #include "display/section_output.h"
 #include "io/command_line.h"
 #include "io/exchange_block.h"
+#include "io/exchange_block_command.h"
 #include "io/section_file.h"
 #include "procedure/procedure.h"
 #include "support/kelvotar_standin.h"
