@@ -145,7 +145,7 @@ int RunSection(const Args& a) {
   }
   if (a.Has("smoothness")) {
     host.messages.clear();
-    if (SmoothnessCommand(*s, host) < 0) {
+    if (SmoothnessCommand(*s, host) != CommandResult::kDone) {
       for (const auto& msg : host.messages) std::cerr << "error: " << msg << "\n";
       return 1;
     }
