@@ -10,6 +10,7 @@
 #include "editing/curve_smoothing.h"
 #include "editing/frequency_band.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "platform/text_output.h"
 
 namespace tavrin::cli {

@@ -6,6 +6,7 @@
 #include "cli/cli.h"
 #include "core/session.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 
 namespace tavrin::cli {
 namespace {
