@@ -50,6 +50,7 @@
 #include "io/result_file.h"
 #include "io/result_file_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "io/topography_file.h"
 #include "io/topography_file_command.h"
 #include "io/travel_time_file.h"

@@ -17,6 +17,7 @@
 #include "io/result_file.h"
 #include "io/result_file_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "platform/text_output.h"
 
 namespace tavrin {

@@ -14,6 +14,7 @@
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "procedure/procedure.h"
 
 namespace tavrin {

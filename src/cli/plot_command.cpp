@@ -19,6 +19,7 @@
 #include "io/pv_file_command.h"
 #include "io/read_notes.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "io/text_scanner.h"
 #include "io/result_file.h"
 #include "io/result_file_command.h"

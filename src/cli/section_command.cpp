@@ -12,6 +12,7 @@
 #include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 
 namespace tavrin::cli {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
-#include "io/export_save_command.h"
 #include "io/export_texts.h"
 #include "platform/text_output.h"
 

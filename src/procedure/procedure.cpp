@@ -21,6 +21,7 @@
 #include "io/borehole_files_command.h"
 #include "io/section_file.h"
 #include "io/xml_result_file.h"
+#include "io/xml_result_file_command.h"
 #include "platform/text_output.h"
 #include "procedure/procedure_texts.h"
 

@@ -34,6 +34,7 @@
 #include "io/result_file.h"
 #include "io/result_file_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "platform/host.h"
 #include "platform/text_output.h"
 #include "python/python_host.h"

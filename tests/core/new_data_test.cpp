@@ -13,6 +13,7 @@
 #include "io/result_file.h"
 #include "io/result_file_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
