@@ -81,23 +81,24 @@ PagePoint CTavrinView::ToPage(QPointF devicePos) const {
   return {static_cast<int>(x), static_cast<int>(y)};
 }
 
-void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin, bool printing) {
-  if (!firstPaintDone) {
+void CTavrinView::PaintPage(QPainter& painter, double k, QPointF origin) {
+  if (!firstPaintDone && !running_) {
     firstPaintDone = 1;
-    if (HandOverNeedsDialogs(s_))
+    if (HandOverNeedsDialogs(s_)) {
       QTimer::singleShot(0, this, [this] { RunHandOver(); });
-    else
+    } else {
       FirstPaintHandOver(s_, *host_);
+      KeepShownData(s_);
+    }
   }
+  const Session& s = s_;
   QtCanvas canvas(painter, k, origin);
   PaintContext ctx;
-  ctx.procedureActive = s_.procedure.active == 1;
-  ctx.procedurePrompt = [this](Canvas& c) { DrawProcedurePrompt(s_, c); };
+  ctx.procedureActive = s.procedure.active == 1;
+  ctx.procedurePrompt = [&s](Canvas& c) { DrawProcedurePrompt(s, c); };
   // The waveform display shows the first set; the second stays suppressed.
-  ctx.waveforms.first = s_.waveform.table.Traces();
-  s_.scales.isPrinting = printing ? 1 : 0;
-  Paint(s_, canvas, ctx);
-  s_.scales.isPrinting = 0;
+  ctx.waveforms.first = s.waveform.table.Traces();
+  Paint(s, canvas, ctx);
 }
 
 void CTavrinView::RunHandOver() {
@@ -114,17 +115,16 @@ void CTavrinView::RunHandOver() {
 void CTavrinView::paintEvent(QPaintEvent*) {
   const double k = PixelsPerUnitOnScreen();
   const QPointF origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-  // While a command runs, the page is not painted again: the paint routine loads curves into
-  // the analysis state the command is working on. The last page stays, with the progress texts.
+  // A paint only reads the session, and a running command gives the thread away only between
+  // its steps (progress texts, dialogs), so the page is painted also while a command runs: it
+  // shows the command's progress with the progress texts over it.
   const qreal ratio = viewport()->devicePixelRatioF();
-  if (!running_ || page_.deviceIndependentSize().toSize() != viewport()->size()) {
-    page_ = QPixmap(viewport()->size() * ratio);
-    page_.setDevicePixelRatio(ratio);
-    page_.fill(Qt::white);
-    if (!running_) {
-      QPainter p(&page_);
-      PaintPage(p, k, origin, false);
-    }
+  page_ = QPixmap(viewport()->size() * ratio);
+  page_.setDevicePixelRatio(ratio);
+  page_.fill(Qt::white);
+  {
+    QPainter p(&page_);
+    PaintPage(p, k, origin);
   }
   QPainter painter(viewport());
   painter.drawPixmap(0, 0, page_);
@@ -146,6 +146,9 @@ void CTavrinView::ShowProgressText(int x, int y, const QString& text) {
 }
 
 void CTavrinView::RequestRedraw() {
+  // Once a change is complete, the session holds what the page will show (the curve on the
+  // page), for the pointer edits and the next command; a command's own redraws wait for its end.
+  if (!running_) KeepShownData(s_);
   highlights_.ops.clear();
   viewport()->update();
 }
@@ -291,7 +294,9 @@ void CTavrinView::mouseReleaseEvent(QMouseEvent* e) {
 void CTavrinView::PrintOn(QPrinter& printer) {
   QPainter painter(&printer);
   if (!painter.isActive()) return;
-  PaintPage(painter, PixelsPerUnit(printer.resolution()), QPointF(0, 0), true);
+  s_.scales.isPrinting = 1;
+  PaintPage(painter, PixelsPerUnit(printer.resolution()), QPointF(0, 0));
+  s_.scales.isPrinting = 0;
 }
 
 bool CTavrinView::PrintToPdf(const QString& path) {
@@ -301,7 +306,9 @@ bool CTavrinView::PrintToPdf(const QString& path) {
   pdf.setPageLayout(printer_.pageLayout());
   QPainter painter;
   if (!painter.begin(&pdf)) return false;
-  PaintPage(painter, PixelsPerUnit(pdf.resolution()), QPointF(0, 0), true);
+  s_.scales.isPrinting = 1;
+  PaintPage(painter, PixelsPerUnit(pdf.resolution()), QPointF(0, 0));
+  s_.scales.isPrinting = 0;
   return painter.end();
 }
 

@@ -46,7 +46,7 @@ class CTavrinView : public QAbstractScrollArea, public ProgressSurface, public P
 
   // The page as it is shown, painted on any device: `k` device pixels per page unit, page point
   // (0, 0) at `origin`.
-  void PaintPage(QPainter& painter, double k, QPointF origin, bool printing);
+  void PaintPage(QPainter& painter, double k, QPointF origin);
   double PixelsPerUnitOnScreen() const;
 
   void Print();

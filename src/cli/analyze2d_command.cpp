@@ -485,14 +485,22 @@ int RunAnalyze2D(const Args& a) {
       result = NValueInversion2DCommand(*s, host);
       failed = result < 0;
       break;
-    case Fit::kFreeThickness:
-      result = MultiCurveInversionCommand(*s, host);
+    case Fit::kFreeThickness: {
+      MultiCurveControl freeControl;
+      freeControl.memoryLimit = control.memoryLimit;
+      result = MultiCurveInversionCommand(*s, host, &freeControl);
+      if (result != 1 && sec.layerNodes >= 1 && sec.layerNodes <= kMaxFreeLayers) {
+        // The layer count was right: the workspace could not be had, and the command said so.
+        std::cerr << "error: the line was not inverted; nothing was saved\n";
+        return 1;
+      }
       if (result != 1) {
         std::cerr << "error: the inversion with free thicknesses did not run (" << sec.layerNodes
                   << " layers; it takes 1 to " << kMaxFreeLayers << ")\n";
         return 1;
       }
       break;
+    }
     case Fit::kPerCurve:
       result = PerCurveInversionCommand(*s, host);
       failed = result != 0;

@@ -19,6 +19,7 @@
 #include "cli/progress.h"
 #include "core/conversions.h"
 #include "core/session.h"
+#include "core/units.h"
 #include "display/svg_export.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
@@ -283,13 +284,13 @@ void WriteModelJson(JsonWriter& j, const AnalysisData& d, const Band& band, cons
   j.Key("layers").BeginArray();
   for (int i = 0; i < d.layerCount; ++i) {
     const bool half = i == d.layerCount - 1;
-    j.BeginObject().Key("top_m").Float(d.depth[i] * 1000.0f).Key("bottom_m");
+    j.BeginObject().Key("top_m").Float(MFromKm(d.depth[i])).Key("bottom_m");
     if (half) j.Null();
-    else j.Float(d.depth[i + 1] * 1000.0f);
-    j.Key("vs_mps").Float(d.vs[i] * 1000.0f).Key("vp_mps").Float(d.solverVp[i] * 1000.0);
+    else j.Float(MFromKm(d.depth[i + 1]));
+    j.Key("vs_mps").Float(MFromKm(d.vs[i])).Key("vp_mps").Float(d.solverVp[i] * 1000.0);
     j.Key("density").Float(d.solverDensity[i]);
     if (!band.empty()) j.Key("vs_p05_mps").Float(band.p05[i]).Key("vs_p95_mps").Float(band.p95[i]);
-    if (linearized) j.Key("vs_sd_mps").Float(set.lastBandSd[i] * 1000.0f).Key("resolution").Float(set.lastResolution[i]);
+    if (linearized) j.Key("vs_sd_mps").Float(MFromKm(set.lastBandSd[i])).Key("resolution").Float(set.lastResolution[i]);
     j.EndObject();
   }
   j.EndArray();
@@ -652,7 +653,7 @@ int RunAnalyze(const Args& a) {
     j.Key("file").String(curve.string()).Key("points").Integer(d.pointCount);
     WriteModelJson(j, d, band, s->inversion);
     j.Key("rmse_history_mps").BeginArray();
-    for (float h : history) j.Float(h * 1000.0f);
+    for (float h : history) j.Float(MFromKm(h));
     j.EndArray().Key("final_rmse_mps").Float(finalRms * 1000.0);
     j.Key("vs30_mps");
     if (site) j.Float(site->vs30);

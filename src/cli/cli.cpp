@@ -235,14 +235,8 @@ bool CliHost::Edit(Form& form) {
     if (named[k]) answered.emplace(form.title, values[k].first);
   // The desktop dialog keeps itself open on a number outside a field's range; here the value
   // came from an option, so the dialog is not confirmed and the command does not run with it.
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    const FormField* f = named[k] ? form.Find(values[k].first) : nullptr;
-    double v = 0.0;
-    if (!f || (f->kind != FormField::Kind::Number && f->kind != FormField::Kind::Integer) || !GetFieldValue(*f, v) ||
-        FieldInRange(*f, v))
-      continue;
-    std::cerr << "error: \"" << f->label << "\" takes " << f->min << " to " << f->max << ", not " << values[k].second
-              << "\n";
+  if (const std::string refused = AnswerOutOfRange(form, values, named); !refused.empty()) {
+    std::cerr << "error: " << refused << "\n";
     return false;
   }
   return true;

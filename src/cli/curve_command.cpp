@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "core/point_table.h"
 #include "core/session.h"
+#include "core/units.h"
 #include "editing/curve_smoothing.h"
 #include "editing/frequency_band.h"
 #include "io/pv_file.h"
@@ -34,7 +35,7 @@ bool MedianFilterCurve(Session& s) {
   FrequencyList list;
   if (BuildFrequencyList(line, list) < 0) return false;
   MedianFilterSection(line, list, nullptr);
-  for (int i = 0; i < n; ++i) d.observedVelocity[i] = line.curveVelocity[0][i] * 0.001f;
+  for (int i = 0; i < n; ++i) d.observedVelocity[i] = KmFromM(line.curveVelocity[0][i]);
   return true;
 }
 

@@ -108,8 +108,12 @@ int RunFdm(const Args& a) {
 }
 
 const Register reg({"fdm",
-                    "fdm MODEL.txt [--grid DX] [--time MS] [--frequency HZ] [--wave psv|sh] [--wavelet "
-                    "ricker|3ricker|windowed] [--out FILE.8hd]   finite-difference surface records (8 header file)",
+                    "fdm MODEL.txt [--grid DX] [--time MS] [--frequency HZ] [--wave psv|sh]\n"
+                    "          [--wavelet ricker|3ricker|windowed] [--out FILE.8hd] [--verbose]\n"
+                    "          finite-difference surface records (8 header file) of a layer-model file;\n"
+                    "          the Finite-difference calculation defaults: grid 0.5 m, time 200 ms, source\n"
+                    "          frequency 15 Hz, P-SV waves, Ricker wavelet; --out defaults to\n"
+                    "          waveform_data.8hd in the current folder, --verbose prints every time step",
                     {"verbose"}, RunFdm,
                     {"grid", "time", "frequency", "wave", "wavelet", "out"}});
 

@@ -28,16 +28,21 @@ namespace tavrin::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavrin-cli plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg|FILE.png|FILE.pdf\n"
-    "                  [--mode 3|4|5|6|section] [--curve K] [--style 0|1|2] [--shift HZ] [--theory]\n"
-    "                  [--fit] [--nvalue FILE.n [--distance M]] [--ps FILE] [--depth] [--exaggeration VE]\n"
-    "  --fit       axes fitted to the data instead of the default axis settings (they are fitted\n"
-    "              anyway when the data lie outside the default axes)\n"
-    "  --nvalue    borehole N-values over the model (at --distance m along a section's line)\n"
-    "  --ps        PS-logging result over the model (beside the section at --distance m)\n"
-    "  section     the colour section of a line's model (.pvs with a velocity section);\n"
-    "              --depth: depth down instead of elevation, --exaggeration: vertical exaggeration,\n"
-    "              --band LINE_2d_band.csv: the relative width of each cell's band (analyze2d --ensemble)\n";
+    "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg|.png|.pdf [--mode 3|4|5|6|section]\n"
+    "          [--curve K] [--style 0|1|2] [--shift HZ] [--theory] [--fit] [--nvalue FILE.n]\n"
+    "          [--distance M] [--ps FILE] [--depth] [--exaggeration VE] [--band LINE_2d_band.csv]\n"
+    "          draw what the view shows for the file, as the picture --out names; --mode 3 the\n"
+    "          curves (default for .pv and .pvs), 4 the model (default for .rst), 5 all models of\n"
+    "          a section, 6 the initial model, section the colour section of a line's model;\n"
+    "          --curve the curve of a .pvs (from 0, default 0); --style 0 that curve only\n"
+    "          (default), 1 with its neighbours, 2 all curves, each --shift Hz from the last\n"
+    "          (default 0); --theory adds the theoretical curve (off); --fit fits the axes to the\n"
+    "          data (off: the default axes, fitted anyway when the data lie outside them);\n"
+    "          --nvalue draws borehole N-values, --ps a PS-logging result over the model, at\n"
+    "          --distance m along a section's line (default 0); in a section --depth puts depth\n"
+    "          down instead of elevation (off), --exaggeration is the vertical exaggeration\n"
+    "          (default: the smallest of 1, 2, 5, 10 ... giving a readable height) and --band\n"
+    "          colours each cell by its band's relative width (the band table of a 2D ensemble; off)";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -92,7 +97,7 @@ std::optional<DisplayMode> Load(Session& s, CliHost& host, const std::filesystem
 
 int RunPlot(const Args& a) {
   if (a.positional.size() != 1 || !a.Get("out")) {
-    std::cerr << kUsage;
+    std::cerr << "usage: tavrin-cli " << kUsage << "\n";
     return 2;
   }
   const std::filesystem::path path = a.positional[0];
@@ -234,9 +239,7 @@ int RunPlot(const Args& a) {
   return 0;
 }
 
-const Register reg({"plot",
-                    "plot FILE.rst|FILE.pvs|FILE.pv --out FILE.svg|.png|.pdf [--mode 3|4|5|6|section]   draw the view",
-                    {"theory", "fit", "depth"}, RunPlot,
+const Register reg({"plot", kUsage, {"theory", "fit", "depth"}, RunPlot,
                     {"out", "mode", "curve", "style", "shift", "exaggeration", "nvalue", "distance", "ps", "band"}});
 
 }  // namespace

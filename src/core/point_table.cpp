@@ -68,7 +68,7 @@ int StoreCurvePoints(const AnalysisData& d, SectionModel& s, int k) {
   const int n = std::clamp(d.pointCount, 0, s.allocatedPoints());
   s.curvePointCount[k] = n;
   for (int i = 0; i < n; ++i) {
-    s.curveVelocity[k][i] = d.observedVelocity[i] * 1000.0f;
+    s.curveVelocity[k][i] = MFromKm(d.observedVelocity[i]);
     s.curveFrequency[k][i] = d.frequency[i];
     s.curveWeight[k][i] = d.weight[i];
   }
@@ -86,7 +86,7 @@ void StoreColumn(const AnalysisData& d, SectionModel& s, int k) {
   s.columnVs[k][n] = d.vs[n - 1];
   if (s.nValuesAttached == 1) s.columnNValue[k][n] = d.nValue[n - 1];
   s.boundaryElevation[k][0] = 0.0f;
-  for (int i = 1; i <= n; ++i) s.boundaryElevation[k][i] = -1000.0f * d.depth[i];
+  for (int i = 1; i <= n; ++i) s.boundaryElevation[k][i] = -MFromKm(d.depth[i]);
 }
 
 int SortRecords(PointRecord* recs, int count) {
@@ -177,8 +177,8 @@ int AppendToSection(const PointRecord* recs, int count, SectionModel& s, int* cu
     }
     s.curvePointCount[k] = merged;
     for (int i = 0; i < merged; ++i) {
-      s.curveCalculated[k][i] = all[i].calculatedVelocity * 1000.0f;
-      s.curveVelocity[k][i] = all[i].observedVelocity * 1000.0f;
+      s.curveCalculated[k][i] = MFromKm(all[i].calculatedVelocity);
+      s.curveVelocity[k][i] = MFromKm(all[i].observedVelocity);
       s.curveFrequency[k][i] = all[i].frequency;
       s.curveWeight[k][i] = all[i].weight;
       s.curveTag[k][i] = all[i].groupNo * 1000;

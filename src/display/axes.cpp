@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/units.h"
 #include "display/display_texts.h"
 #include "display/page_mapping.h"
 #include "platform/text_output.h"
@@ -42,7 +43,7 @@ void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, 
     ScopedPen pen(p, (i == 0 || i == a.NY - 1) ? kGridSolid : kGridDotted);
     const int y = Y0 + Trunc(i * a.YI * vScale);
     c.MoveTo({X0, -y});
-    c.TextOut({X0 - 130, 20 - y}, Label(i * a.YI * 1000.0f));
+    c.TextOut({X0 - 130, 20 - y}, Label(MFromKm(i * a.YI)));
     c.LineTo({X0 + W, -y});
   }
   {
@@ -51,7 +52,7 @@ void DrawModelAxes(Painter& p, const AxisSettings& a, int originX, int originY, 
   }
   for (int i = 0; i < Ticks(a.NX); ++i) {
     ScopedPen pen(p, (i == 0 || i == a.NX - 1) ? kGridSolid : kGridDotted);
-    const float v = i * a.XI * 1000.0f;
+    const float v = MFromKm(i * a.XI);
     const int x = X0 + Trunc(i * a.XI * hScale);
     c.MoveTo({x, -Y0});
     c.TextOut({x - 50, 60 - Y0}, Label(v));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/point_table.h"
+#include "core/units.h"
 #include "display/axes.h"
 #include "display/clip_canvas.h"
 #include "display/display_texts.h"
@@ -37,8 +38,7 @@ float PeakAmplitude(const ModeSet& m, int modes) {
 // drawn against the velocity axis so that the strongest reaches DYE. Points without a positive
 // peak are left out of the range, and a curve whose peaks are all equal has no scale: then no
 // amplitude line is drawn.
-void DrawAmplitudeLines(Session& s, Painter& p, float shift, const ColourTable& colours) {
-  const AnalysisData& d = s.data;
+void DrawAmplitudeLines(const Session& s, const AnalysisData& d, Painter& p, float shift, const ColourTable& colours) {
   const int modes = ModesOf(d);
   double largest = 0.0, smallest = 1.0e8;
   bool anyPeak = false;
@@ -67,8 +67,8 @@ void DrawAmplitudeLines(Session& s, Painter& p, float shift, const ColourTable& 
 }
 
 // The theory and its modes through `p` (cut to the frame), the RMSE text through `page`.
-void DrawTheory(Session& s, Painter& p, Painter& page, const PaintContext& ctx, float shift, double rmse) {
-  AnalysisData& d = s.data;
+void DrawTheory(const Session& s, AnalysisData& d, Painter& p, Painter& page, const PaintContext& ctx, float shift,
+                double rmse) {
   const PlotScales& sc = s.scales;
   const AxisSettings& ax = s.axes;
   Canvas& c = p.canvas();
@@ -77,7 +77,7 @@ void DrawTheory(Session& s, Painter& p, Painter& page, const PaintContext& ctx, 
   std::vector<PagePoint> theory;
   for (int i = 0; i < PointsOf(d); ++i) {
     if (d.dataLoaded == 0) d.frequency[i] = d.firstFrequency + i * d.frequencyStep;
-    theory.push_back({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, d.calculatedVelocity[i] * 1000.0f)});
+    theory.push_back({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, MFromKm(d.calculatedVelocity[i]))});
   }
   LineIfAny(p, theory, SolidPen(kBlack, 3));
 
@@ -88,14 +88,14 @@ void DrawTheory(Session& s, Painter& p, Painter& page, const PaintContext& ctx, 
       for (int i = 0; i < PointsOf(d); ++i) {
         const ModeSet& set = d.modeSets[i];
         if (set.velocity[m] > 0.0f)
-          line.push_back({CurveX(sc, ax, set.frequency, shift), CurveY(sc, ax, set.velocity[m] * 1000.0f)});
+          line.push_back({CurveX(sc, ax, set.frequency, shift), CurveY(sc, ax, MFromKm(set.velocity[m]))});
       }
       LineIfAny(p, line, SolidPen(colours.curveColour(m), 3));
     }
-    DrawAmplitudeLines(s, p, shift, colours);
+    DrawAmplitudeLines(s, d, p, shift, colours);
     for (int i = 0; i < PointsOf(d); ++i) {
       const float v = DominantModeVelocity(d.modeSets[i]);
-      if (v > 0.0f) c.Circle({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, v * 1000.0f)}, 8);
+      if (v > 0.0f) c.Circle({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, MFromKm(v))}, 8);
     }
   }
   if (!ctx.procedureActive) page.canvas().TextOut({10, -68}, Printf(display_texts::kRmse, rmse));
@@ -140,9 +140,8 @@ void DrawCurveDistance(Painter& p, bool procedureActive, int curve, float distan
                      Printf(display_texts::kCurveDistance, curve, static_cast<double>(distanceM)));
 }
 
-float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, float shift,
+float DrawCurvePlot(const Session& s, AnalysisData& d, Painter& p, const PaintContext& ctx, bool axes, float shift,
                     Colour colour) {
-  AnalysisData& d = s.data;
   const PlotScales& sc = s.scales;
   const AxisSettings& ax = s.axes;
   const ViewState& view = s.view;
@@ -174,7 +173,7 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
   if (d.syntheticModel != 1) {
     for (int i = 0; i < PointsOf(d); ++i) {
       if (d.dataLoaded == 0) d.frequency[i] = d.firstFrequency + i * d.frequencyStep;
-      const PagePoint at{CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, d.observedVelocity[i] * 1000.0f)};
+      const PagePoint at{CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, MFromKm(d.observedVelocity[i]))};
       const float w = d.weight[i];
       if (IsMarked(d, i)) {
         ScopedBrush red(dp, Brush{kRed, false});
@@ -196,7 +195,7 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
   }
 
   const bool theory = d.theoryValid == 1 && view.showTheory == 1;
-  if (theory) DrawTheory(s, dp, p, ctx, shift, rmse);
+  if (theory) DrawTheory(s, d, dp, p, ctx, shift, rmse);
   // The legend of a single curve (the neighbour plot writes its own; all curves need none).
   if (axes && (d.dataKind != DataKind::kSection || view.curvePlotStyle == CurvePlotStyle::kCurrent)) {
     const PageRect f = DispersionFrame(sc, ax);
@@ -211,8 +210,8 @@ float DrawCurvePlot(Session& s, Painter& p, const PaintContext& ctx, bool axes, 
   return shift + view.curveShift;
 }
 
-void DrawNeighbourCurves(Session& s, Painter& p, const PaintContext& ctx, const ColourTable& colours) {
-  AnalysisData& d = s.data;
+void DrawNeighbourCurves(const Session& s, AnalysisData& d, Painter& p, const PaintContext& ctx,
+                         const ColourTable& colours) {
   const SectionModel& sec = s.section;
   d.theoryValid = 0;
   const int k = d.currentCurve;
@@ -221,17 +220,17 @@ void DrawNeighbourCurves(Session& s, Painter& p, const PaintContext& ctx, const 
   bool drawn = false;
   if (exists(k - 1)) {
     LoadCurve(d, sec, k - 1);
-    S = DrawCurvePlot(s, p, ctx, true, 0.0f, colours.curveColour(1));
+    S = DrawCurvePlot(s, d, p, ctx, true, 0.0f, colours.curveColour(1));
     drawn = true;
   }
   if (exists(k + 1)) {
     LoadCurve(d, sec, k + 1);
-    DrawCurvePlot(s, p, ctx, !drawn, 2.0f * S, colours.curveColour(2));
+    DrawCurvePlot(s, d, p, ctx, !drawn, 2.0f * S, colours.curveColour(2));
     drawn = true;
   }
   if (exists(k)) {
     const float distance = LoadCurve(d, sec, k);
-    DrawCurvePlot(s, p, ctx, !drawn, S, colours.curveColour(0));
+    DrawCurvePlot(s, d, p, ctx, !drawn, S, colours.curveColour(0));
     drawn = true;
     DrawCurveDistance(p, ctx.procedureActive, k, distance);
   }
@@ -247,15 +246,14 @@ void DrawNeighbourCurves(Session& s, Painter& p, const PaintContext& ctx, const 
   if (exists(k)) LegendEntry(p, f, row++, colours.curveColour(0), display_texts::kLegendCurrent);
 }
 
-void DrawAllCurves(Session& s, Painter& p, const PaintContext& ctx, const ColourTable& colours) {
-  AnalysisData& d = s.data;
+void DrawAllCurves(const Session& s, AnalysisData& d, Painter& p, const PaintContext& ctx, const ColourTable& colours) {
   const SectionModel& sec = s.section;
   d.theoryValid = 0;
   const int count = std::clamp(sec.curveCount, 0, sec.allocatedCurves());
   float S = 0.0f;
   for (int i = 0; i < count; ++i) {
     LoadCurve(d, sec, i);
-    S = DrawCurvePlot(s, p, ctx, i == 0, S, colours.spectrumColour(Trunc(i * 36.0 / count)));
+    S = DrawCurvePlot(s, d, p, ctx, i == 0, S, colours.spectrumColour(Trunc(i * 36.0 / count)));
   }
   if (count == 0) {
     const PlotScales& sc = s.scales;
@@ -263,7 +261,7 @@ void DrawAllCurves(Session& s, Painter& p, const PaintContext& ctx, const Colour
   }
 }
 
-void DrawBandEditor(Session& s, Painter& p, int phase) {
+void DrawBandEditor(const Session& s, Painter& p, int phase) {
   const PlotScales& sc = s.scales;
   const AxisSettings& ax = s.axes;
   const int top = -sc.plotOriginY;

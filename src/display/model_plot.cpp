@@ -132,8 +132,8 @@ bool DrawEnsembleBand(Painter& p, const PlotScales& sc, const AxisSettings& ax, 
   return true;
 }
 
-void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
-  AnalysisData& d = s.data;
+void DrawModelPlot(const Session& s, ShownData& shown, Painter& p, const PaintContext& ctx) {
+  AnalysisData& d = *shown.data;
   const PlotScales& sc = s.scales;
   const AxisSettings& ax = s.axes;
   const DisplayMode mode = s.view.displayMode;
@@ -188,7 +188,7 @@ void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx) {
     if (s.psLog.rowCount > 0) LegendEntry(p, frame, row++, kPsColour, display_texts::kLegendPs);
   }
   if (s.view.showNValue) {
-    NValueProfile& overlay = s.view.nValueOverlay;
+    NValueProfile& overlay = shown.nValueOverlay;
     bool drawn = false;
     if (!section) {
       if (overlay.pointCount > 0) DrawNValuePoints(dp, sc, overlay), drawn = true;

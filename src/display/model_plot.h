@@ -6,6 +6,7 @@
 namespace tavrin {
 
 struct PaintContext;
+struct ShownData;
 
 // A stepped velocity profile: velocities (km/s) across at `hScale`, layer bottoms (km) down.
 // The last layer ends at YE, or at its own bottom when lastToOwnDepth; a bottom below YE is cut
@@ -22,8 +23,9 @@ void DrawNValuePoints(Painter& p, const PlotScales& sc, const NValueProfile& pro
 // The model plot of display modes 4 (current model), 5 (all models of a section) and 6 (initial
 // model with its depth-converted points), with the P-velocity, PS-logging and N-value overlays,
 // each in its own colour, all cut to the frame; the depth the observed curve resolves (its
-// longest wavelength / 3) as a dashed line; a legend right of the frame.
-void DrawModelPlot(Session& s, Painter& p, const PaintContext& ctx);
+// longest wavelength / 3) as a dashed line; a legend right of the frame. The models are loaded
+// into the paint's own copy `shown`, as is the N-value overlay of a section's current curve.
+void DrawModelPlot(const Session& s, ShownData& shown, Painter& p, const PaintContext& ctx);
 
 // The depth (m) a curve resolves: a third of its longest wavelength (velocity / frequency);
 // 0 without a point of positive frequency and velocity.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/point_table.h"
+#include "core/units.h"
 #include "display/page_mapping.h"
 #include "display/painter.h"
 
@@ -17,7 +18,7 @@ bool HitPoint(Session& s, PagePoint at, Canvas& view) {
   const int down = -at.y;
   for (int i = 0; i < std::clamp(d.pointCount, 0, kMaxPoints); ++i) {
     const int x = CurveX(s.scales, s.axes, d.frequency[i], 0.0f);
-    const int v = CurveDown(s.scales, s.axes, d.observedVelocity[i] * 1000.0f);
+    const int v = CurveDown(s.scales, s.axes, MFromKm(d.observedVelocity[i]));
     if (std::abs(at.x - x) > kHitDistance || std::abs(down - v) > kHitDistance) continue;
     Painter p(view);
     p.SetBrush(Brush{kRed, false});

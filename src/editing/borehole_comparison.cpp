@@ -41,7 +41,7 @@ std::vector<NComparisonPoint> CompareWithNValues(const AnalysisData& d, const NV
   for (int i = 0; i < n; ++i) {
     const float z = KmFromM(p.points[i].depth);
     const int j = ModelLayerAt(d, z);
-    out.push_back({z * 1000.0f, p.points[i].n, d.vs[j >= 0 ? j : last] * 1000.0f, j >= 0});
+    out.push_back({MFromKm(z), p.points[i].n, MFromKm(d.vs[j >= 0 ? j : last]), j >= 0});
   }
   return out;
 }
@@ -61,8 +61,8 @@ std::string FormatPsComparison(const AnalysisData& d, const PsLog& log, float de
     if (z > depthAxisEndKm) break;
     const int row = PsRowAt(log, static_cast<float>(z));
     const int j = ModelLayerAt(d, static_cast<float>(z));
-    AppendPrintf(text, " %f %f %f \n", z * 1000.0, log.velocity2[row] * 1000.0f,
-                 d.vs[j >= 0 ? j : last] * 1000.0f);
+    AppendPrintf(text, " %f %f %f \n", z * 1000.0, MFromKm(log.velocity2[row]),
+                 MFromKm(d.vs[j >= 0 ? j : last]));
   }
   return text;
 }

@@ -28,9 +28,7 @@ std::optional<std::filesystem::path> AskComparisonFile(Host& host, const Text& f
 
 bool SaveComparison(Host& host, const std::filesystem::path& file, const std::string& text,
                     int japaneseMessages) {
-  if (SaveFileAtomically(file, text)) return true;
-  host.Message(Printf(Pick(viewer_texts::kCannotWriteFile, japaneseMessages).data(), file.c_str()));
-  return false;
+  return SaveOrReport(host, file, text, viewer_texts::kCannotWriteFile, japaneseMessages);
 }
 
 }  // namespace

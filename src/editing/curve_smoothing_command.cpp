@@ -6,7 +6,7 @@
 #include "core/point_table.h"
 #include "core/section_access.h"
 #include "editing/curve_smoothing.h"
-#include "editing/diagnostic_file_command.h"
+#include "io/diagnostic_file.h"
 #include "editing/editing_texts.h"
 #include "platform/text_output.h"
 

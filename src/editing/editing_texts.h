@@ -29,7 +29,4 @@ inline constexpr Text kSmoothedCurveTooLong{
 inline constexpr Text kNoSectionModel{"There is no velocity section to measure.",
                                       "評価する速度断面がありません。"};
 
-// Diagnostic files that could not be written.
-inline constexpr Text kCannotWriteFile{"Cannot write %s: %s", "%s を書き込めません: %s"};
-
 }  // namespace tavrin::editing_texts

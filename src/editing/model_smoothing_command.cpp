@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "editing/diagnostic_file_command.h"
+#include "io/diagnostic_file.h"
 #include "editing/editing_texts.h"
 #include "platform/text_output.h"
 

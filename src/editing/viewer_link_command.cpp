@@ -36,8 +36,7 @@ int SendPlot(ViewerLink& link, Host& host, const std::filesystem::path& folder, 
   SetCount(link, n);
   SetPlotCode(link, plotCode);
   const std::filesystem::path file = folder / "ombrascope.txt";
-  if (!SaveFileAtomically(file, lines))
-    host.Message(Printf(Pick(viewer_texts::kCannotWriteFile, japaneseMessages).data(), file.c_str()));
+  SaveOrReport(host, file, lines, viewer_texts::kCannotWriteFile, japaneseMessages);
   if (n > 1) {
     SetLabels(link, xLabel, yLabel);
     Launch(link, host, japaneseMessages);

@@ -6,6 +6,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
+#include "core/units.h"
 #include "forward/theoretical_curve_texts.h"
 #include "io/valid_values.h"
 #include "platform/text_output.h"
@@ -135,7 +136,7 @@ TheoryInputRefusals ReadTheoryInput(std::FILE* f, int format, AnalysisData& d) {
     }
     if (count == 0) first = freq;
     last = freq;
-    d.observedVelocity[count] = vel / 1000.0f;
+    d.observedVelocity[count] = KmFromM(vel);
     ++count;
   }
   d.pointCount = count;

@@ -10,6 +10,7 @@
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_texts.h"
 #include "forward/velocity_model_form.h"
+#include "io/diagnostic_file.h"
 #include "io/file_choice_command.h"
 #include "io/read_notes.h"
 #include "io/read_notes_command.h"
@@ -81,7 +82,7 @@ void PreviousCurve(Session& s, Host& host) { StepCurve(s, host, -1); }
 int SectionRms(Session& s, Host& host) {
   const SectionMisfit misfit = SectionMisfitOf(s.data, s.section, host, s.japaneseMessages);
   ReportedTheory(s, host, misfit.result.status);
-  SaveFileAtomically(s.workingFolder / "rmse.txt", misfit.table);
+  WriteDiagnosticFile(s, host, "rmse.txt", misfit.table);
   // With no point at all there is no mean to show.
   if (misfit.result.count > 0)
     host.Message(Printf(Pick(theoretical_curve_texts::kSectionRmse, s.japaneseMessages).data(), misfit.rmse));

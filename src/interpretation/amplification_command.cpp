@@ -25,8 +25,8 @@ std::vector<ResponseLayer> PrepareStack(Session& s, Host& host, bool& failed) {
   ProfileToSolver(d);
   const std::vector<AmplificationLayer> model = BuildAmplificationModel(d);
   const auto file = s.workingFolder / "model.txt";
-  if (!SaveFileAtomically(file, FormatAmplificationModel(model))) {
-    host.Message(Printf(Pick(interpretation_texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
+  if (!SaveOrReport(host, file, FormatAmplificationModel(model), interpretation_texts::kAmplificationFileFailed,
+                    s.japaneseMessages)) {
     failed = true;
     return {};
   }
@@ -34,10 +34,8 @@ std::vector<ResponseLayer> PrepareStack(Session& s, Host& host, bool& failed) {
 }
 
 bool Save(Session& s, Host& host, const char* name, const std::string& content) {
-  const auto file = s.workingFolder / name;
-  if (SaveFileAtomically(file, content)) return true;
-  host.Message(Printf(Pick(interpretation_texts::kAmplificationFileFailed, s.japaneseMessages).data(), file.c_str()));
-  return false;
+  return SaveOrReport(host, s.workingFolder / name, content, interpretation_texts::kAmplificationFileFailed,
+                      s.japaneseMessages);
 }
 
 }  // namespace

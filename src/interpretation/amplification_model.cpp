@@ -14,7 +14,7 @@ static AmplificationLayer LayerOf(const AnalysisData& d, float thicknessM, float
   l.thickness = thicknessM;
   l.vs = vsMps;
   const float vpKm = VpFromVs(d, KmFromM(vsMps));
-  l.vp = vpKm * 1000.0f;
+  l.vp = MFromKm(vpKm);
   l.density = static_cast<float>(DensityFromVp(vpKm) * 1000.0);
   return l;
 }

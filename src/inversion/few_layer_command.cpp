@@ -11,6 +11,7 @@
 #include "forward/theoretical_curve_texts.h"
 #include "forward/velocity_model_form.h"
 #include "inversion/few_layer_inversion.h"
+#include "io/diagnostic_file.h"
 #include "io/file_choice_command.h"
 #include "platform/c_locale.h"
 #include "platform/text_output.h"
@@ -87,7 +88,7 @@ int LsmInversionCommand(Session& s, Host& host) {
   std::string trace;
   const int result = FewLayerLeastSquares(host, d, run, s.japaneseMessages, &trace);
   // A diagnostic log: failing to write it does not undo the run.
-  SaveFileAtomically(s.workingFolder / "matrix.txt", trace);
+  WriteDiagnosticFile(s, host, "matrix.txt", trace);
 
   BestSolutionStore& b = d.best;
   if (b.bestSelected == 1) {

@@ -5,6 +5,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
+#include "core/units.h"
 #include "inversion/inversion_texts.h"
 #include "platform/text_output.h"
 
@@ -121,8 +122,8 @@ void NValueVelocities(const NValueProfile& profile, AnalysisData& d, std::string
   const int n = std::clamp(d.layerCount, 0, kMaxProfileLayers);
   const int pairs = std::clamp(profile.pointCount, 0, static_cast<int>(profile.points.size()));
   for (int i = 0; i < n; ++i) {
-    const float top = i == 0 ? 0.0f : 1000.0f * d.depth[i];
-    const float bottom = i == n - 1 ? 1.0e7f : 1000.0f * d.depth[i + 1];
+    const float top = i == 0 ? 0.0f : MFromKm(d.depth[i]);
+    const float bottom = i == n - 1 ? 1.0e7f : MFromKm(d.depth[i + 1]);
     int count = 0;
     float sum = 0.0f;
     for (int p = 0; p < pairs; ++p)

@@ -185,7 +185,7 @@ InitialModelResult BuildInitialModel2D(AnalysisData& d, SectionModel& sec, const
     sec.velocityColumnX[k] = x;
     sec.boundaryElevation[k][0] = 0.0f;
     for (int l = 0; l <= n; ++l) sec.boundaryX[k][l] = x;
-    for (int l = 1; l <= n; ++l) sec.boundaryElevation[k][l] = -1000.0f * d.depth[l];
+    for (int l = 1; l <= n; ++l) sec.boundaryElevation[k][l] = -MFromKm(d.depth[l]);
 
     switch (d.initialModelType) {
       case kModelLinear:

@@ -5,6 +5,7 @@
 #include "inversion/initial_model_command.h"
 #include "inversion/inversion_2d_texts.h"
 #include "inversion/inversion_texts.h"
+#include "io/diagnostic_file.h"
 #include "platform/text_output.h"
 
 namespace tavrin {
@@ -30,7 +31,7 @@ int InterpolationCommand(Session& s, Host& host) {
   std::string log;
   const int known = InterpolateColumns(s.section, &log);
   // A diagnostic that cannot be written does not stop the interpolation.
-  SaveFileAtomically(s.workingFolder / "interporation.txt", log);
+  WriteDiagnosticFile(s, host, "interporation.txt", log);
   if (known == 0) {
     host.Message(Pick(inversion_2d_texts::kInterpolationError, s.japaneseMessages));
     return -1;

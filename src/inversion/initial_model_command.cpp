@@ -2,6 +2,7 @@
 
 #include "inversion/initial_model.h"
 #include "inversion/inversion_texts.h"
+#include "io/diagnostic_file.h"
 #include "platform/form.h"
 #include "platform/text_output.h"
 
@@ -32,7 +33,7 @@ int InitialModelCommand(Session& s, Host& host) {
   if (!AskInitialModel(host, c, start.maxLayers)) return -1;
   const InitialModelResult r = BuildInitialModel(s.data, s.section, s.view.nValueOverlay, start, c);
   // A diagnostic that cannot be written does not stop the model.
-  if (r.hasTrace) SaveFileAtomically(s.workingFolder / "initial_model.txt", r.trace);
+  if (r.hasTrace) WriteDiagnosticFile(s, host, "initial_model.txt", r.trace);
   if (r.noNValueData) host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
   s.view.displayMode = DisplayMode::kInitialModel;
   host.Redraw();

@@ -17,6 +17,7 @@
 #include "inversion/inversion_2d_texts.h"
 #include "inversion/inversion_texts.h"
 #include "inversion/least_squares.h"
+#include "io/diagnostic_file.h"
 #include "io/section_file.h"
 #include "platform/form.h"
 #include "platform/memory_limit.h"
@@ -170,7 +171,7 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
     if ((result.status > 0 || (result.ok() && result.count > 0)) && d.dataKind == DataKind::kSection) StoreColumn(d, sec, k);
   }
   // A diagnostic that cannot be written does not undo the inversion.
-  SaveFileAtomically(s.workingFolder / "conversion.txt", log);
+  WriteDiagnosticFile(s, host, "conversion.txt", log);
   host.Message(message);
   TheoryOfCurrentColumn(d, sec);
   s.view.displayMode = DisplayMode::kModel;

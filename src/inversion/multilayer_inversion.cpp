@@ -293,6 +293,13 @@ struct ArrowNormal {
   }
 };
 
+// One matrix entry of a listing, " %f ": most entries of a line's matrices are exact zeros,
+// written without formatting.
+void AppendEntry(std::string& text, double v) {
+  if (v == 0.0 && !std::signbit(v)) text += " 0.000000 ";
+  else AppendPrintf(text, " %f ", v);
+}
+
 // Jacobian element (row, unknown) of the blocks, as the dense layout holds it.
 double BlockElement(const CurveBlocks& b, int curveOfRow, int i, int u) {
   const int th = b.layers - 1, firstVelocity = static_cast<int>(b.first.size()) * th;
@@ -548,7 +555,7 @@ RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const 
     at = 0;
     for (int k = 0; k < curves; ++k)
       for (int i = 0; i < pointsOf[k]; ++i, ++at) {
-        for (int u = 0; u < n; ++u) AppendPrintf(log.text, " %f ", BlockElement(blocks, k, i, u));
+        for (int u = 0; u < n; ++u) AppendEntry(log.text, BlockElement(blocks, k, i, u));
         AppendPrintf(log.text, " %f \n", r[at]);
         log.Spill();
       }
@@ -566,7 +573,7 @@ RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const 
       for (int u = 0; u < n; ++u) ws.normal[u][u] += e;
       AppendPrintf(log.text, " f-matrix: m=%d m=%d ee=%f \n", n, n, e);
       for (int i = 0; i < n; ++i) {
-        for (int u = 0; u < n; ++u) AppendPrintf(log.text, " %f ", ws.normal[i][u]);
+        for (int u = 0; u < n; ++u) AppendEntry(log.text, ws.normal[i][u]);
         log.text += "\n";
         log.Spill();
       }
@@ -579,7 +586,7 @@ RoutineResult MultiCurveInversion(AnalysisData& d, SectionModel& section, const 
       for (int j = 0; j < layers; ++j) arrow.V(j, j) += e;
       AppendPrintf(log.text, " f-matrix: m=%d m=%d ee=%f \n", n, n, e);
       for (int i = 0; i < n; ++i) {
-        for (int u = 0; u < n; ++u) AppendPrintf(log.text, " %f ", arrow.At(i, u));
+        for (int u = 0; u < n; ++u) AppendEntry(log.text, arrow.At(i, u));
         log.text += "\n";
         log.Spill();
       }

@@ -14,6 +14,8 @@
 #include "inversion/multilayer_inversion.h"
 #include "inversion/nvalue_inversion.h"
 #include "inversion/nvalue_inversion_command.h"
+#include "io/io_texts.h"
+#include "platform/text_output.h"
 
 namespace tavrin {
 
@@ -64,35 +66,33 @@ int OpenFreeLayerRun(Session& s, Host& host, InversionOptions& options) {
 }
 
 // A diagnostic log written while it grows, so that the listings of a large section never have
-// to fit in memory at once: the text gathers in `text`, goes to a temporary file beside the
-// target whenever it passes a megabyte, and the finished log replaces the target. A log that
-// cannot be written does not stop the run.
+// to fit in memory at once: the text gathers in `text`, goes to the file whenever it passes a
+// megabyte, and the finished log replaces the target as any save does. A log that cannot be
+// written is reported and does not stop the run.
 class TraceFile : public TraceSink {
  public:
-  explicit TraceFile(std::filesystem::path target)
-      : target_(std::move(target)), part_(target_.string() + ".part"), file_(std::fopen(part_.c_str(), "wb")) {}
+  TraceFile(const std::filesystem::path& target, Reporter& reporter, int japaneseMessages)
+      : target_(target), file_(target), reporter_(reporter), japaneseMessages_(japaneseMessages) {}
   ~TraceFile() override {
-    if (!file_) return;
-    Write();
-    const bool ok = std::fclose(file_) == 0;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(part_, target_, ec);
-    if (!ok || ec) std::filesystem::remove(part_, ec);
+    file_.Append(text);
+    std::string why;
+    if (!file_.Commit(&why))
+      reporter_.Message(Printf(Pick(io_texts::kCannotWriteFile, japaneseMessages_).data(), target_.c_str(), why.c_str()));
   }
   TraceFile(const TraceFile&) = delete;
   TraceFile& operator=(const TraceFile&) = delete;
 
   void Spill() override {
-    if (text.size() >= (1u << 20)) Write();
+    if (text.size() < (1u << 20)) return;
+    file_.Append(text);
+    text.clear();
   }
 
  private:
-  void Write() {
-    if (file_ && !text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
-    text.clear();
-  }
-  std::filesystem::path target_, part_;
-  std::FILE* file_;
+  std::filesystem::path target_;
+  AtomicFileWriter file_;
+  Reporter& reporter_;
+  int japaneseMessages_;
 };
 
 int FinishFreeLayerCommand(Session& s, Host& host, int result) {
@@ -117,7 +117,7 @@ int MultiLayerInversionCommand(Session& s, Host& host) {
   ProfileToSolver(s.data);
   s.data.theoryPointCount = s.data.pointCount;
   // The listing is started (and an old one replaced) before the dialogs, as the run begins.
-  TraceFile log(s.workingFolder / "matrix.txt");
+  TraceFile log(s.workingFolder / "matrix.txt", host, s.japaneseMessages);
   InversionOptions options;
   if (OpenFreeLayerRun(s, host, options) == 0) return 0;
   MultiLayerInversion(s.data, options, LayerBounds{}, host, log, s.japaneseMessages, &s.inversion.lastRmsHistory);
@@ -129,7 +129,8 @@ int MultiCurveInversionCommand(Session& s, Host& host) { return MultiCurveInvers
 int MultiCurveInversionCommand(Session& s, Host& host, const MultiCurveControl* control) {
   AnalysisData& d = s.data;
   SectionModel& section = s.section;
-  TraceFile log(s.workingFolder / "matrix.txt"), rmsLog(s.workingFolder / "rms_error.txt");
+  TraceFile log(s.workingFolder / "matrix.txt", host, s.japaneseMessages),
+      rmsLog(s.workingFolder / "rms_error.txt", host, s.japaneseMessages);
   const int curves = std::clamp(section.curveCount, 0, section.allocatedCurves());
   if (curves < 1) return 0;
   LoadCurve(d, section, 0);

@@ -4,6 +4,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
+#include "core/units.h"
 #include "io/export_texts.h"
 #include "platform/text_output.h"
 
@@ -16,7 +17,7 @@ std::string FormatDepthProfile(const AnalysisData& d) {
   float bottom = 0.0f;  // km
   for (int i = 0; i < n; ++i) {
     bottom += static_cast<float>(d.solverLayers[i].thickness);
-    AppendPrintf(out, " %f %f \n", static_cast<double>(bottom * 1000.0f), d.solverLayers[i].vs);
+    AppendPrintf(out, " %f %f \n", static_cast<double>(MFromKm(bottom)), d.solverLayers[i].vs);
   }
   return out;
 }

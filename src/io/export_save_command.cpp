@@ -7,11 +7,7 @@ namespace tavrin {
 
 bool SaveExportFile(const Session& s, Host& host, const std::filesystem::path& path,
                     const std::string& content) {
-  std::string error;
-  if (SaveFileAtomically(path, content, &error)) return true;
-  host.Message(Printf(Pick(export_texts::kExportNotSaved, s.japaneseMessages).data(), path.string().c_str(),
-                      error.c_str()));
-  return false;
+  return SaveOrReport(host, path, content, export_texts::kExportNotSaved, s.japaneseMessages);
 }
 
 }  // namespace tavrin

@@ -74,4 +74,7 @@ inline constexpr Text kProfilesFull{
     "The section already holds 50 N-value profiles; this profile is shown but not added to them.",
     "N値プロファイルはすでに50本あります。このプロファイルは表示しますが、断面には追加しません。"};
 
+// Diagnostic files that could not be written.
+inline constexpr Text kCannotWriteFile{"Cannot write %s: %s", "%s を書き込めません: %s"};
+
 }  // namespace tavrin::io_texts

@@ -4,6 +4,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
+#include "core/units.h"
 #include "io/export_texts.h"
 #include "platform/text_output.h"
 
@@ -49,7 +50,7 @@ std::string FormatTravelTime(const AnalysisData& d) {
   while (end > a) {
     const float e = a + 0.001f;
     sum += StepTime(d, n, a, e);
-    AppendPrintf(out, "%f %f \n", static_cast<double>(e * 1000.0f), static_cast<double>(sum * 1000.0f));
+    AppendPrintf(out, "%f %f \n", static_cast<double>(MFromKm(e)), static_cast<double>(sum * 1000.0f));
     a = e;
   }
   return out;

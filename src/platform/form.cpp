@@ -145,4 +145,19 @@ std::vector<bool> AnswerForm(Form& form, const std::vector<std::pair<std::string
   return named;
 }
 
+std::string AnswerOutOfRange(const Form& form, const std::vector<std::pair<std::string, std::string>>& values,
+                             const std::vector<bool>& named) {
+  for (std::size_t k = 0; k < values.size() && k < named.size(); ++k) {
+    const FormField* f = named[k] ? form.Find(values[k].first) : nullptr;
+    double v = 0.0;
+    if (!f || (f->kind != FormField::Kind::Number && f->kind != FormField::Kind::Integer) || !GetFieldValue(*f, v) ||
+        FieldInRange(*f, v))
+      continue;
+    char range[80];
+    std::snprintf(range, sizeof range, "%g to %g", f->min, f->max);
+    return "\"" + f->label + "\" takes " + range + ", not " + values[k].second;
+  }
+  return {};
+}
+
 }  // namespace tavrin

@@ -63,4 +63,11 @@ bool FieldInRange(const FormField& f, double v);
 // whether it named a field of this form.
 std::vector<bool> AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values);
 
+// After AnswerForm: the first answer that named (by `named`, as AnswerForm returned it) a Number
+// or Integer field now holding a value outside the field's range, said as a message
+// ("\"Depth =\" takes 0.001 to 1e+06, not 0.0001"); empty when every answer lies in range. A
+// front end without dialogs refuses such a form, as the desktop dialog stays open on it.
+std::string AnswerOutOfRange(const Form& form, const std::vector<std::pair<std::string, std::string>>& values,
+                             const std::vector<bool>& named);
+
 }  // namespace tavrin

@@ -594,8 +594,8 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
     py::gil_scoped_release release;
     InitialModelCommand(*s, host);
     const auto start = std::make_unique<AnalysisData>(s->data);
-    result = InversionCommand(*s, host);
-    if (result >= 0) {
+    result = host.refused.empty() ? InversionCommand(*s, host) : 0;
+    if (result >= 0 && host.refused.empty()) {
       Compare(*s, host);
       finalRms = CurveRmse(s->data);
       if (ensembleRuns > 0) {
@@ -609,6 +609,7 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
       }
     }
   }
+  if (!host.refused.empty()) throw py::value_error(host.refused);
   if (result < 0)
     throw py::value_error(Printf("the inversion failed (error=%d): the dispersion curve of a trial model could not be "
                                  "computed", result));
@@ -842,6 +843,7 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
       SectionCurveRmse(s->data, sec, after);
     }
   }
+  if (!host.refused.empty()) throw py::value_error(host.refused);
   if (result == -100) throw py::value_error("no initial model could be built");
   if (result != 0) throw py::value_error(Printf("the inversion ended with error %d", result));
   if (!save.is_none()) {

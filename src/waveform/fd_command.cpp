@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/conversions.h"
-#include "editing/diagnostic_file_command.h"
+#include "io/diagnostic_file.h"
 #include "interpretation/eight_header_file.h"
 #include "platform/form.h"
 #include "platform/text_output.h"

@@ -9,7 +9,7 @@
 
 #include "core/conversions.h"
 #include "core/point_table.h"
-#include "editing/diagnostic_file_command.h"
+#include "io/diagnostic_file.h"
 #include "forward/theoretical_curve.h"
 #include "platform/form.h"
 #include "platform/text_output.h"

@@ -165,15 +165,22 @@ TEST(CliAnalyze2D, AFailedSaveIsAnErrorThatSaysWhy) {
   EXPECT_EQ(r.out.find("# saved "), std::string::npos) << r.out;
 }
 
+// The joint inversion and the one with free thicknesses alike.
 TEST(CliAnalyze2D, ALineLargerThanTheMemoryIsAMessageAndNoFile) {
-  TempDir dir;
-  const auto pvs = dir.Write("line.pvs", Line(3));
-  const CliRun r = RunCli(dir, {"analyze2d", pvs.string(), "--layers", "5", "--iterations", "2", "--memory-limit",
-                                "0.001", "--out", (dir / "out").string()});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("This line needs about 1 MB; "), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("Inversion has been completed"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(dir / "out" / "line_2d.pvs"));
+  for (const char* fit : {"--joint", "--free-thickness"}) {
+    TempDir dir;
+    const auto pvs = dir.Write("line.pvs", Line(3));
+    std::vector<std::string> args = {"analyze2d", pvs.string(), "--layers", "5", "--iterations", "2", "--memory-limit",
+                                     "0.001", "--out", (dir / "out").string()};
+    if (std::string(fit) != "--joint") args.push_back(fit);
+    const CliRun r = RunCli(dir, args);
+    EXPECT_EQ(r.exitCode, 1) << fit;
+    EXPECT_NE(r.err.find("This line needs about 1 MB; "), std::string::npos) << fit << r.err;
+    EXPECT_NE(r.err.find("error: the line was not inverted; nothing was saved"), std::string::npos) << fit << r.err;
+    EXPECT_EQ(r.err.find("Inversion has been completed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("did not run ("), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out" / "line_2d.pvs")) << fit;
+  }
 }
 
 TEST(CliAnalyze2D, CurveByCurveOnEveryOtherCurve) {

@@ -177,6 +177,8 @@ TEST_F(CurvePlot, SectionCurveIsReloadedAndNamedWithItsMidpoint) {
   s->data.currentCurve = 1;
   s->data.pointCount = 0;
   RecordingCanvas rc = Draw();
+  EXPECT_EQ(s->data.pointCount, 0);  // the paint loads the curve into its own copy
+  KeepShownData(*s);
   EXPECT_EQ(s->data.pointCount, 3);
   const Op* name = rc.FindText("curve=1 Distance=12.000000m");
   ASSERT_NE(name, nullptr);
@@ -192,7 +194,7 @@ TEST_F(CurvePlot, NeighboursOfTheFirstCurveShareOneShift) {
   s->view.curveShift = 2.0f;
   s->data.theoryValid = 1;
   RecordingCanvas rc = Draw();
-  EXPECT_EQ(s->data.theoryValid, 0);
+  EXPECT_EQ(s->data.theoryValid, 1);  // no theory is drawn, and the session's is left alone
   // No previous curve: the next curve (blue) and the current one (red) are both at shift 0.
   const Op* next = PolylineOf(rc, Colour{0, 0, 255}, 3);
   const Op* current = PolylineOf(rc, Colour{255, 0, 0}, 3);
@@ -210,7 +212,8 @@ TEST_F(CurvePlot, NeighboursOfTheFirstCurveShareOneShift) {
   EXPECT_EQ(PolylineOf(middle, Colour{0, 255, 0}, 3)->points[0].x, 400 + 175);
   EXPECT_EQ(PolylineOf(middle, Colour{0, 0, 255}, 3)->points[0].x, 400 + 175 + 140);
   EXPECT_EQ(PolylineOf(middle, Colour{255, 0, 0}, 3)->points[0].x, 400 + 175 + 70);
-  EXPECT_FLOAT_EQ(s->data.observedVelocity[0], 0.11f);  // the current curve is left in the table
+  KeepShownData(*s);
+  EXPECT_FLOAT_EQ(s->data.observedVelocity[0], 0.11f);  // the current curve is kept in the table
 }
 
 TEST_F(CurvePlot, AllCurvesInSpectrumColoursShiftedOneStepEach) {
@@ -218,13 +221,15 @@ TEST_F(CurvePlot, AllCurvesInSpectrumColoursShiftedOneStepEach) {
   s->view.curvePlotStyle = CurvePlotStyle::kAll;
   s->view.curveShift = 1.0f;
   s->view.drawObservedLine = 0;  // the all-curves plot draws its lines regardless
+  s->data.observedVelocity[0] = 0.5f;
   RecordingCanvas rc = Draw();
   const Op* last = PolylineOf(rc, Colour{0, 75, 175}, 3);  // spectrumColour(32)
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->points[0].x, 400 + 490);
   EXPECT_EQ(PolylineOf(rc, Colour{255, 0, 255}, 3)->points[0].x, 400 + 175);  // curve 0, magenta
   EXPECT_EQ(rc.OfKind(Kind::Line).size(), 18u);
-  EXPECT_FLOAT_EQ(s->data.observedVelocity[0], 0.19f);  // the last curve stays loaded
+  KeepShownData(*s);
+  EXPECT_FLOAT_EQ(s->data.observedVelocity[0], 0.5f);  // no single curve shown: the table keeps its own
 }
 
 TEST_F(CurvePlot, SectionStylesDoNotReplaceTheCurveOfASingleCurveAnalysis) {

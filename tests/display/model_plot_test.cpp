@@ -126,6 +126,8 @@ TEST_F(ModelPlot, PVelocityProfileAtAFifthOfTheScaleUnderItsAxisRow) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1]->points[0].x, 920);  // 400 + trunc(1.0 x 2600 / 5), the 200 m/s tick
   EXPECT_EQ(rc.FindText("1000.0")->points[0].x, 920 - 50);
+  EXPECT_FLOAT_EQ(s->data.vp[1], 0.0f);  // computed for the picture only
+  KeepShownData(*s);
   EXPECT_FLOAT_EQ(s->data.vp[1], 1.0f);
   EXPECT_FALSE(rc.HasText("Velocity (m/s)"));
 }
@@ -214,6 +216,7 @@ TEST(NValueOverlay, ASectionShowsTheBoreholeOfTheCurrentCurveOnly) {
   Paint(*s, rc);
   ASSERT_EQ(rc.Circles().size(), 1u);
   EXPECT_EQ(rc.Circles()[0]->Centre().x, 400 + 104);
+  KeepShownData(*s);
   EXPECT_FLOAT_EQ(s->view.nValueOverlay.position, 5.0f);
   // Curve 1 (at 10 m) has no borehole of its own: nothing is drawn.
   s->data.currentCurve = 1;

@@ -144,6 +144,20 @@ TEST_F(InitialModel, FirstRunOffersTheDataRangeAndFifteenLayers) {
   EXPECT_NE(log.find(" 0 5.000000 0.400000 0.026667 \n"), std::string::npos) << log;
 }
 
+// The depth-conversion listing goes to the working folder; a folder that is not there is told,
+// and the model is made all the same.
+TEST_F(InitialModel, AListingThatCannotBeWrittenIsToldAndTheModelIsMade) {
+  s->workingFolder = dir / "missing";
+  host.Form("Initial model for inversion");
+  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string file = (dir / "missing" / "initial_model.txt").string();
+  EXPECT_EQ(host.messages[0].rfind("Cannot write " + file + ": ", 0), 0u) << host.messages[0];
+  EXPECT_EQ(s->data.layerCount, 15);
+  EXPECT_EQ(s->data.initialModelState, InitialModelState::k1D);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
 TEST_F(InitialModel, CancelKeepsTheModelButStoresTheScanAndTheLayerCount) {
   s->data.vs[0] = 0.77f;
   host.CancelForm("Initial model for inversion");

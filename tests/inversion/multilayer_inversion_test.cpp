@@ -138,6 +138,24 @@ TEST_F(MultiLayer, RecoversVelocitiesAndThicknesses) {
   EXPECT_NE(host.progress.back().find(" iter=19 * "), std::string::npos);
 }
 
+// The listing of the run is written as it grows; when it cannot be, the user is told once the
+// run is over, and the run's result is the same as with a listing.
+TEST_F(MultiLayer, AListingThatCannotBeWrittenIsToldAndTheRunStands) {
+  host.Form("Velocity model").Form("Least Square Method", {{"Iteration = ", 2}});
+  ASSERT_EQ(MultiLayerInversionCommand(*s, host), 1);
+  const double written = s->data.solverLayers[1].vs;
+  EXPECT_TRUE(host.messages.empty());
+
+  SetUp();
+  s->workingFolder = dir / "missing";
+  host.Form("Velocity model").Form("Least Square Method", {{"Iteration = ", 2}});
+  ASSERT_EQ(MultiLayerInversionCommand(*s, host), 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string file = (dir / "missing" / "matrix.txt").string();
+  EXPECT_EQ(host.messages[0].rfind("Cannot write " + file + ": ", 0), 0u) << host.messages[0];
+  EXPECT_EQ(s->data.solverLayers[1].vs, written);
+}
+
 // The curve on show is the final model's, not the one evaluated before the last update (after
 // one iteration that is the start model's).
 TEST_F(MultiLayer, TheCurveOnShowIsTheFinalModels) {

@@ -34,8 +34,8 @@ int Conversions(std::string_view format) {
 
 TEST(TextTables, EqualNamesInTwoTablesKeepTheirOwnTexts) {
   // A diagnostic write names the file and the reason; the viewer hand-over names the file only.
-  EXPECT_EQ(Conversions(editing_texts::kCannotWriteFile.en), 2);
-  EXPECT_EQ(Conversions(editing_texts::kCannotWriteFile.ja), 2);
+  EXPECT_EQ(Conversions(io_texts::kCannotWriteFile.en), 2);
+  EXPECT_EQ(Conversions(io_texts::kCannotWriteFile.ja), 2);
   EXPECT_EQ(Conversions(viewer_texts::kCannotWriteFile.en), 1);
   EXPECT_EQ(Conversions(viewer_texts::kCannotWriteFile.ja), 1);
   EXPECT_NE(viewer_texts::kShowInTavrin.en, std::string_view{});

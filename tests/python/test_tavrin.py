@@ -229,6 +229,16 @@ class Invert1D(unittest.TestCase):
         with self.assertRaises(ValueError):
             tavrin.invert1d(dict(frequency_hz=[5.0], velocity_mps=[200.0]))
 
+    def test_a_value_outside_its_fields_range_is_refused(self):
+        # The initial-model dialog takes a depth from 1 mm and at most 1000 km, as the desktop
+        # dialog does; the range check refuses the run and names the field.
+        c = self.curve()
+        for depth in (0.0001, 2.0e9):
+            with self.subTest(depth=depth), self.assertRaisesRegex(ValueError, '"Depth =" takes'):
+                tavrin.invert1d(c, depth=depth, iterations=1)
+        r = tavrin.invert1d(c, depth=2.0, iterations=1)
+        self.assertGreater(r['top_m'][-1], 0.0)
+
 
 class Invert2D(unittest.TestCase):
     def test_a_line_of_one_sites_curves_fits_and_gives_its_velocities(self):

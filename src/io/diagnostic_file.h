@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "core/session.h"
-#include "platform/host.h"
+#include "platform/reporter.h"
 
 namespace tavrin {
 
 // Replaces the diagnostic file `name` in the session's working folder with `content`. A file
 // that cannot be written is reported to the user; the command that made it carries on.
-bool WriteDiagnosticFile(const Session& s, Host& host, std::string_view name, const std::string& content);
+bool WriteDiagnosticFile(const Session& s, Reporter& reporter, std::string_view name, const std::string& content);
 
 }  // namespace tavrin
