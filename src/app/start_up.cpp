@@ -15,7 +15,7 @@
 #include "io/result_file.h"
 #include "io/section_file.h"
 #include "io/section_file_command.h"
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 
 namespace tavrin {
 

@@ -9,7 +9,6 @@
 #include "core/point_table.h"
 #include "core/units.h"
 #include "io/field_reader.h"
-#include "io/file_choice_command.h"
 #include "io/io_texts.h"
 #include "io/read_notes.h"
 #include "io/text_scanner.h"

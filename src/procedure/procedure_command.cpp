@@ -1,4 +1,4 @@
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 
 #include "display/section_output.h"
 #include "display/section_output_command.h"
