@@ -1,9 +1,11 @@
 // tavrin-cli section FILE.pvs: reads a multi-curve file as "Open phase velocity curves as a
 // Kelvotar file" does, edits its curves with the band, median filter and smoothing commands when
-// asked, prints what it holds (with --values its Vs grid), and writes it back with the save
-// command's writer.
+// asked, smooths its Vs grid with the velocity-model commands, reports the grid's smoothness and
+// the RMSE of the grid's curves against all the data, prints what it holds (with --values its Vs
+// grid), and writes it back with the save command's writer.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -11,8 +13,11 @@
 #include "editing/curve_smoothing.h"
 #include "editing/curve_smoothing_command.h"
 #include "editing/frequency_band.h"
+#include "editing/model_smoothing_command.h"
+#include "forward/theoretical_curve_command.h"
 #include "io/section_file.h"
 #include "io/section_file_command.h"
+#include "platform/c_locale.h"
 
 namespace tavrin::cli {
 namespace {
@@ -45,7 +50,14 @@ constexpr const char* kUsage =
     "          --band keeps F1 to F2 Hz (curves left empty go), --median applies the median filter,\n"
     "          --smooth the three-point filter to each curve (--passes, default 3), --average blends\n"
     "          each curve with the line's mean curve (AverageDispersionCurve.txt in --out DIR,\n"
-    "          default the file's folder); --values prints the Vs grid";
+    "          default the file's folder); --values prints the Vs grid\n"
+    "          [--horizontal-averaging] [--horizontal-smoothing] [--vertical-smoothing] [--smoothness]\n"
+    "          [--rms]   then, on the Vs grid: --horizontal-averaging gives each layer the mean of\n"
+    "          all columns, --horizontal-smoothing one 1-2-1 pass across the columns,\n"
+    "          --vertical-smoothing one 1-2-1 pass down each column (the half-space kept);\n"
+    "          --smoothness prints the grid's roughness (smoothness.txt in --out DIR); --rms the\n"
+    "          RMSE of the grid's theoretical curves against every curve (Calculate RMS for all\n"
+    "          data; rmse.txt in --out DIR)";
 
 int RunSection(const Args& a) {
   if (a.positional.size() != 1) {
@@ -114,6 +126,51 @@ int RunSection(const Args& a) {
     }
     std::printf("# average of the line: %d frequencies\n", frequencies);
   }
+  // The velocity-model commands, in the menu's order.
+  const std::pair<const char*, int (*)(Session&, Host&)> modelPasses[] = {
+      {"horizontal-averaging", HorizontalAveragingCommand},
+      {"horizontal-smoothing", HorizontalSmoothingCommand},
+      {"vertical-smoothing", VerticalSmoothingCommand}};
+  const bool onGrid = a.Has("smoothness") || a.Has("rms") ||
+                      std::any_of(std::begin(modelPasses), std::end(modelPasses), [&](const auto& p) { return a.Has(p.first); });
+  if (onGrid && (s->section.boundaryColumnCount < 1 || s->section.layerNodes < 1)) {
+    std::cerr << "error: " << path.string() << " holds no velocity model (analyze2d makes one)\n";
+    return 1;
+  }
+  for (const auto& [name, pass] : modelPasses)
+    if (a.Has(name)) std::printf("# %s: %d columns\n", name, pass(*s, host));
+  if (a.Has("smoothness") || a.Has("rms")) {
+    const auto folder = OutputFolder(a, path);
+    if (!folder) return 1;
+    s->workingFolder = *folder;
+  }
+  if (a.Has("smoothness")) {
+    host.messages.clear();
+    if (SmoothnessCommand(*s, host) < 0) {
+      for (const auto& msg : host.messages) std::cerr << "error: " << msg << "\n";
+      return 1;
+    }
+    std::printf("# smoothness: per layer lateral and vertical RMS difference (km/s)\n");
+    std::printf("%s", host.messages.empty() ? "" : host.messages.back().c_str());
+  }
+  if (a.Has("rms")) {
+    host.messages.clear();
+    const int points = SectionRms(*s, host);
+    if (points <= 0) {
+      for (const auto& msg : host.messages) std::cerr << "error: " << msg << "\n";
+      std::cerr << "error: no curve point to compare with\n";
+      return 1;
+    }
+    // The command shows the mean as "RMSE=" in km/s.
+    const auto rmse = std::find_if(host.messages.begin(), host.messages.end(),
+                                   [](const std::string& msg) { return msg.rfind("RMSE=", 0) == 0; });
+    if (rmse == host.messages.end()) {
+      for (const auto& msg : host.messages) std::cerr << "error: " << msg << "\n";
+      return 1;
+    }
+    ScopedCLocale c;
+    std::printf("RMSE %.3f m/s over %d points\n", std::strtod(rmse->c_str() + 5, nullptr) * 1000.0, points);
+  }
   const SectionModel& m = s->section;
   std::printf("# of curves = %d\n", m.curveCount);
   std::printf("# index position spread points\n");
@@ -136,7 +193,8 @@ int RunSection(const Args& a) {
   return 0;
 }
 
-const Register reg({"section", kUsage, {"values", "median", "smooth", "average"}, RunSection,
+const Register reg({"section", kUsage, {"values", "median", "smooth", "average", "horizontal-averaging", "horizontal-smoothing",
+                     "vertical-smoothing", "smoothness", "rms"}, RunSection,
                     {"save", "band", "passes", "out"}});
 
 }  // namespace
