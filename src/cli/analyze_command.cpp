@@ -541,8 +541,6 @@ int RunAnalyze(const Args& a) {
                 << " layers; it takes 1 to " << kMaxFreeLayers << ")\n";
       return 1;
     }
-    // The fitted thicknesses become the layer depths of the result, as the velocities do.
-    SolverToProfile(s->data);
     result = s->inversion.options.optionIterations;
   } else {
     result = InversionCommand(*s, host);

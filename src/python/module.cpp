@@ -833,7 +833,7 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
   std::vector<double> before, after;
   {
     py::gil_scoped_release release;
-    if (InitialModel2DCommand(*s, host) != 0) result = -100;
+    if (InitialModel2DCommand(*s, host) != CommandResult::kDone) result = -100;
     if (result == 0) {
       SectionCurveRmse(s->data, sec, before);
       result = perCurve ? PerCurveInversionCommand(*s, host) : JointInversionCommand(*s, host);
