@@ -13,11 +13,17 @@ int SetupCommand(Session& s, Host& host) {
   int analytic = s.inversion.options.jacobian == JacobianKind::kAnalytic ? 1 : 0;
   Form form("Setup");
   form.Integer("Number of mode = ", modes, 1, 20)
+      .Key("setup.modes")
       .Check("Show higher mode curves and amplitude", higher)
+      .Key("setup.higher_modes")
       .Check("Japanese messages", japanese)
+      .Key("setup.japanese")
       .Check("Show plots in Tavrin's own window instead of Ombrascope", ownPlots)
+      .Key("setup.own_plots")
       .Check("Fit axes to the data of an opened file", fit)
-      .Check("Analytic derivatives in the inversions", analytic);
+      .Key("setup.fit_axes")
+      .Check("Analytic derivatives in the inversions", analytic)
+      .Key("setup.analytic");
   if (!host.Edit(form)) return 0;
   s.data.modeCount = modes;
   s.data.showHigherModes = higher;

@@ -60,12 +60,10 @@ constexpr const char* kHorizontalDialog = "Horizontal regularization";
 constexpr const char* kPerCurveDialog = "MASW inversion";
 const std::string kOn = "1";  // a checked box or a chosen radio option
 
-// Answers each dialog from its own values: two dialogs share the label "Regularization = ".
 // The joint run drives the bar itself, the curve-by-curve run by the curves it has done; the
 // other runs' iteration lines do on a terminal.
 class Analyze2DHost : public IterationBarHost {
  public:
-  std::map<std::string, std::map<std::string, std::string>> answers;  // dialog title -> label -> value
   bool curveBar = false;
 
   void ProgressWindowRange(int steps) override {
@@ -75,11 +73,6 @@ class Analyze2DHost : public IterationBarHost {
   void ProgressWindowStep() override {
     ++windowDone_;
     if (curveBar && bar) bar->Show(windowDone_, windowSteps_, Printf("curve %d of %d", windowDone_, windowSteps_));
-  }
-
-  bool Edit(Form& form) override {
-    formValues = answers[form.title];
-    return CliHost::Edit(form);
   }
 
  private:
@@ -94,8 +87,8 @@ bool InRange(const char* name, double v, double lo, double hi) {
 
 // Fills the dialog answers from the options; false on a bad option.
 bool SetAnswers(const Args& a, Analyze2DHost& host) {
-  auto& initial = host.answers[kInitialDialog];
-  auto& lsm = host.answers[kLsmDialog];
+  auto& initial = host.dialogAnswers[kInitialDialog];
+  auto& lsm = host.dialogAnswers[kLsmDialog];
   struct NumberOption {
     const char* name;
     std::map<std::string, std::string>* dialog;
@@ -103,18 +96,18 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
     double lo, hi;
   };
   const NumberOption numbers[] = {
-      {"layers", &initial, "# of layer =", 2, 50},
-      {"iterations", &lsm, "Iteration = ", 0, 1000},
-      {"alpha", &lsm, "Alpha = ", 0, 1.0e6},
-      {"beta", &lsm, "Beta = ", 1.0e-6, 1.0e6},
-      {"epsilon", &lsm, "ε = ", 0, 1.0e6},
-      {"regularization", &lsm, "Regularization = ", 0, 1.0e6},
-      {"horizontal", &host.answers[kHorizontalDialog], "Regularization = ", 0, 1.0e6},
+      {"layers", &initial, "initial.layers", 2, 50},
+      {"iterations", &lsm, "lsq.iterations", 0, 1000},
+      {"alpha", &lsm, "lsq.alpha", 0, 1.0e6},
+      {"beta", &lsm, "lsq.beta", 1.0e-6, 1.0e6},
+      {"epsilon", &lsm, "lsq.epsilon", 0, 1.0e6},
+      {"regularization", &lsm, "lsq.regularization", 0, 1.0e6},
+      {"horizontal", &host.dialogAnswers[kHorizontalDialog], "horizontal.regularization", 0, 1.0e6},
   };
   if (a.Has("depth") && a.Get("depth") != "auto") {
     double v = 0;
     if (!a.GetNumber("depth", v) || !InRange("depth", v, 0.001, 1.0e6)) return false;
-    initial["Depth ="] = *a.Get("depth");
+    initial["initial.depth"] = *a.Get("depth");
   }
   if (a.Has("distance")) {
     double v = 0;
@@ -123,7 +116,7 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
       std::cerr << "error: --distance places the borehole of --nvalue\n";
       return false;
     }
-    host.answers["Distance"]["Distance = "] = *a.Get("distance");
+    host.dialogAnswers["Distance"]["borehole.distance"] = *a.Get("distance");
   }
   const bool fit = a.Has("fit-nvalue"), free = a.Has("free-thickness");
   if (fit && free) {
@@ -141,14 +134,14 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
       std::cerr << "error: --fit-nvalue fits the N-value relation of an N-value model; leave --model out\n";
       return false;
     }
-    initial["Use N-value"] = kOn;
+    initial["initial.model.nvalue"] = kOn;
   }
   if (a.Has("fixed-vp")) {
     if (!free) {
       std::cerr << "error: --fixed-vp is the free-thickness run's \"Fixed Vp and density\"; it goes with --free-thickness\n";
       return false;
     }
-    host.answers["Velocity model"]["Fixed Vp and density"] = kOn;
+    host.dialogAnswers["Velocity model"]["model.vp_fixed"] = kOn;
   }
   if (free && a.Has("layers")) {
     int layers = 0;
@@ -164,11 +157,11 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
     if (!a.GetNumber(o.name, v) || !InRange(o.name, v, o.lo, o.hi)) return false;
     (*o.dialog)[o.label] = a.Get(o.name).value();
   }
-  const std::map<std::string, std::string> thickness = {{"identical", "Identical"}, {"variable", "Variable"}};
-  const std::map<std::string, std::string> models = {{"linear", "Linear model"},
-                                                     {"homogeneous", "Homogeneous model"},
-                                                     {"depth", "Based on depth conversion reslt"},
-                                                     {"nvalue", "Use N-value"}};
+  const std::map<std::string, std::string> thickness = {{"identical", "initial.thickness.identical"}, {"variable", "initial.thickness.variable"}};
+  const std::map<std::string, std::string> models = {{"linear", "initial.model.linear"},
+                                                     {"homogeneous", "initial.model.homogeneous"},
+                                                     {"depth", "initial.model.depth"},
+                                                     {"nvalue", "initial.model.nvalue"}};
   for (const auto& [name, choices] : {std::pair{"thickness", &thickness}, std::pair{"model", &models}}) {
     auto value = a.Get(name);
     if (!value) continue;
@@ -181,13 +174,13 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
     }
     initial[it->second] = kOn;
   }
-  if (a.Has("increasing")) initial["Use assumtion that velocity is increasing with depth"] = kOn;
-  initial["Apply horizontal interporation"] = a.Has("no-fill") ? "0" : kOn;
-  host.answers[kPerCurveDialog]["Use previous result"] = a.Has("previous") ? kOn : "0";
+  if (a.Has("increasing")) initial["initial.increasing"] = kOn;
+  initial["initial.horizontal_interpolation"] = a.Has("no-fill") ? "0" : kOn;
+  host.dialogAnswers[kPerCurveDialog]["per_curve.previous"] = a.Has("previous") ? kOn : "0";
   // The velocity range bounds the initial model and, as the constraint, the inversion (km/s).
   double range[2] = {0.0, 0.0};
-  for (const auto& [name, labels] : {std::pair{"min-velocity", std::pair{"Min. vel. =", "Min. vel.="}},
-                                     std::pair{"max-velocity", std::pair{"Max. vel. =", "Max. vel.="}}}) {
+  for (const auto& [name, labels] : {std::pair{"min-velocity", std::pair{"initial.min_velocity", "lsq.min_velocity"}},
+                                     std::pair{"max-velocity", std::pair{"initial.max_velocity", "lsq.max_velocity"}}}) {
     double v = 0;
     if (!a.Has(name)) continue;
     if (!a.GetNumber(name, v) || !InRange(name, v, 1.0, 1.0e5)) return false;
@@ -195,7 +188,7 @@ bool SetAnswers(const Args& a, Analyze2DHost& host) {
     const std::string kms = Printf("%.9g", v * 0.001);
     initial[labels.first] = kms;
     lsm[labels.second] = kms;
-    lsm["Yes"] = kOn;
+    lsm["lsq.constraint"] = kOn;
   }
   if (range[0] > 0 && range[1] > 0 && range[0] >= range[1]) {
     std::cerr << "error: --min-velocity must lie below --max-velocity\n";
@@ -415,7 +408,7 @@ int RunAnalyze2D(const Args& a) {
   if (a.Get("depth") == "auto") {
     // The depth note's rule: the longest wavelength samples down to about a third of itself.
     const double depth = LongestWavelength(sec) / 3.0;
-    host.answers[kInitialDialog]["Depth ="] = Printf("%.6g", depth);
+    host.dialogAnswers[kInitialDialog]["initial.depth"] = Printf("%.6g", depth);
     std::printf("# depth auto: %.2f m, a third of the longest wavelength (%.1f m)\n", depth, 3.0 * depth);
   }
   // A borehole along the line, for the N-value rule and the relation fit.
@@ -431,7 +424,7 @@ int RunAnalyze2D(const Args& a) {
   }
 
   host.quiet = false;
-  if (InitialModel2DCommand(*s, host) != 0) {
+  if (InitialModel2DCommand(*s, host) != CommandResult::kDone) {
     std::cerr << "error: no initial model could be built\n";
     return 1;
   }
@@ -515,6 +508,8 @@ int RunAnalyze2D(const Args& a) {
     std::cerr << "error: the line was not inverted; nothing was saved\n";
     return 1;
   }
+  // Every dialog of the run has been asked: an option its dialog had no field for did nothing.
+  if (!host.AllAnswersTaken()) return 2;
   if (fit == Fit::kNValueRelation || fit == Fit::kFreeThickness)
     history.assign(s->inversion.lastRmsHistory.begin(), s->inversion.lastRmsHistory.end());
   SectionCurveRmse(s->data, sec, after);

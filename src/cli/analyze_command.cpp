@@ -154,26 +154,26 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       std::cerr << "error: --layers must lie between 2 and " << kMaxSolverLayers << "\n";
       return false;
     }
-    f["# of layer ="] = std::to_string(layers);
+    f["initial.layers"] = std::to_string(layers);
   }
   double v = 0;
   if (a.Has("depth") && a.Get("depth") != "auto") {
     if (!a.GetNumber("depth", v) || !Positive("depth", v)) return false;
-    f["Depth ="] = a.Get("depth").value();
+    f["initial.depth"] = a.Get("depth").value();
   }
   if (auto t = a.Get("thickness")) {
-    if (*t == "identical") f["Identical"] = kOn;
-    else if (*t == "variable") f["Variable"] = kOn;
+    if (*t == "identical") f["initial.thickness.identical"] = kOn;
+    else if (*t == "variable") f["initial.thickness.variable"] = kOn;
     else {
       std::cerr << "error: --thickness must be identical or variable\n";
       return false;
     }
   }
   if (auto m = a.Get("model")) {
-    static const std::map<std::string, std::string> models = {{"linear", "Linear model"},
-                                                              {"homogeneous", "Homogeneous model"},
-                                                              {"depth", "Based on depth conversion reslt"},
-                                                              {"nvalue", "Use N-value"}};
+    static const std::map<std::string, std::string> models = {{"linear", "initial.model.linear"},
+                                                              {"homogeneous", "initial.model.homogeneous"},
+                                                              {"depth", "initial.model.depth"},
+                                                              {"nvalue", "initial.model.nvalue"}};
     auto it = models.find(*m);
     if (it == models.end()) {
       std::cerr << "error: --model must be linear, homogeneous, depth or nvalue\n";
@@ -190,7 +190,7 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
     }
   }
   if (a.Has("fit-nvalue")) {
-    f["Use N-value"] = kOn;
+    f["initial.model.nvalue"] = kOn;
     if (a.Has("nvalue") || a.Has("free-thickness") || a.Has("ensemble")) {
       std::cerr << "error: --fit-nvalue names the borehole file itself and goes with neither --nvalue, "
                    "--free-thickness nor --ensemble\n";
@@ -202,7 +202,7 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       std::cerr << "error: --fixed-vp is the free-thickness run's \"Fixed Vp and density\"; it goes with --free-thickness\n";
       return false;
     }
-    f["Fixed Vp and density"] = kOn;
+    f["model.vp_fixed"] = kOn;
   }
   if (a.Has("free-thickness")) {
     if (layers > kMaxFreeLayers) {
@@ -214,7 +214,7 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       return false;
     }
   }
-  if (a.Has("increasing")) f["Use assumtion that velocity is increasing with depth"] = kOn;
+  if (a.Has("increasing")) f["initial.increasing"] = kOn;
   int iterations = 0;
   if (a.Has("iterations")) {
     if (!a.GetInt("iterations", iterations)) return false;
@@ -222,21 +222,21 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
       std::cerr << "error: --iterations must lie between 0 and 1000\n";
       return false;
     }
-    f["Iteration = "] = std::to_string(iterations);
+    f["lsq.iterations"] = std::to_string(iterations);
     host.iterations = iterations;
   }
   const std::pair<const char*, const char*> numbers[] = {
-      {"alpha", "Alpha = "}, {"beta", "Beta = "}, {"epsilon", "ε = "}, {"regularization", "Regularization = "}};
+      {"alpha", "lsq.alpha"}, {"beta", "lsq.beta"}, {"epsilon", "lsq.epsilon"}, {"regularization", "lsq.regularization"}};
   for (const auto& [name, label] : numbers) {
     if (!a.Has(name)) continue;
     if (!a.GetNumber(name, v) || !Positive(name, v, std::string(name) != "beta")) return false;
     f[label] = a.Get(name).value();
   }
-  if (a.Has("robust")) f["Robust estimation"] = kOn;
-  if (a.Has("quality")) f["Weighting for quality"] = kOn;
+  if (a.Has("robust")) f["lsq.robust"] = kOn;
+  if (a.Has("quality")) f["lsq.quality"] = kOn;
   // The velocity range bounds the initial model and, as the constraint, the inversion (km/s).
   const std::pair<const char*, std::pair<const char*, const char*>> bounds[] = {
-      {"min-velocity", {"Min. vel. =", "Min. vel.="}}, {"max-velocity", {"Max. vel. =", "Max. vel.="}}};
+      {"min-velocity", {"initial.min_velocity", "lsq.min_velocity"}}, {"max-velocity", {"initial.max_velocity", "lsq.max_velocity"}}};
   double range[2] = {0.0, 0.0};
   for (int b = 0; b < 2; ++b) {
     const auto& [name, labels] = bounds[b];
@@ -246,7 +246,7 @@ bool SetAnswers(const Args& a, AnalyzeHost& host) {
     const std::string kms = Printf("%.9g", v * 0.001);
     f.insert_or_assign(labels.first, kms);
     f.insert_or_assign(labels.second, kms);
-    f["Yes"] = kOn;
+    f["lsq.constraint"] = kOn;
   }
   if (range[0] > 0 && range[1] > 0 && range[0] >= range[1]) {
     std::cerr << "error: --min-velocity must lie below --max-velocity\n";
@@ -535,7 +535,7 @@ int RunAnalyze(const Args& a) {
   if (a.Get("depth") == "auto") {
     // The depth note's rule: the longest wavelength samples down to about a third of itself.
     const double depth = LongestWavelength(s->data) / 3.0;
-    host.formValues["Depth ="] = Printf("%.6g", depth);
+    host.formValues["initial.depth"] = Printf("%.6g", depth);
     std::printf("# depth auto: %.2f m, a third of the longest wavelength (%.1f m)\n", depth, 3.0 * depth);
   }
 
@@ -576,8 +576,6 @@ int RunAnalyze(const Args& a) {
                 << " layers; it takes 1 to " << kMaxFreeLayers << ")\n";
       return 1;
     }
-    // The fitted thicknesses become the layer depths of the result, as the velocities do.
-    SolverToProfile(s->data);
     result = s->inversion.options.optionIterations;
   } else {
     result = InversionCommand(*s, host);

@@ -231,7 +231,10 @@ std::optional<std::filesystem::path> CliHost::OpenFile(const FileChoice&) { retu
 std::optional<std::filesystem::path> CliHost::SaveFile(const FileChoice&) { return savePath; }
 
 bool CliHost::Edit(Form& form) {
-  const std::vector<std::pair<std::string, std::string>> values(formValues.begin(), formValues.end());
+  shownDialogs.insert(form.title);
+  std::vector<std::pair<std::string, std::string>> values(formValues.begin(), formValues.end());
+  if (const auto it = dialogAnswers.find(form.title); it != dialogAnswers.end())
+    values.insert(values.end(), it->second.begin(), it->second.end());
   const std::vector<bool> named = AnswerForm(form, values);
   for (std::size_t k = 0; k < values.size(); ++k)
     if (named[k]) answered.emplace(form.title, values[k].first);
@@ -250,6 +253,11 @@ std::vector<std::string> CliHost::UnmatchedAnswers() const {
     bool taken = false;
     for (const auto& a : answered) taken = taken || a.second == key;
     if (!taken) missing.push_back(key);
+  }
+  for (const auto& [title, values] : dialogAnswers) {
+    if (shownDialogs.count(title) == 0) continue;  // a dialog this run did not need
+    for (const auto& [key, value] : values)
+      if (answered.count({title, key}) == 0) missing.push_back(key);
   }
   return missing;
 }

@@ -84,20 +84,24 @@ struct Register {
   explicit Register(Command c) { Registry().push_back(std::move(c)); }
 };
 
-// The CLI's Host: messages go to stderr, dialogs are answered from preset values by label
-// (unset fields keep their defaults), file dialogs answer with a preset path.
+// The CLI's Host: messages go to stderr, dialogs are answered from preset values by the keys of
+// their fields (unset fields keep their defaults), file dialogs answer with a preset path.
 class CliHost : public Host {
  public:
-  std::map<std::string, std::string> formValues;  // field or option label -> value
+  std::map<std::string, std::string> formValues;  // field or option key -> value, for every dialog
+  // Answers for the dialog of one title only: dialog title -> field or option key -> value.
+  std::map<std::string, std::map<std::string, std::string>> dialogAnswers;
   std::optional<std::filesystem::path> openPath;
   std::optional<std::filesystem::path> savePath;
   bool quiet = false;
   std::vector<std::string> messages;
   // Answers that named a field of a form asked so far, with the form's title.
   std::set<std::pair<std::string, std::string>> answered;
+  std::set<std::string> shownDialogs;  // titles of the forms asked so far
 
-  // The entries of formValues that no form asked so far had a field for: an option that would
-  // otherwise be dropped without a word (a label of the program changed, say).
+  // The entries of formValues that no form asked so far had a field for, and the entries of
+  // dialogAnswers that their dialog, once asked, had no field for: an option that would
+  // otherwise be dropped without a word (a key of the program changed, say).
   std::vector<std::string> UnmatchedAnswers() const;
   // Says so on stderr for each of them; true when there was none.
   bool AllAnswersTaken() const;

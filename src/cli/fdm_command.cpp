@@ -49,8 +49,8 @@ int RunFdm(const Args& a) {
   const std::map<std::string, std::string> wavelets{{"ricker", "0"}, {"3ricker", "1"}, {"windowed", "2"}};
   FdmHost host;
   host.quiet = !a.Has("verbose");
-  for (const auto& [option, label] : {std::pair{"grid", "Grid size"}, std::pair{"time", "Time"},
-                                      std::pair{"frequency", "Source frequency"}}) {
+  for (const auto& [option, label] : {std::pair{"grid", "fd.grid"}, std::pair{"time", "fd.time"},
+                                      std::pair{"frequency", "fd.source_frequency"}}) {
     double v = 0;
     if (!a.GetNumber(option, v)) return 2;
     if (!a.Has(option)) continue;
@@ -63,7 +63,7 @@ int RunFdm(const Args& a) {
     host.formValues[label] = *a.Get(option);
   }
   for (const auto& [option, label, names] :
-       {std::tuple{"wave", "Wave type", &waves}, std::tuple{"wavelet", "Wavelet type", &wavelets}}) {
+       {std::tuple{"wave", "fd.wave", &waves}, std::tuple{"wavelet", "fd.wavelet", &wavelets}}) {
     if (!a.Has(option)) continue;
     const auto it = names->find(*a.Get(option));
     if (it == names->end()) {
@@ -90,6 +90,7 @@ int RunFdm(const Args& a) {
   s->workingFolder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
   const int samples = FiniteDifferenceCommand(*s, host);
   host.bar.Finish();
+  if (!host.AllAnswersTaken()) return 2;
   for (const auto& m : host.messages)
     if (host.quiet && m.rfind("Waveform data has been saved", 0) != 0) std::cerr << m << "\n";
   if (samples <= 0) return 1;

@@ -61,13 +61,13 @@ bool StartModelAnswers(const std::filesystem::path& path, CliHost& host) {
   auto scratch = std::make_unique<AnalysisData>();
   if (!LoadLayerModel(path, *scratch, 6)) return false;
   auto& f = host.formValues;
-  f["# of layers ="] = std::to_string(scratch->layerCount);
+  f["model.layers"] = std::to_string(scratch->layerCount);
   for (int i = 0; i < scratch->layerCount; ++i) {
     const std::string n = std::to_string(i + 1);
-    f["Vs " + n] = Printf("%.9g", scratch->solverLayers[i].vs);
-    f["Vp " + n] = Printf("%.9g", scratch->solverVp[i]);
-    f["Density " + n] = Printf("%.9g", scratch->solverDensity[i]);
-    f["Thickness " + n] = Printf("%.9g", scratch->solverLayers[i].thickness);
+    f["model.vs." + n] = Printf("%.9g", scratch->solverLayers[i].vs);
+    f["model.vp." + n] = Printf("%.9g", scratch->solverVp[i]);
+    f["model.density." + n] = Printf("%.9g", scratch->solverDensity[i]);
+    f["model.thickness." + n] = Printf("%.9g", scratch->solverLayers[i].thickness);
   }
   return true;
 }
@@ -79,8 +79,8 @@ bool LeastSquaresAnswers(const Args& a, CliHost& host) {
     const char* label;
     double low;
   };
-  for (const Field& f : {Field{"alpha", "Alpha = ", 0.0}, Field{"beta", "Beta = ", 0.0},
-                         Field{"epsilon", "ε = ", -1.0}, Field{"difference", "Difference =   ×Vs ", 0.0}}) {
+  for (const Field& f : {Field{"alpha", "lsq.alpha", 0.0}, Field{"beta", "lsq.beta", 0.0},
+                         Field{"epsilon", "lsq.epsilon", -1.0}, Field{"difference", "lsq.difference", 0.0}}) {
     double v = 0;
     if (!a.GetNumber(f.option, v)) return false;
     if (!a.Has(f.option)) continue;
@@ -96,7 +96,7 @@ bool LeastSquaresAnswers(const Args& a, CliHost& host) {
     std::cerr << "error: --iterations must lie between 0 and 1000\n";
     return false;
   }
-  if (a.Has("iterations")) host.formValues["Iteration = "] = std::to_string(iterations);
+  if (a.Has("iterations")) host.formValues["lsq.iterations"] = std::to_string(iterations);
   return true;
 }
 
@@ -202,8 +202,8 @@ int RunFewLayer(const Args& a) {
   TraceHost host;
   if (auto start = a.Get("start"); start && !StartModelAnswers(*start, host)) return 1;
   if (!LeastSquaresAnswers(a, host)) return 2;
-  if (a.Has("fixed-vp")) host.formValues["Fixed Vp and density"] = "1";
-  if (four) host.formValues["Input file"] = formats.at(format);
+  if (a.Has("fixed-vp")) host.formValues["model.vp_fixed"] = "1";
+  if (four) host.formValues["input.format"] = formats.at(format);
   const auto folder = OutputFolder(a, observed);
   if (!folder) return 1;
 
@@ -221,7 +221,7 @@ int RunFewLayer(const Args& a) {
     }
     if (a.Has("best")) {
       host.openPath = *a.Get("best");
-      host.formValues["Model="] = std::to_string(select);
+      host.formValues["select.model"] = std::to_string(select);
       if (ReadBestSolutionsCommand(*s, host) < 0) {
         TellMessages(host);
         std::cerr << "error: cannot read the best solutions of " << *a.Get("best") << "\n";
@@ -306,7 +306,7 @@ int RunBest(const Args& a) {
     std::printf(" %.3f\n", b.bestRms[k] * 1000.0);
   }
   if (a.Has("select")) {
-    host.formValues["Model="] = std::to_string(select);
+    host.formValues["select.model"] = std::to_string(select);
     if (SelectModelCommand(*s, host) < 0) {
       std::cerr << "error: there is no solution " << select << " (the file holds " << n << ")\n";
       return 1;

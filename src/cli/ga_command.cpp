@@ -58,14 +58,14 @@ struct Range {
 
 // The fields of the "Genetic Alogorithm" and "Velocity model inversion" dialogs.
 constexpr Range kFields[] = {
-    {"iterations", "Iteration", 1, 100000, true},
-    {"population", "Population", 1, 10000, true},
-    {"digits", "Binary digits", 1, 30, true},
-    {"crossover", "Crossover probability", 0, 1, false},
-    {"mutation", "Mutation probability", 0, 1, false},
-    {"seed", "Random seed (0: from the clock)", 0, INT_MAX, true},
-    {"reverse", "Allowed velocity reverse", 0, 100, false},
-    {"area", "Search area", 10, 100, false},
+    {"iterations", "ga.iterations", 1, 100000, true},
+    {"population", "ga.population", 1, 10000, true},
+    {"digits", "ga.binary_digits", 1, 30, true},
+    {"crossover", "ga.crossover", 0, 1, false},
+    {"mutation", "ga.mutation", 0, 1, false},
+    {"seed", "ga.seed", 0, INT_MAX, true},
+    {"reverse", "ga_model.reverse", 0, 100, false},
+    {"area", "ga_model.area", 10, 100, false},
 };
 
 bool GaAnswers(const Args& a, CliHost& host) {
@@ -128,7 +128,7 @@ int RunGa(const Args& a) {
       std::cerr << "error: --layers must lie between 2 and " << kMaxLayerNodes << "\n";
       return 2;
     }
-    host.formValues["# of layer ="] = std::to_string(layers);
+    host.formValues["initial.layers"] = std::to_string(layers);
   }
   if (a.Has("depth")) {
     double depth = 0;
@@ -137,7 +137,7 @@ int RunGa(const Args& a) {
       std::cerr << "error: --depth must be above 0\n";
       return 2;
     }
-    host.formValues["Depth ="] = *a.Get("depth");
+    host.formValues["initial.depth"] = *a.Get("depth");
   }
   const std::filesystem::path curve = a.positional[0];
   if (!InputFileExists(curve) || IsSectionFileFor1D(curve)) return 1;

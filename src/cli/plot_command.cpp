@@ -154,12 +154,13 @@ int RunPlot(const Args& a) {
     double distance = 0.0;
     if (!a.GetNumber("distance", distance)) return 2;
     host.openPath = *n;
-    host.formValues["Distance = "] = a.Get("distance").value_or("0");
+    host.dialogAnswers["Distance"]["borehole.distance"] = a.Get("distance").value_or("0");
     const int pairs = OpenNValueFileCommand(*s, host);
     if (pairs < 0) {
       std::cerr << "error: cannot open file " << *n << "\n";
       return 1;
     }
+    if (!host.AllAnswersTaken()) return 2;
     TellMessages(host);
     // An overlay that was asked for and is not drawn is a failure, not an empty picture.
     if (pairs == 0) {

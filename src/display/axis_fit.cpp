@@ -100,9 +100,9 @@ void RoundAxis(double maximum, double& end, double& interval) {
   end = std::ceil(maximum / interval - 1e-6) * interval;
 }
 
-void FitAxesToData(Session& s, DisplayMode displayMode) {
-  AxisSettings& a = s.axes;
-  PlotScales& sc = s.scales;
+void FitAxesToData(Session& s, DisplayMode displayMode) { FitAxesToData(s, displayMode, s.axes, s.scales); }
+
+void FitAxesToData(const Session& s, DisplayMode displayMode, AxisSettings& a, PlotScales& sc) {
   double end = 0.0, interval = 0.0;
   if (displayMode == DisplayMode::kCurves) {
     double maxHz = 0.0;

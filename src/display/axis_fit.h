@@ -10,6 +10,8 @@ namespace tavrin {
 // default size (1400 x 800 units for curves, 1300 x 1160 for models). Leaves the block alone
 // when there is nothing to fit.
 void FitAxesToData(Session& s, DisplayMode displayMode);
+// The same into `a` and `sc` (a picture's own axes), the session left as it is.
+void FitAxesToData(const Session& s, DisplayMode displayMode, AxisSettings& a, PlotScales& sc);
 
 // "Fit axes to data" also needs to know whether fitting is called for: true when some of what
 // the plot of `displayMode` would draw lies beyond its axis block (frequency or phase velocity

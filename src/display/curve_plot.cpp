@@ -38,7 +38,7 @@ float PeakAmplitude(const ModeSet& m, int modes) {
 // drawn against the velocity axis so that the strongest reaches DYE. Points without a positive
 // peak are left out of the range, and a curve whose peaks are all equal has no scale: then no
 // amplitude line is drawn.
-void DrawAmplitudeLines(const Session& s, const AnalysisData& d, Painter& p, float shift, const ColourTable& colours) {
+void DrawAmplitudeLines(const ShownData& shown, const AnalysisData& d, Painter& p, float shift, const ColourTable& colours) {
   const int modes = ModesOf(d);
   double largest = 0.0, smallest = 1.0e8;
   bool anyPeak = false;
@@ -57,20 +57,20 @@ void DrawAmplitudeLines(const Session& s, const AnalysisData& d, Painter& p, flo
     for (int i = 0; i < PointsOf(d); ++i) {
       const ModeSet& set = d.modeSets[i];
       if (set.amplitude[m] <= 0.0f) continue;
-      const double value = (std::log10(static_cast<double>(set.amplitude[m])) - a) / (A - a) * s.axes.DYE;
+      const double value = (std::log10(static_cast<double>(set.amplitude[m])) - a) / (A - a) * shown.axes.DYE;
       if (!(value > 0.0)) continue;
-      line.push_back({CurveX(s.scales, s.axes, set.frequency, shift),
-                      CurveY(s.scales, s.axes, static_cast<float>(value))});
+      line.push_back({CurveX(shown.scales, shown.axes, set.frequency, shift),
+                      CurveY(shown.scales, shown.axes, static_cast<float>(value))});
     }
     LineIfAny(p, line, SolidPen(m == 0 ? kBlack : colours.curveColour(m), 1));
   }
 }
 
 // The theory and its modes through `p` (cut to the frame), the RMSE text through `page`.
-void DrawTheory(const Session& s, AnalysisData& d, Painter& p, Painter& page, const PaintContext& ctx, float shift,
-                double rmse) {
-  const PlotScales& sc = s.scales;
-  const AxisSettings& ax = s.axes;
+void DrawTheory(ShownData& shown, Painter& p, Painter& page, const PaintContext& ctx, float shift, double rmse) {
+  AnalysisData& d = *shown.data;
+  const PlotScales& sc = shown.scales;
+  const AxisSettings& ax = shown.axes;
   Canvas& c = p.canvas();
   ColourTable colours;
 
@@ -92,7 +92,7 @@ void DrawTheory(const Session& s, AnalysisData& d, Painter& p, Painter& page, co
       }
       LineIfAny(p, line, SolidPen(colours.curveColour(m), 3));
     }
-    DrawAmplitudeLines(s, d, p, shift, colours);
+    DrawAmplitudeLines(shown, d, p, shift, colours);
     for (int i = 0; i < PointsOf(d); ++i) {
       const float v = DominantModeVelocity(d.modeSets[i]);
       if (v > 0.0f) c.Circle({CurveX(sc, ax, d.frequency[i], shift), CurveY(sc, ax, MFromKm(v))}, 8);
@@ -140,11 +140,12 @@ void DrawCurveDistance(Painter& p, bool procedureActive, int curve, float distan
                      Printf(display_texts::kCurveDistance, curve, static_cast<double>(distanceM)));
 }
 
-float DrawCurvePlot(const Session& s, AnalysisData& d, Painter& p, const PaintContext& ctx, bool axes, float shift,
+float DrawCurvePlot(const Session& s, ShownData& shown, Painter& p, const PaintContext& ctx, bool axes, float shift,
                     Colour colour) {
-  const PlotScales& sc = s.scales;
-  const AxisSettings& ax = s.axes;
-  const ViewState& view = s.view;
+  AnalysisData& d = *shown.data;
+  const PlotScales& sc = shown.scales;
+  const AxisSettings& ax = shown.axes;
+  const ViewState& view = shown.view;
   Canvas& c = p.canvas();
 
   if (d.dataKind == DataKind::kSection && view.curvePlotStyle == CurvePlotStyle::kCurrent) {
@@ -195,7 +196,7 @@ float DrawCurvePlot(const Session& s, AnalysisData& d, Painter& p, const PaintCo
   }
 
   const bool theory = d.theoryValid == 1 && view.showTheory == 1;
-  if (theory) DrawTheory(s, d, dp, p, ctx, shift, rmse);
+  if (theory) DrawTheory(shown, dp, p, ctx, shift, rmse);
   // The legend of a single curve (the neighbour plot writes its own; all curves need none).
   if (axes && (d.dataKind != DataKind::kSection || view.curvePlotStyle == CurvePlotStyle::kCurrent)) {
     const PageRect f = DispersionFrame(sc, ax);
@@ -210,8 +211,9 @@ float DrawCurvePlot(const Session& s, AnalysisData& d, Painter& p, const PaintCo
   return shift + view.curveShift;
 }
 
-void DrawNeighbourCurves(const Session& s, AnalysisData& d, Painter& p, const PaintContext& ctx,
+void DrawNeighbourCurves(const Session& s, ShownData& shown, Painter& p, const PaintContext& ctx,
                          const ColourTable& colours) {
+  AnalysisData& d = *shown.data;
   const SectionModel& sec = s.section;
   d.theoryValid = 0;
   const int k = d.currentCurve;
@@ -220,50 +222,51 @@ void DrawNeighbourCurves(const Session& s, AnalysisData& d, Painter& p, const Pa
   bool drawn = false;
   if (exists(k - 1)) {
     LoadCurve(d, sec, k - 1);
-    S = DrawCurvePlot(s, d, p, ctx, true, 0.0f, colours.curveColour(1));
+    S = DrawCurvePlot(s, shown, p, ctx, true, 0.0f, colours.curveColour(1));
     drawn = true;
   }
   if (exists(k + 1)) {
     LoadCurve(d, sec, k + 1);
-    DrawCurvePlot(s, d, p, ctx, !drawn, 2.0f * S, colours.curveColour(2));
+    DrawCurvePlot(s, shown, p, ctx, !drawn, 2.0f * S, colours.curveColour(2));
     drawn = true;
   }
   if (exists(k)) {
     const float distance = LoadCurve(d, sec, k);
-    DrawCurvePlot(s, d, p, ctx, !drawn, S, colours.curveColour(0));
+    DrawCurvePlot(s, shown, p, ctx, !drawn, S, colours.curveColour(0));
     drawn = true;
     DrawCurveDistance(p, ctx.procedureActive, k, distance);
   }
   if (!drawn) {
-    const PlotScales& sc = s.scales;
-    DrawDispersionAxes(p, s.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
+    const PlotScales& sc = shown.scales;
+    DrawDispersionAxes(p, shown.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
     return;
   }
-  const PageRect f = DispersionFrame(s.scales, s.axes);
+  const PageRect f = DispersionFrame(shown.scales, shown.axes);
   int row = 0;
   if (exists(k - 1)) LegendEntry(p, f, row++, colours.curveColour(1), display_texts::kLegendPrevious);
   if (exists(k + 1)) LegendEntry(p, f, row++, colours.curveColour(2), display_texts::kLegendNext);
   if (exists(k)) LegendEntry(p, f, row++, colours.curveColour(0), display_texts::kLegendCurrent);
 }
 
-void DrawAllCurves(const Session& s, AnalysisData& d, Painter& p, const PaintContext& ctx, const ColourTable& colours) {
+void DrawAllCurves(const Session& s, ShownData& shown, Painter& p, const PaintContext& ctx, const ColourTable& colours) {
+  AnalysisData& d = *shown.data;
   const SectionModel& sec = s.section;
   d.theoryValid = 0;
   const int count = std::clamp(sec.curveCount, 0, sec.allocatedCurves());
   float S = 0.0f;
   for (int i = 0; i < count; ++i) {
     LoadCurve(d, sec, i);
-    S = DrawCurvePlot(s, d, p, ctx, i == 0, S, colours.spectrumColour(Trunc(i * 36.0 / count)));
+    S = DrawCurvePlot(s, shown, p, ctx, i == 0, S, colours.spectrumColour(Trunc(i * 36.0 / count)));
   }
   if (count == 0) {
-    const PlotScales& sc = s.scales;
-    DrawDispersionAxes(p, s.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
+    const PlotScales& sc = shown.scales;
+    DrawDispersionAxes(p, shown.axes, sc.plotOriginX, sc.plotOriginY, sc.pvVScale, sc.pvHScale);
   }
 }
 
-void DrawBandEditor(const Session& s, Painter& p, int phase) {
-  const PlotScales& sc = s.scales;
-  const AxisSettings& ax = s.axes;
+void DrawBandEditor(const Session& s, const ShownData& shown, Painter& p, int phase) {
+  const PlotScales& sc = shown.scales;
+  const AxisSettings& ax = shown.axes;
   const int top = -sc.plotOriginY;
   const int bottom = -(sc.plotOriginY + Trunc((ax.DYE - ax.DYS) * sc.pvVScale));
   const float bounds[2] = {s.data.minFrequency, s.data.maxFrequency};

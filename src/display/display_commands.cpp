@@ -40,11 +40,15 @@ int AxisConfigurationCommand(Session& s, Host& host) {
   double scale = 0.0;  // shown, never used
   Form form(t::kAxisTitle);
   const char* rows[2] = {t::kXAxis, t::kYAxis};
+  const char* rowKeys[2] = {"axes.x.", "axes.y."};
   for (int r = 0; r < 2; ++r)
     form.Number(RowLabel(rows[r], t::kMinimum), v[3 * r])
+        .Key(std::string(rowKeys[r]) + "min")
         .Number(RowLabel(rows[r], t::kMaximum), v[3 * r + 1])
-        .Number(RowLabel(rows[r], t::kInterval), v[3 * r + 2]);
-  form.Number(t::kScale, scale);
+        .Key(std::string(rowKeys[r]) + "max")
+        .Number(RowLabel(rows[r], t::kInterval), v[3 * r + 2])
+        .Key(std::string(rowKeys[r]) + "interval");
+  form.Number(t::kScale, scale).Key("axes.scale");
   if (!host.Edit(form)) return -1;
   for (int i = 0; i < 6; ++i) *block[i] = v[i];
   if (dispersion) {
@@ -67,10 +71,15 @@ int DispersionCurvesCommand(Session& s, Host& host) {
   int observationLine = 0;  // opens cleared and is not stored
   Form form(t::kCurvesTitle);
   form.Radio(t::kPlotCurves, style, {t::kSingle, t::kNextCurves, t::kAllCurves})
+      .Key("curves.style", {"curves.style.current", "curves.style.neighbours", "curves.style.all"})
       .Number(t::kShift, shift)
+      .Key("curves.shift")
       .Check(t::kPlotQuality, quality)
+      .Key("curves.quality")
       .Check(t::kLogScale, logScale)
-      .Check(t::kObservationLine, observationLine);
+      .Key("curves.log_frequency")
+      .Check(t::kObservationLine, observationLine)
+      .Key("curves.observation_line");
   if (!host.Edit(form)) return -1;
   view.curvePlotStyle = static_cast<CurvePlotStyle>(style);
   view.curveShift = shift;

@@ -134,9 +134,9 @@ bool DrawEnsembleBand(Painter& p, const PlotScales& sc, const AxisSettings& ax, 
 
 void DrawModelPlot(const Session& s, ShownData& shown, Painter& p, const PaintContext& ctx) {
   AnalysisData& d = *shown.data;
-  const PlotScales& sc = s.scales;
-  const AxisSettings& ax = s.axes;
-  const DisplayMode mode = s.view.displayMode;
+  const PlotScales& sc = shown.scales;
+  const AxisSettings& ax = shown.axes;
+  const DisplayMode mode = shown.view.displayMode;
   const bool section = d.dataKind == DataKind::kSection;
   const PageRect frame = ModelFrame(sc, ax);
   // The profiles and points are cut to the frame; the texts around it are not.
@@ -170,13 +170,13 @@ void DrawModelPlot(const Session& s, ShownData& shown, Painter& p, const PaintCo
         clipped.Circle({ModelX(sc, d.observedVelocity[i]), ModelY(sc, d.pseudoDepth[i])}, 4);
     }
   }
-  DrawModelAxes(p, ax, sc.plotOriginX, sc.plotOriginY, sc.vScale, sc.hScale, s.view.showNValue,
-                s.view.showPVelocity, kVpAxisFactor);
+  DrawModelAxes(p, ax, sc.plotOriginX, sc.plotOriginY, sc.vScale, sc.hScale, shown.view.showNValue,
+                shown.view.showPVelocity, kVpAxisFactor);
   int row = 0;
   if (layers() > 0) LegendEntry(p, frame, row++, kBlack, display_texts::kLegendProfile);
   if (banded) LegendEntry(p, frame, row++, kBandColour, display_texts::kLegendBand);
   if (ensembleShown) LegendEntry(p, frame, row++, kEnsembleColour, display_texts::kLegendEnsemble);
-  if (s.view.showPVelocity && layers() > 0) {
+  if (shown.view.showPVelocity && layers() > 0) {
     ProfileVp(d);
     DrawLayerProfile(dp, sc, ax, d.vp.data(), d.depth.data() + 1, layers(), sc.hScale / kVpAxisFactor, false, false,
                      kVpColour);
@@ -187,8 +187,8 @@ void DrawModelPlot(const Session& s, ShownData& shown, Painter& p, const PaintCo
                      std::clamp(s.psLog.rowCount, 0, kMaxPsRows), sc.hScale, false, true, kPsColour);
     if (s.psLog.rowCount > 0) LegendEntry(p, frame, row++, kPsColour, display_texts::kLegendPs);
   }
-  if (s.view.showNValue) {
-    NValueProfile& overlay = shown.nValueOverlay;
+  if (shown.view.showNValue) {
+    NValueProfile& overlay = shown.view.nValueOverlay;
     bool drawn = false;
     if (!section) {
       if (overlay.pointCount > 0) DrawNValuePoints(dp, sc, overlay), drawn = true;

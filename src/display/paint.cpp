@@ -10,39 +10,36 @@
 #include "io/borehole_files.h"
 
 namespace tavrin {
-namespace {
 
-void PaintShown(const Session& s, ShownData& shown, Canvas& canvas, const PaintContext& ctx) {
+void Paint(const Session& s, ShownData& shown, Canvas& canvas, const PaintContext& ctx) {
   Painter p(canvas);
   AnalysisData& d = *shown.data;
-  const DisplayMode mode = s.view.displayMode;
-  if (mode == DisplayMode::kWaveforms) DrawWaveforms(p, s.scales, s.view.waveformGain, ctx.waveforms);
+  const DisplayMode mode = shown.view.displayMode;
+  if (mode == DisplayMode::kWaveforms) DrawWaveforms(p, shown.scales, shown.view.waveformGain, ctx.waveforms);
   if (mode == DisplayMode::kCurves) {
     ColourTable colours;
     // The neighbour and all-curves plots draw section curves; in a single-curve analysis they
     // would replace the curve under analysis by whatever section is still in memory.
     const CurvePlotStyle style =
-        d.dataKind == DataKind::kSection ? s.view.curvePlotStyle : CurvePlotStyle::kCurrent;
+        d.dataKind == DataKind::kSection ? shown.view.curvePlotStyle : CurvePlotStyle::kCurrent;
     if (style == CurvePlotStyle::kWithNeighbours)
-      DrawNeighbourCurves(s, d, p, ctx, colours);
+      DrawNeighbourCurves(s, shown, p, ctx, colours);
     else if (style == CurvePlotStyle::kAll)
-      DrawAllCurves(s, d, p, ctx, colours);
+      DrawAllCurves(s, shown, p, ctx, colours);
     else
-      DrawCurvePlot(s, d, p, ctx, true, 0.0f, colours.curveColour(0));
-    if (s.view.inputMode == InputMode::kBandEditor) DrawBandEditor(s, p, s.bandEditor.phase);
+      DrawCurvePlot(s, shown, p, ctx, true, 0.0f, colours.curveColour(0));
+    if (shown.view.inputMode == InputMode::kBandEditor) DrawBandEditor(s, shown, p, s.bandEditor.phase);
   }
   if (mode >= DisplayMode::kModel && mode <= DisplayMode::kInitialModel) DrawModelPlot(s, shown, p, ctx);
-  if (ctx.procedureActive && s.view.inputMode == InputMode::kNone && ctx.procedurePrompt) ctx.procedurePrompt(canvas);
+  if (ctx.procedureActive && shown.view.inputMode == InputMode::kNone && ctx.procedurePrompt) ctx.procedurePrompt(canvas);
 }
 
-}  // namespace
-
 ShownData::ShownData(const Session& s)
-    : data(std::make_unique<AnalysisData>(s.data)), nValueOverlay(s.view.nValueOverlay) {}
+    : data(std::make_unique<AnalysisData>(s.data)), view(s.view), axes(s.axes), scales(s.scales) {}
 
 void Paint(const Session& s, Canvas& canvas, const PaintContext& ctx) {
   ShownData shown(s);
-  PaintShown(s, shown, canvas, ctx);
+  Paint(s, shown, canvas, ctx);
 }
 
 void KeepShownData(Session& s) {

@@ -20,21 +20,26 @@ struct PaintContext {
 
 // The paint's own copy of what it draws from: the analysis data, into which the neighbour and
 // all-curves plots load section curves in turn (clearing theoryValid), the model plot the model
-// depths (mode 4), the current section curve and the P velocities (when shown); and the N-value
-// overlay, which a section takes from the current curve's borehole. A paint changes only this.
+// depths (mode 4), the current section curve and the P velocities (when shown); the view
+// settings, whose N-value overlay a section takes from the current curve's borehole; the axes and
+// scales. A paint changes only this; a picture file sets its own mode or axes here.
 struct ShownData {
   explicit ShownData(const Session& s);
   std::unique_ptr<AnalysisData> data;  // large: on the heap
-  NValueProfile nValueOverlay;
+  ViewState view;
+  AxisSettings axes;
+  PlotScales scales;
 };
 
 // Draws the whole page for the current display mode, in page units (0.1 mm, y up). The view,
 // a printer and the picture files all call this and get the same geometry.
-//   mode 0: waveforms; 3: dispersion curves by view.curvePlotStyle; 4, 5, 6: velocity models.
+//   kWaveforms; kCurves by view.curvePlotStyle; kModel, kAllModels, kInitialModel: velocity models.
 // The session is only read, so the page can be painted at any time on the thread that owns the
 // session, also while a command is working on it. The application runs its first-paint step
 // (data handed over on the command line) before the first call.
 void Paint(const Session& s, Canvas& canvas, const PaintContext& ctx = {});
+// The same from `shown` (made from s), as a picture of another mode or axes than the view's.
+void Paint(const Session& s, ShownData& shown, Canvas& canvas, const PaintContext& ctx = {});
 
 // Brings the session's analysis data and N-value overlay to the curve the page shows: the
 // current section curve loaded (with its model in modes 4 and 6, after the neighbours in the

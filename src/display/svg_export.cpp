@@ -6,56 +6,66 @@
 
 namespace tavrin {
 
-bool WritePlotSvg(Session& s, DisplayMode displayMode, const std::filesystem::path& path, std::string* error,
-                  const PaintContext& ctx) {
-  const DisplayMode savedMode = s.view.displayMode;
-  s.view.displayMode = displayMode;
+namespace {
+
+ShownData ShownIn(const Session& s, DisplayMode displayMode) {
+  ShownData shown(s);
+  shown.view.displayMode = displayMode;
+  return shown;
+}
+
+bool SaveSvg(const Session& s, ShownData& shown, const std::filesystem::path& path, std::string* error) {
   SvgCanvas svg;
-  Paint(s, svg, ctx);
-  s.view.displayMode = savedMode;
+  Paint(s, shown, svg);
   return svg.Save(path, error);
 }
 
-bool WritePlotPicture(Session& s, DisplayMode displayMode, const std::filesystem::path& path, std::string* error,
-                      const PaintContext& ctx) {
-  const DisplayMode savedMode = s.view.displayMode;
-  s.view.displayMode = displayMode;
-  const bool ok = WritePicture(path, [&](Canvas& c) { Paint(s, c, ctx); return true; }, error);
-  s.view.displayMode = savedMode;
-  return ok;
+}  // namespace
+
+bool WritePlotSvg(const Session& s, DisplayMode displayMode, const std::filesystem::path& path, std::string* error,
+                  const PaintContext& ctx) {
+  ShownData shown = ShownIn(s, displayMode);
+  SvgCanvas svg;
+  Paint(s, shown, svg, ctx);
+  return svg.Save(path, error);
 }
 
-bool WriteDispersionSvg(Session& s, const std::filesystem::path& path, std::string* error) {
-  const int savedTheory = s.view.showTheory;
-  s.view.showTheory = 1;
-  const bool ok = WritePlotSvg(s, DisplayMode::kCurves, path, error);
-  s.view.showTheory = savedTheory;
-  return ok;
+bool WritePlotPicture(const Session& s, DisplayMode displayMode, const std::filesystem::path& path,
+                      std::string* error, const PaintContext& ctx) {
+  ShownData shown = ShownIn(s, displayMode);
+  return WritePicture(path, [&](Canvas& c) { Paint(s, shown, c, ctx); return true; }, error);
 }
 
-bool WriteModelSvg(Session& s, const std::filesystem::path& path, std::string* error) {
+bool WriteDispersionSvg(const Session& s, const std::filesystem::path& path, std::string* error) {
+  ShownData shown = ShownIn(s, DisplayMode::kCurves);
+  shown.view.showTheory = 1;
+  return SaveSvg(s, shown, path, error);
+}
+
+bool WriteModelSvg(const Session& s, const std::filesystem::path& path, std::string* error) {
   return WritePlotSvg(s, DisplayMode::kModel, path, error);
 }
 
-std::vector<std::filesystem::path> WriteAnalysisPictures(Session& s, const std::filesystem::path& folder,
+std::vector<std::filesystem::path> WriteAnalysisPictures(const Session& s, const std::filesystem::path& folder,
                                                          const std::string& stem, std::string* error) {
-  const AxisSettings savedAxes = s.axes;
-  const PlotScales savedScales = s.scales;
-  const int savedQuality = s.view.plotQuality;
   std::vector<std::filesystem::path> written;
   std::string why;
-  s.view.plotQuality = 0;
-  FitAxesToData(s, DisplayMode::kCurves);
-  const auto curves = folder / (stem + "_dispersion.svg");
-  if (WriteDispersionSvg(s, curves, &why)) written.push_back(curves);
-  else if (error) *error = curves.string() + ": " + why;
-  FitAxesToData(s, DisplayMode::kModel);
-  const auto model = folder / (stem + "_model.svg");
-  if (WriteModelSvg(s, model, &why)) written.push_back(model);
-  else if (error) *error = model.string() + ": " + why;
-  s.axes = savedAxes;
-  s.scales = savedScales;
-  s.view.plotQuality = savedQuality;
+  ShownData curves = ShownIn(s, DisplayMode::kCurves);
+  curves.view.showTheory = 1;
+  curves.view.plotQuality = 0;
+  FitAxesToData(s, DisplayMode::kCurves, curves.axes, curves.scales);
+  const auto curvesFile = folder / (stem + "_dispersion.svg");
+  if (SaveSvg(s, curves, curvesFile, &why)) written.push_back(curvesFile);
+  else if (error) *error = curvesFile.string() + ": " + why;
+  // The model is drawn on the axes fitted so far, its own block fitted as well.
+  ShownData model = ShownIn(s, DisplayMode::kModel);
+  model.view.plotQuality = 0;
+  model.axes = curves.axes;
+  model.scales = curves.scales;
+  FitAxesToData(s, DisplayMode::kModel, model.axes, model.scales);
+  const auto modelFile = folder / (stem + "_model.svg");
+  if (SaveSvg(s, model, modelFile, &why)) written.push_back(modelFile);
+  else if (error) *error = modelFile.string() + ": " + why;
   return written;
 }
 

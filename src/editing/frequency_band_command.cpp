@@ -16,8 +16,10 @@ int SetFrequencyBandCommand(Session& s, Host& host) {
   float lo = s.data.minFrequency, hi = s.data.maxFrequency;
   Form form{std::string(editing_texts::kBandDialogTitle)};
   form.Number(std::string(editing_texts::kBandDialogMinimum), lo, 0.0, kMaxBandFrequency)
+      .Key("band.min")
       .ReadOnly(std::string(editing_texts::kBandDialogUnit))
       .Number(std::string(editing_texts::kBandDialogMaximum), hi, 0.0, kMaxBandFrequency)
+      .Key("band.max")
       .ReadOnly(std::string(editing_texts::kBandDialogUnit));
   if (!host.Edit(form)) return 0;
   // The desktop dialog keeps itself open on a number out of range; a host that cannot do that

@@ -24,10 +24,14 @@ bool EditRelation(Host& host, const RelationDialog& dialog, RelationValues& valu
   RelationValues edited = values;
   Form form(dialog.title);
   form.Radio("", edited.kind, {"Linear"})
+      .Key("relation.kind", {"relation.kind.linear"})
       .Number(dialog.firstLabel, edited.first)
+      .Key("relation.first")
       .Number(dialog.secondLabel, edited.second)
+      .Key("relation.second")
       .ReadOnly(dialog.unit)
-      .Button("Default", [&edited, &dialog] { edited = dialog.defaults; });
+      .Button("Default", [&edited, &dialog] { edited = dialog.defaults; })
+      .Key("relation.default");
   if (!host.Edit(form)) return false;
   values = edited;
   return true;

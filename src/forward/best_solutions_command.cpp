@@ -54,7 +54,7 @@ int SelectModelCommand(Session& s, Host& host) {
   BestSolutionStore& b = d.best;
   int index = std::clamp(b.selectedBest, 0, kMaxBestSolutions - 1);
   Form form("Select model");
-  form.Integer("Model=", index, 0, kMaxBestSolutions - 1);
+  form.Integer("Model=", index, 0, kMaxBestSolutions - 1).Key("select.model");
   if (!host.Edit(form)) return -1;
   // An empty slot would make a model of zero velocities; such an index changes nothing.
   if (index < 0 || index >= std::min(b.bestCount, kMaxBestSolutions)) return -1;

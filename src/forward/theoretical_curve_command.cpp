@@ -139,7 +139,8 @@ int TheoreticalCurveCommand(Session& s, Host& host) {
     d.pointCount = 0;
     int format = std::clamp(d.inputFileFormat, 0, 2);
     Form input("Input file");
-    input.Radio("Input file", format, {"Standard format", "Tesmarkin firstbreak file", "Analysis result"});
+    input.Radio("Input file", format, {"Standard format", "Tesmarkin firstbreak file", "Analysis result"})
+        .Key("input.format", {"input.format.standard", "input.format.firstbreak", "input.format.result"});
     if (!host.Edit(input)) return -1;
     d.inputFileFormat = std::clamp(format, 0, 2);
     SetSolverModel(d, d.inputFileFormat == 2 ? kResultModel : kStandardModel);

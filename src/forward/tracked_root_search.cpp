@@ -36,7 +36,7 @@ constexpr double kNarrowCells = 1.0;
 constexpr int kDipPasses = 24;
 // Point-by-point stretches: points at a sixth of the guided modes' spacing (see kPointShare),
 // between kPointShare x kFinestStep and 1 scan steps apart, kPointRun of them at a time.
-constexpr double kFinestStep = 0.01;
+constexpr double kFinestStep = 0.002;
 // Their share of the scan's finest stride: two points to a third of the modes' spacing, since
 // modes of two guides almost uncoupled from each other may lie closer than their own spacing.
 constexpr double kPointShare = 0.5;

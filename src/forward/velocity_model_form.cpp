@@ -35,15 +35,22 @@ void RowsToSolver(const VelocityModelRows& r, AnalysisData& d, int rowsToModel) 
 
 Form VelocityModelForm(VelocityModelRows& r, int maxLayers) {
   Form f("Velocity model");
-  f.Integer("# of layers =", r.layerCount, 1, maxLayers);
+  f.Integer("# of layers =", r.layerCount, 1, maxLayers).Key("model.layers");
   for (int i = 0; i < kVelocityModelRows; ++i) {
     const std::string n = std::to_string(i + 1);
     f.Number("Vp " + n, r.vp[i], 0.0)
+        .Key("model.vp." + n)
         .Number("Vs " + n, r.vs[i], 0.0)
+        .Key("model.vs." + n)
         .Number("Density " + n, r.density[i], 0.0)
-        .Number("Thickness " + n, r.thickness[i], 0.0);
+        .Key("model.density." + n)
+        .Number("Thickness " + n, r.thickness[i], 0.0)
+        .Key("model.thickness." + n);
   }
-  f.Check("Save calculation result", r.saveResult).Check("Fixed Vp and density", r.vpFixed);
+  f.Check("Save calculation result", r.saveResult)
+      .Key("model.save")
+      .Check("Fixed Vp and density", r.vpFixed)
+      .Key("model.vp_fixed");
   return f;
 }
 

@@ -49,8 +49,12 @@ int UncertaintyCommand(Session& s, Host& host) {
   // The noise: the last fit's RMSE where there is one (m/s).
   double noise = set.lastRmsHistory.empty() ? 10.0 : std::max(0.1, set.lastRmsHistory.back() * 1000.0);
   Form form(std::string(kUncertaintyTitle.en));
-  form.Integer("Number of runs =", runs, 2, 1000).Integer("Seed =", seed, 0, 2147483647)
-      .Number("Noise (m/s) =", noise, 0.0, 1.0e4);
+  form.Integer("Number of runs =", runs, 2, 1000)
+      .Key("uncertainty.runs")
+      .Integer("Seed =", seed, 0, 2147483647)
+      .Key("uncertainty.seed")
+      .Number("Noise (m/s) =", noise, 0.0, 1.0e4)
+      .Key("uncertainty.noise");
   if (!host.Edit(form)) return 0;
 
   EnsembleSettings settings;
@@ -116,8 +120,14 @@ int Uncertainty2DCommand(Session& s, Host& host) {
   int runs = 20, seed = 1, own = 1;
   double noise = std::max(0.1, pooled * 1000.0);
   Form form(std::string(kUncertaintyTitle.en));
-  form.Integer("Number of runs =", runs, 2, 1000).Integer("Seed =", seed, 0, 2147483647)
-      .Check("Each curve's own RMSE as its noise", own).Number("Noise (m/s) =", noise, 0.0, 1.0e4);
+  form.Integer("Number of runs =", runs, 2, 1000)
+      .Key("uncertainty.runs")
+      .Integer("Seed =", seed, 0, 2147483647)
+      .Key("uncertainty.seed")
+      .Check("Each curve's own RMSE as its noise", own)
+      .Key("uncertainty.own_rmse")
+      .Number("Noise (m/s) =", noise, 0.0, 1.0e4)
+      .Key("uncertainty.noise");
   if (!host.Edit(form)) {
     TheoryOfCurrentColumn(d, sec);
     return 0;

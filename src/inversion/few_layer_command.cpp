@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/conversions.h"
 #include "forward/least_squares_form.h"
 #include "forward/theoretical_curve.h"
 #include "forward/theoretical_curve_command.h"
@@ -96,7 +97,8 @@ int LsmInversionCommand(Session& s, Host& host) {
     for (int i = 0; i < 4; ++i) b.bestVs[k][i] = static_cast<float>(d.solverLayers[i].vs);
     for (int i = 0; i < 3; ++i) b.bestThickness[k][i] = static_cast<float>(d.solverLayers[i].thickness);
   }
-  for (int i = 0; i < 4; ++i) d.vs[i] = static_cast<float>(d.solverLayers[i].vs);
+  // The model view shows the fitted model: velocities and the depths of the fitted thicknesses.
+  SolverToProfile(d);
   s.view.displayMode = DisplayMode::kCurves;
   host.Redraw();
   return result;

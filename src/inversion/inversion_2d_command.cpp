@@ -57,7 +57,7 @@ int JointInversionCommand(Session& s, Host& host, const SectionForwardModel* for
 
   double horizontal = o.horizontalRegularization;
   Form form("Horizontal regularization");
-  form.Number("Regularization = ", horizontal, 0.0);
+  form.Number("Regularization = ", horizontal, 0.0).Key("horizontal.regularization");
   if (!host.Edit(form)) return -1;
   o.horizontalRegularization = horizontal;
 
@@ -109,7 +109,7 @@ int PerCurveInversionCommand(Session& s, Host& host, const ForwardModel* forward
   d.constraintMaxVelocity = c.maxVelocity;
   int previous = d.usePreviousResult;
   Form form("MASW inversion");
-  form.Check("Use previous result", previous);
+  form.Check("Use previous result", previous).Key("per_curve.previous");
   if (!host.Edit(form)) return -1;
   d.usePreviousResult = previous;
   // Alpha, Beta, the difference and the two weighting boxes hold for this run only.

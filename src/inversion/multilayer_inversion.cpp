@@ -244,8 +244,10 @@ RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& o, co
   for (int j = 0; j < layers; ++j) {
     d.solverLayers[j].vs = model[j].vs;
     if (j < layers - 1) d.solverLayers[j].thickness = model[j].thickness;
-    d.vs[j] = static_cast<float>(model[j].vs);
   }
+  // The profile form shows the fitted model: its velocities and the depths the fitted
+  // thicknesses make.
+  SolverToProfile(d);
   BestSolutionStore& b = d.best;
   if (b.bestSelected == 1) {
     const int k = std::clamp(b.selectedBest, 0, kMaxBestSolutions - 1);

@@ -46,7 +46,8 @@ class TraceSink {
 
 // One curve: iterates the solver form of d (layerCount layers, 1 .. 7; Vp and density follow Vs
 // unless vpFixed) against the current curve with the run's options, and leaves the final model
-// in the solver form, the profile velocities and the selected best solution. Progress lines and
+// in the solver form, the profile form (velocities and layer depths) and the selected best
+// solution. Progress lines and
 // the solver's messages go to `progress`, the listing to `trace`. count: the iterations done.
 // rmsHistory, when given, receives the RMSE (km/s) of every evaluated model.
 RoutineResult MultiLayerInversion(AnalysisData& d, const InversionOptions& options, const LayerBounds& bounds,

@@ -25,7 +25,7 @@ int OpenNValueFileCommand(Session& s, Host& host) {
   if (s.data.dataKind == DataKind::kSection) {
     float distance = 0.0f;
     Form form("Distance");
-    form.Number("Distance = ", distance).ReadOnly("m");
+    form.Number("Distance = ", distance).Key("borehole.distance").ReadOnly("m");
     if (!host.Edit(form)) return 0;
     overlay.position = distance;
   }

@@ -91,6 +91,25 @@ const FormField* Form::Find(std::string_view label) const {
   return const_cast<Form*>(this)->Find(label);
 }
 
+Form& Form::Key(std::string key, std::vector<std::string> optionKeys) {
+  if (fields.empty()) return *this;
+  fields.back().key = std::move(key);
+  fields.back().optionKeys = std::move(optionKeys);
+  return *this;
+}
+
+const FormField* Form::FindKey(std::string_view key) const { return const_cast<Form*>(this)->FindKey(key); }
+
+FormField* Form::FindKey(std::string_view key) {
+  if (key.empty()) return nullptr;
+  for (auto& f : fields)
+    if (f.key == key) return &f;
+  for (auto& f : fields)
+    for (const auto& o : f.optionKeys)
+      if (o == key) return &f;
+  return nullptr;
+}
+
 bool GetFieldValue(const FormField& f, double& out) {
   if (auto p = std::get_if<double*>(&f.target)) return out = **p, true;
   if (auto p = std::get_if<float*>(&f.target)) return out = **p, true;
@@ -124,14 +143,17 @@ bool FieldInRange(const FormField& f, double v) { return v >= f.min && v <= f.ma
 std::vector<bool> AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values) {
   std::vector<bool> named(values.size(), false);
   for (std::size_t k = 0; k < values.size(); ++k) {
-    const auto& [label, value] = values[k];
-    FormField* f = form.Find(label);
+    const auto& [name, value] = values[k];
+    FormField* f = form.FindKey(name);
+    const bool byKey = f != nullptr;
+    if (!f) f = form.Find(name);
     if (!f) continue;
     named[k] = true;
     if (f->kind == FormField::Kind::Radio) {
-      for (size_t i = 0; i < f->options.size(); ++i)
-        if (f->options[i] == label) SetFieldValue(*f, static_cast<double>(i));
-      if (f->label == label) {
+      const std::vector<std::string>& choices = byKey ? f->optionKeys : f->options;
+      for (size_t i = 0; i < choices.size(); ++i)
+        if (choices[i] == name) SetFieldValue(*f, static_cast<double>(i));
+      if ((byKey ? f->key : f->label) == name) {
         ScopedCLocale c;
         SetFieldValue(*f, std::atof(value.c_str()));
       }
@@ -148,7 +170,8 @@ std::vector<bool> AnswerForm(Form& form, const std::vector<std::pair<std::string
 std::string AnswerOutOfRange(const Form& form, const std::vector<std::pair<std::string, std::string>>& values,
                              const std::vector<bool>& named) {
   for (std::size_t k = 0; k < values.size() && k < named.size(); ++k) {
-    const FormField* f = named[k] ? form.Find(values[k].first) : nullptr;
+    const FormField* f = nullptr;
+    if (named[k]) f = form.FindKey(values[k].first) ? form.FindKey(values[k].first) : form.Find(values[k].first);
     double v = 0.0;
     if (!f || (f->kind != FormField::Kind::Number && f->kind != FormField::Kind::Integer) || !GetFieldValue(*f, v) ||
         FieldInRange(*f, v))

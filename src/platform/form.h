@@ -13,6 +13,10 @@ struct FormField {
   Kind kind = Kind::ReadOnly;
   std::string label;                 // as the dialog shows it
   std::vector<std::string> options;  // radio buttons, in order
+  // Stable names by which a front end without dialogs fills the field (and chooses an option of
+  // a radio group): they stay when a label's text is mended or translated.
+  std::string key;
+  std::vector<std::string> optionKeys;  // one per option, or empty
   double min = -1.0e300;             // accepted range of Number and Integer fields
   double max = 1.0e300;
   int id = 0;                        // control id where a Part gives one
@@ -40,10 +44,15 @@ struct Form {
   Form& ReadOnly(std::string label);
   Form& Button(std::string label, int id = 0);
   Form& Button(std::string label, std::function<void()> onPress, int id = 0);
+  // Gives the field added last its stable key (and, for a radio group, one key per option).
+  Form& Key(std::string key, std::vector<std::string> optionKeys = {});
 
   // The field with this label, or the radio group holding an option of this label; nullptr if none.
   FormField* Find(std::string_view label);
   const FormField* Find(std::string_view label) const;
+  // The field with this key, or the radio group holding an option of this key; nullptr if none.
+  FormField* FindKey(std::string_view key);
+  const FormField* FindKey(std::string_view key) const;
 };
 
 // Reads and writes a field's value as a double (radio: the option index). Returns false when
@@ -57,8 +66,9 @@ bool SetFieldText(FormField& f, const std::string& text);
 bool FieldInRange(const FormField& f, double v);
 
 // Answers a form from preset values, as a front end without dialogs does: each entry names a
-// field by its label (a radio group by one of its option labels, which chooses that option, or
-// by its own label with the option index as value). Numbers are read in the "C" conventions.
+// field by its key (a radio group by one of its option keys, which chooses that option, or by
+// its own key with the option index as value). An entry that is no key of the form is taken as
+// a label, the same way. Numbers are read in the "C" conventions.
 // Entries naming no field of this form are left for other forms. Returns, entry by entry,
 // whether it named a field of this form.
 std::vector<bool> AnswerForm(Form& form, const std::vector<std::pair<std::string, std::string>>& values);

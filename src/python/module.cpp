@@ -522,14 +522,14 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
   if (!layers.is_none()) {
     const int n = layers.cast<int>();
     if (n < 2 || n > kMaxSolverLayers) throw py::value_error(Printf("layers must lie between 2 and %d", kMaxSolverLayers));
-    answers.emplace_back("# of layer =", std::to_string(n));
+    answers.emplace_back("initial.layers", std::to_string(n));
   }
-  if (!depth.is_none()) answers.emplace_back("Depth =", Number(positive(depth, "depth", false)));
-  if (thickness == "identical") answers.emplace_back("Identical", "1");
-  else if (thickness == "variable") answers.emplace_back("Variable", "1");
+  if (!depth.is_none()) answers.emplace_back("initial.depth", Number(positive(depth, "depth", false)));
+  if (thickness == "identical") answers.emplace_back("initial.thickness.identical", "1");
+  else if (thickness == "variable") answers.emplace_back("initial.thickness.variable", "1");
   else throw py::value_error("thickness must be 'identical' or 'variable'");
   static const std::pair<const char*, const char*> kModels[] = {
-      {"linear", "Linear model"}, {"homogeneous", "Homogeneous model"}, {"depth", "Based on depth conversion reslt"}};
+      {"linear", "initial.model.linear"}, {"homogeneous", "initial.model.homogeneous"}, {"depth", "initial.model.depth"}};
   bool known = false;
   for (const auto& [name, label] : kModels)
     if (model == name) {
@@ -537,28 +537,28 @@ py::dict Invert1D(const py::handle& curve, py::object layers, py::object depth, 
       known = true;
     }
   if (!known) throw py::value_error("model must be 'linear', 'homogeneous' or 'depth'");
-  if (increasing) answers.emplace_back("Use assumtion that velocity is increasing with depth", "1");
+  if (increasing) answers.emplace_back("initial.increasing", "1");
   if (!iterations.is_none()) {
     const int n = iterations.cast<int>();
     if (n < 0 || n > 1000) throw py::value_error("iterations must lie between 0 and 1000");
-    answers.emplace_back("Iteration = ", std::to_string(n));
+    answers.emplace_back("lsq.iterations", std::to_string(n));
   }
-  if (!alpha.is_none()) answers.emplace_back("Alpha = ", Number(positive(alpha, "alpha", false)));
-  if (!beta.is_none()) answers.emplace_back("Beta = ", Number(positive(beta, "beta", true)));
-  if (!epsilon.is_none()) answers.emplace_back("ε = ", Number(positive(epsilon, "epsilon", false)));
+  if (!alpha.is_none()) answers.emplace_back("lsq.alpha", Number(positive(alpha, "alpha", false)));
+  if (!beta.is_none()) answers.emplace_back("lsq.beta", Number(positive(beta, "beta", true)));
+  if (!epsilon.is_none()) answers.emplace_back("lsq.epsilon", Number(positive(epsilon, "epsilon", false)));
   if (!regularization.is_none())
-    answers.emplace_back("Regularization = ", Number(positive(regularization, "regularization", false)));
-  if (robust) answers.emplace_back("Robust estimation", "1");
-  if (quality) answers.emplace_back("Weighting for quality", "1");
+    answers.emplace_back("lsq.regularization", Number(positive(regularization, "regularization", false)));
+  if (robust) answers.emplace_back("lsq.robust", "1");
+  if (quality) answers.emplace_back("lsq.quality", "1");
   double range[2] = {0, 0};
   const std::pair<const py::object*, std::pair<const char*, const char*>> bounds[] = {
-      {&minVelocity, {"Min. vel. =", "Min. vel.="}}, {&maxVelocity, {"Max. vel. =", "Max. vel.="}}};
+      {&minVelocity, {"initial.min_velocity", "lsq.min_velocity"}}, {&maxVelocity, {"initial.max_velocity", "lsq.max_velocity"}}};
   for (int b = 0; b < 2; ++b) {
     if (bounds[b].first->is_none()) continue;
     range[b] = positive(*bounds[b].first, b == 0 ? "min_velocity" : "max_velocity", false);
     answers.emplace_back(bounds[b].second.first, Number(range[b] * 0.001));
     answers.emplace_back(bounds[b].second.second, Number(range[b] * 0.001));
-    answers.emplace_back("Yes", "1");
+    answers.emplace_back("lsq.constraint", "1");
   }
   if (range[0] > 0 && range[1] > 0 && range[0] >= range[1])
     throw py::value_error("min_velocity must lie below max_velocity");
@@ -782,36 +782,36 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
     if (!std::isfinite(v) || v < lo || v > hi) throw py::value_error(Printf("%s must lie between %g and %g", name, lo, hi));
     return Number(v);
   };
-  if (!layers.is_none()) initial.emplace_back("# of layer =", number(layers, "layers", 2, 50));
-  if (!depth.is_none()) initial.emplace_back("Depth =", number(depth, "depth", 0.001, 1.0e6));
-  if (!iterations.is_none()) lsm.emplace_back("Iteration = ", number(iterations, "iterations", 0, 1000));
-  if (!alpha.is_none()) lsm.emplace_back("Alpha = ", number(alpha, "alpha", 0, 1.0e6));
-  if (!beta.is_none()) lsm.emplace_back("Beta = ", number(beta, "beta", 1.0e-6, 1.0e6));
-  if (!epsilon.is_none()) lsm.emplace_back("ε = ", number(epsilon, "epsilon", 0, 1.0e6));
-  if (!regularization.is_none()) lsm.emplace_back("Regularization = ", number(regularization, "regularization", 0, 1.0e6));
+  if (!layers.is_none()) initial.emplace_back("initial.layers", number(layers, "layers", 2, 50));
+  if (!depth.is_none()) initial.emplace_back("initial.depth", number(depth, "depth", 0.001, 1.0e6));
+  if (!iterations.is_none()) lsm.emplace_back("lsq.iterations", number(iterations, "iterations", 0, 1000));
+  if (!alpha.is_none()) lsm.emplace_back("lsq.alpha", number(alpha, "alpha", 0, 1.0e6));
+  if (!beta.is_none()) lsm.emplace_back("lsq.beta", number(beta, "beta", 1.0e-6, 1.0e6));
+  if (!epsilon.is_none()) lsm.emplace_back("lsq.epsilon", number(epsilon, "epsilon", 0, 1.0e6));
+  if (!regularization.is_none()) lsm.emplace_back("lsq.regularization", number(regularization, "regularization", 0, 1.0e6));
   if (!horizontal.is_none())
-    host.answersByTitle["Horizontal regularization"].emplace_back("Regularization = ",
+    host.answersByTitle["Horizontal regularization"].emplace_back("horizontal.regularization",
                                                                  number(horizontal, "horizontal", 0, 1.0e6));
-  if (thickness == "identical") initial.emplace_back("Identical", "1");
-  else if (thickness == "variable") initial.emplace_back("Variable", "1");
+  if (thickness == "identical") initial.emplace_back("initial.thickness.identical", "1");
+  else if (thickness == "variable") initial.emplace_back("initial.thickness.variable", "1");
   else throw py::value_error("thickness must be 'identical' or 'variable'");
-  if (model == "linear") initial.emplace_back("Linear model", "1");
-  else if (model == "homogeneous") initial.emplace_back("Homogeneous model", "1");
-  else if (model == "depth") initial.emplace_back("Based on depth conversion reslt", "1");
+  if (model == "linear") initial.emplace_back("initial.model.linear", "1");
+  else if (model == "homogeneous") initial.emplace_back("initial.model.homogeneous", "1");
+  else if (model == "depth") initial.emplace_back("initial.model.depth", "1");
   else throw py::value_error("model must be 'linear', 'homogeneous' or 'depth'");
-  if (increasing) initial.emplace_back("Use assumtion that velocity is increasing with depth", "1");
-  initial.emplace_back("Apply horizontal interporation", fill ? "1" : "0");
-  host.answersByTitle["MASW inversion"].emplace_back("Use previous result", previous ? "1" : "0");
+  if (increasing) initial.emplace_back("initial.increasing", "1");
+  initial.emplace_back("initial.horizontal_interpolation", fill ? "1" : "0");
+  host.answersByTitle["MASW inversion"].emplace_back("per_curve.previous", previous ? "1" : "0");
   double range[2] = {0, 0};
   const std::pair<const py::object*, std::pair<const char*, const char*>> bounds[] = {
-      {&minVelocity, {"Min. vel. =", "Min. vel.="}}, {&maxVelocity, {"Max. vel. =", "Max. vel.="}}};
+      {&minVelocity, {"initial.min_velocity", "lsq.min_velocity"}}, {&maxVelocity, {"initial.max_velocity", "lsq.max_velocity"}}};
   for (int b = 0; b < 2; ++b) {
     if (bounds[b].first->is_none()) continue;
     range[b] = bounds[b].first->cast<double>();
     const std::string kms = number(py::float_(range[b] * 0.001), b == 0 ? "min_velocity" : "max_velocity", 0.001, 100.0);
     initial.emplace_back(bounds[b].second.first, kms);
     lsm.emplace_back(bounds[b].second.second, kms);
-    lsm.emplace_back("Yes", "1");
+    lsm.emplace_back("lsq.constraint", "1");
   }
   if (range[0] > 0 && range[1] > 0 && range[0] >= range[1])
     throw py::value_error("min_velocity must lie below max_velocity");
@@ -833,7 +833,7 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
   std::vector<double> before, after;
   {
     py::gil_scoped_release release;
-    if (InitialModel2DCommand(*s, host) != 0) result = -100;
+    if (InitialModel2DCommand(*s, host) != CommandResult::kDone) result = -100;
     if (result == 0) {
       SectionCurveRmse(s->data, sec, before);
       result = perCurve ? PerCurveInversionCommand(*s, host) : JointInversionCommand(*s, host);

@@ -22,10 +22,14 @@ int Modeling1DCommand(Session& s, Host& host) {
   int count = 60;
   Form form(text(waveform_texts::kModelDialog));
   form.Number(text(waveform_texts::kModelDepth), depth, 0.0)
+      .Key("fd_model.depth")
       .Number(text(waveform_texts::kModelFrequencyFrom), f1, 0.0)
+      .Key("fd_model.frequency_from")
       .Number(text(waveform_texts::kModelFrequencyTo), f2, 0.0)
+      .Key("fd_model.frequency_to")
       .ReadOnly("Hz")
-      .Integer(text(waveform_texts::kModelFrequencyCount), count, 1, kMaxPoints);
+      .Integer(text(waveform_texts::kModelFrequencyCount), count, 1, kMaxPoints)
+      .Key("fd_model.frequency_count");
   const bool ok = host.Edit(form);
   if (ok) {
     d.modelDepth = depth;
@@ -74,7 +78,7 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
 
   double dx = kFdDefaultGridSize;
   Form gridding(text(waveform_texts::kGriddingDialog));
-  gridding.Number(text(waveform_texts::kGridSize), dx, 1e-6);
+  gridding.Number(text(waveform_texts::kGridSize), dx, 1e-6).Key("fd.grid");
   if (!host.Edit(gridding)) return 0;
 
   if (d.dataKind == DataKind::kOneCurve && d.theoryValid == 0) {
@@ -98,15 +102,19 @@ int FiniteDifferenceCommand(Session& s, Host& host) {
   int waveletType = run.waveletType;
   Form calc(text(waveform_texts::kFdDialog));
   calc.Number(text(waveform_texts::kFdTime), timeMs, 0.0, maxSteps * run.dt * 1000.0)
-      .Number(text(waveform_texts::kFdSourceFrequency), run.sourceFrequency, 1e-6);
+      .Key("fd.time")
+      .Number(text(waveform_texts::kFdSourceFrequency), run.sourceFrequency, 1e-6)
+      .Key("fd.source_frequency");
   FormField maxField;
   maxField.kind = FormField::Kind::ReadOnly;
   maxField.label = text(waveform_texts::kFdMaximumFrequency);
   maxField.target = &maxFrequency;
   calc.fields.push_back(std::move(maxField));
   calc.Radio(text(waveform_texts::kFdWaveType), waveType, {text(waveform_texts::kFdPsv), text(waveform_texts::kFdSh)})
+      .Key("fd.wave", {"fd.wave.psv", "fd.wave.sh"})
       .Radio(text(waveform_texts::kFdWaveletType), waveletType,
-             {text(waveform_texts::kFdRicker), text(waveform_texts::kFdThreeRicker), text(waveform_texts::kFdWindowed)});
+             {text(waveform_texts::kFdRicker), text(waveform_texts::kFdThreeRicker), text(waveform_texts::kFdWindowed)})
+      .Key("fd.wavelet", {"fd.wavelet.ricker", "fd.wavelet.3ricker", "fd.wavelet.windowed"});
   if (!host.Edit(calc)) return 0;
   s.waveform.waveType = std::clamp(waveType, 0, 1);
   run.waveType = s.waveform.waveType;

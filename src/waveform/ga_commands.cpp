@@ -38,11 +38,17 @@ bool AskGaSettings(Session& s, Host& host) {
   int seed = static_cast<int>(std::min<std::uint64_t>(g.seed, INT_MAX));
   Form form(T(s, waveform_texts::kGaDialog));
   form.Integer(T(s, waveform_texts::kGaIteration), iterations, 1, 100000)
+      .Key("ga.iterations")
       .Integer(T(s, waveform_texts::kGaPopulation), population, 1, kMaxGaPopulation)
+      .Key("ga.population")
       .Integer(T(s, waveform_texts::kGaBinaryDigits), digits, 1, 30)
+      .Key("ga.binary_digits")
       .Number(T(s, waveform_texts::kGaCrossover), crossover, 0.0, 1.0)
+      .Key("ga.crossover")
       .Number(T(s, waveform_texts::kGaMutation), mutation, 0.0, 1.0)
-      .Integer(T(s, waveform_texts::kGaSeed), seed, 0, INT_MAX);
+      .Key("ga.mutation")
+      .Integer(T(s, waveform_texts::kGaSeed), seed, 0, INT_MAX)
+      .Key("ga.seed");
   if (!host.Edit(form)) return false;
   // A run can be repeated with its seed; 0 takes a new one from the clock at every run.
   g.seed = static_cast<std::uint64_t>(std::max(seed, 0));
@@ -58,8 +64,12 @@ bool AskModelSettings(Session& s, Host& host) {
   GaSettings& g = s.waveform.ga;
   float reverse = g.velocityReverse * 100.0f, area = g.searchArea * 100.0f;
   Form form(T(s, waveform_texts::kGaModelDialog));
-  form.Number(T(s, waveform_texts::kGaReverse), reverse, 0.0, 100.0).ReadOnly("%")
-      .Number(T(s, waveform_texts::kGaArea), area, 10.0, 100.0).ReadOnly("%");
+  form.Number(T(s, waveform_texts::kGaReverse), reverse, 0.0, 100.0)
+      .Key("ga_model.reverse")
+      .ReadOnly("%")
+      .Number(T(s, waveform_texts::kGaArea), area, 10.0, 100.0)
+      .Key("ga_model.area")
+      .ReadOnly("%");
   if (!host.Edit(form)) return false;
   g.velocityReverse = std::clamp(reverse, 0.0f, 100.0f) / 100.0f;
   g.searchArea = std::clamp(area, 10.0f, 100.0f) / 100.0f;

@@ -43,6 +43,8 @@ TEST(OpenAnyFile, KindsAreToldApartByContent) {
     const char* extension;
     DataFileKind kind;
   };
+  // Kept beyond the table: a temporary's c_str() would dangle once the table is built.
+  static const std::string kBinary("\x01\x00\x00\x00", 4);
   const Case cases[] = {
       {"curve with weights", "5.0 443.78 1.000\n6.55 434.16 0.5\n8.10 417.83 1.0\n", "", DataFileKind::Curve},
       {"curve without weights", "5.0 443.78\n6.55 434.16\n8.10 417.83\n", "", DataFileKind::OldCurve},
@@ -58,7 +60,7 @@ TEST(OpenAnyFile, KindsAreToldApartByContent) {
       {"a text heading naming no curve column", "Site A survey\n10 200\n", "", DataFileKind::Unknown},
       {"a heading naming curve columns", "Frequency Velocity\n10 200\n", "", DataFileKind::CurveTable},
       {"empty", "", "", DataFileKind::Unknown},
-      {"binary", std::string("\x01\x00\x00\x00", 4).c_str(), "", DataFileKind::Unknown},
+      {"binary", kBinary.c_str(), "", DataFileKind::Unknown},
   };
   for (const Case& c : cases) EXPECT_EQ(DetectDataFile(c.text, c.extension), c.kind) << c.what;
 }

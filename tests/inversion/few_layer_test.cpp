@@ -85,6 +85,9 @@ TEST_F(FourLayerTool, RecoversTheSiteFromItsOwnCurve) {
   EXPECT_NEAR(d.solverLayers[3].vs, 0.60, 0.03);
   EXPECT_NEAR(d.solverLayers[0].thickness, 0.002, 0.0002);
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(d.vs[i], static_cast<float>(d.solverLayers[i].vs));
+  // The model on show has the fitted depths: the thicknesses summed from the top.
+  double bottom = 0.0;
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(d.depth[i + 1], static_cast<float>(bottom += d.solverLayers[i].thickness)) << i;
   EXPECT_LT(CurveRmse(d), 0.002);
   EXPECT_EQ(s->view.displayMode, DisplayMode::kCurves);
   EXPECT_EQ(host.redraws, 1);

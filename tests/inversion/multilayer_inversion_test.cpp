@@ -138,6 +138,20 @@ TEST_F(MultiLayer, RecoversVelocitiesAndThicknesses) {
   EXPECT_NE(host.progress.back().find(" iter=19 * "), std::string::npos);
 }
 
+// The model on show is the fitted one: its layer depths are the fitted thicknesses summed from
+// the top, not the start's depths (which the run moves, 2.4 and 7.2 m towards 3 and 9 m).
+TEST_F(MultiLayer, TheModelOnShowHasTheFittedDepths) {
+  host.Form("Velocity model").Form("Least Square Method", {{"Iteration = ", 10}});
+  ASSERT_EQ(MultiLayerInversionCommand(*s, host), 1);
+  const AnalysisData& d = s->data;
+  const double top = d.solverLayers[0].thickness, next = d.solverLayers[1].thickness;
+  ASSERT_GT(std::abs(top - 0.0024), 1e-4);  // the run did move the first interface
+  EXPECT_FLOAT_EQ(d.depth[0], 0.0f);
+  EXPECT_FLOAT_EQ(d.depth[1], static_cast<float>(top));
+  EXPECT_FLOAT_EQ(d.depth[2], static_cast<float>(top + next));
+  for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(d.vs[j], static_cast<float>(d.solverLayers[j].vs)) << j;
+}
+
 // The listing of the run is written as it grows; when it cannot be, the user is told once the
 // run is over, and the run's result is the same as with a listing.
 TEST_F(MultiLayer, AListingThatCannotBeWrittenIsToldAndTheRunStands) {

@@ -171,7 +171,8 @@ std::vector<double> ExactRoots(const LayeredModel& m, double f, double cLow, dou
   // Samples from cLow up to cHigh (cHigh itself the last), `step` apart or closer where a
   // layer guides modes closer: a layer of velocity v (S or P) below c guides them at vertical
   // wavenumbers m pi / h, spaced by about (v^2/c) pi sqrt(c^2/v^2 - 1) / (k h), and by
-  // v pi^2 / (k h)^2 near c = v; a quarter of that, at least step / 100.
+  // v pi^2 / (k h)^2 near c = v; a quarter of that (an eighth in the case below), at least
+  // `floor`.
   // Below a buried slow layer the modes it traps are almost uncoupled from those nearer the
   // surface (so are interface waves on a half-space under a stiffer layer): F there is a
   // staircase of nearly vertical sign changes with |F| flat between, and modes of two such
@@ -189,27 +190,32 @@ std::vector<double> ExactRoots(const LayeredModel& m, double f, double cLow, dou
         if (c > v) sum += m.layers[i].thickness * std::sqrt((c / v - 1) * (c / v + 1));
     return omega / c * sum;
   };
+  // Closest samples: step / 2000 (modes crowd to ~1e-6 km/s near the velocity of a layer a
+  // hundred wavelengths thick).
+  const Real floor = static_cast<Real>(step) / 2000;
   auto spacing = [&](Real c) {
     const Real k = omega / c;
     constexpr Real kBarrierReach = 0.012L;
-    Real d = step;
+    // A quarter step at most where a slow layer is buried: its sign changes give no sign
+    // between samples.
+    Real d = buried ? static_cast<Real>(step) / 4 : static_cast<Real>(step);
     for (size_t i = 0; i + 1 < m.layers.size(); ++i) {
       const Real kh = k * m.layers[i].thickness;
       for (const Real v : {static_cast<Real>(m.layers[i].vs), static_cast<Real>(m.vp[i])}) {
         if (v > c + (buried ? std::max<Real>(step, kBarrierReach) : step) || !(kh > 0)) continue;
         const Real q = c * c / (v * v) - 1;
         const Real s1 = std::max(v * pi * pi / (kh * kh), v * v / c * pi * std::sqrt(std::max(q, Real(0))) / kh);
-        d = std::min(d, s1 / 4);
+        d = std::min(d, s1 / (buried ? 8 : 4));
       }
     }
     if (buried) {
-      // The step over which the stack's vertical phase grows by pi / 4.
+      // The step over which the stack's vertical phase grows by pi / 8.
       const Real p0 = stackPhase(c);
       Real e = d;
-      while (e > static_cast<Real>(step) / 100 && stackPhase(c + e) - p0 > pi / 4) e *= 0.5L;
+      while (e > floor && stackPhase(c + e) - p0 > pi / 8) e *= 0.5L;
       d = std::min(d, e);
     }
-    return std::max(d, static_cast<Real>(step) / 100);
+    return std::max(d, floor);
   };
   // The points c_j = cLow + j step (those of an upward scan with that step), each cell cut into
   // equal parts no wider than the spacing there.
