@@ -842,7 +842,7 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
   SectionEnsembleResult band;
   {
     py::gil_scoped_release release;
-    if (InitialModel2DCommand(*s, host) != 0) result = -100;
+    if (InitialModel2DCommand(*s, host) != CommandResult::kDone) result = -100;
     if (result == 0) {
       // The ensemble starts where the run does.
       std::unique_ptr<SectionModel> start;
