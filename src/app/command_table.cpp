@@ -5,6 +5,7 @@
 
 #include "app/setup_command.h"
 #include "core/point_table.h"
+#include "core/results.h"
 #include "display/axis_fit.h"
 #include "display/display_commands.h"
 #include "display/section_output.h"
@@ -82,6 +83,10 @@ bool Never(const Session&) { return false; }
 template <int (*F)(Session&, Host&)>
 int Run(CommandContext& c) {
   return F(c.s, c.host);
+}
+template <CommandResult (*F)(Session&, Host&)>
+int Run(CommandContext& c) {
+  return ResultCode(F(c.s, c.host));
 }
 
 template <int Index>

@@ -425,7 +425,7 @@ int RunAnalyze2D(const Args& a) {
   }
 
   host.quiet = false;
-  if (InitialModel2DCommand(*s, host) != 0) {
+  if (InitialModel2DCommand(*s, host) != CommandResult::kDone) {
     std::cerr << "error: no initial model could be built\n";
     return 1;
   }

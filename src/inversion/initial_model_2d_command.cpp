@@ -10,18 +10,18 @@
 
 namespace tavrin {
 
-int InitialModel2DCommand(Session& s, Host& host) {
-  if (UsedCurves(s.section) == 0) return -1;
+CommandResult InitialModel2DCommand(Session& s, Host& host) {
+  if (UsedCurves(s.section) == 0) return CommandResult::kFailed;  // no curve to model
   const InitialModelStart start = StartInitialModel2D(s.data, s.section, s.japaneseMessages);
   InitialModelChoice c = start.choice;
-  if (!AskInitialModel(host, c, start.maxLayers)) return -1;
+  if (!AskInitialModel(host, c, start.maxLayers)) return CommandResult::kCancelled;
   const InitialModelResult r = BuildInitialModel2D(s.data, s.section, start, c);
   // Told once for every column, as the columns are built.
   for (int k = 0; k < r.noNValueColumns; ++k)
     host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
   s.view.displayMode = DisplayMode::kInitialModel;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
 bool InterpolationEnabled(const Session& s) { return s.section.boundaryColumnCount > 0; }

@@ -37,17 +37,17 @@ bool AskInitialModel(Host& host, InitialModelChoice& choice, int maxLayers) {
   return true;
 }
 
-int InitialModelCommand(Session& s, Host& host) {
+CommandResult InitialModelCommand(Session& s, Host& host) {
   InitialModelStart start = StartInitialModel(s.data, s.view.nValueOverlay, s.section, s.japaneseMessages);
   InitialModelChoice c = start.choice;
-  if (!AskInitialModel(host, c, start.maxLayers)) return -1;
+  if (!AskInitialModel(host, c, start.maxLayers)) return CommandResult::kCancelled;
   const InitialModelResult r = BuildInitialModel(s.data, s.section, s.view.nValueOverlay, start, c);
   // A diagnostic that cannot be written does not stop the model.
   if (r.hasTrace) WriteDiagnosticFile(s, host, "initial_model.txt", r.trace);
   if (r.noNValueData) host.Message(Pick(inversion_texts::kNoNValueData, s.japaneseMessages));
   s.view.displayMode = DisplayMode::kInitialModel;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
 }  // namespace tavrin

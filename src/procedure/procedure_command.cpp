@@ -31,35 +31,51 @@ namespace t = procedure_texts;
 
 // ---- The program's commands -------------------------------------------------------------
 
-int ProcedureCommands::InitialModel1D(Session& s, Host& host) { return InitialModelCommand(s, host); }
-int ProcedureCommands::Inversion1D(Session& s, Host& host) { return InversionCommand(s, host); }
-int ProcedureCommands::StartBandEditor(Session& s, Host& host) { return StartBandEditorCommand(s, host); }
-int ProcedureCommands::SmoothCurves(Session& s, Host& host) {
+CommandResult ProcedureCommands::InitialModel1D(Session& s, Host& host) { return InitialModelCommand(s, host); }
+CommandResult ProcedureCommands::Inversion1D(Session& s, Host& host) {
+  // The inversion returns its iteration count, or a value below 0 when cancelled or failed.
+  return InversionCommand(s, host) >= 0 ? CommandResult::kDone : CommandResult::kFailed;
+}
+CommandResult ProcedureCommands::StartBandEditor(Session& s, Host& host) {
+  StartBandEditorCommand(s, host);
+  return CommandResult::kDone;
+}
+CommandResult ProcedureCommands::SmoothCurves(Session& s, Host& host) {
   SmoothMultipleCurvesCommand(s, host);
-  return SmoothIndividualCurvesCommand(s, host);
+  SmoothIndividualCurvesCommand(s, host);
+  return CommandResult::kDone;
 }
-int ProcedureCommands::InitialModel2D(Session& s, Host& host) { return InitialModel2DCommand(s, host); }
-int ProcedureCommands::Inversion2D(Session& s, Host& host) {
-  // The joint inversion ends normally with 0; every other value is a failure or a cancel.
-  return JointInversionCommand(s, host) == 0 ? 1 : 0;
+CommandResult ProcedureCommands::InitialModel2D(Session& s, Host& host) { return InitialModel2DCommand(s, host); }
+CommandResult ProcedureCommands::Inversion2D(Session& s, Host& host) {
+  // The joint inversion ends normally with 0; -1 is a dialog's Cancel.
+  const int status = JointInversionCommand(s, host);
+  if (status == 0) return CommandResult::kDone;
+  return status == -1 || status == kJointCancelled ? CommandResult::kCancelled : CommandResult::kFailed;
 }
-int ProcedureCommands::OpenNValueFile(Session& s, Host& host) { return OpenNValueFileCommand(s, host); }
-int ProcedureCommands::NValueInversion2D(Session& s, Host& host) {
+CommandResult ProcedureCommands::OpenNValueFile(Session& s, Host& host) {
+  return OpenNValueFileCommand(s, host) > 0 ? CommandResult::kDone : CommandResult::kFailed;
+}
+CommandResult ProcedureCommands::NValueInversion2D(Session& s, Host& host) {
   // The menu command's run without its interpolation question: the procedure interpolates next.
   ConstraintRangeFromSection(s.section, s.data, s.inversion.options);
-  if (!EditInversionOptions(s.inversion.options, host)) return -1;
+  if (!EditInversionOptions(s.inversion.options, host)) return CommandResult::kCancelled;
   const int result = InvertNValueRelation2D(host, s.section, s.data, s.inversion.options, s.japaneseMessages);
   if (result < 0) {
     host.Message(Printf(Pick(inversion_texts::kInversionError, s.japaneseMessages).data(), result));
-    return result;
+    return CommandResult::kFailed;
   }
   s.data.theoryValid = 1;
   s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
-  return result;
+  return CommandResult::kDone;
 }
-int ProcedureCommands::InterpolateColumns(Session& s, Host& host) { return InterpolationCommand(s, host); }
-int ProcedureCommands::ShowSection(Session& s, Host& host) { return LaunchSectionPlotter(s, host); }
+CommandResult ProcedureCommands::InterpolateColumns(Session& s, Host& host) {
+  // The interpolation returns the number of columns it started from, -1 when there were none.
+  return InterpolationCommand(s, host) > 0 ? CommandResult::kDone : CommandResult::kFailed;
+}
+CommandResult ProcedureCommands::ShowSection(Session& s, Host& host) {
+  return LaunchSectionPlotter(s, host) >= 0 ? CommandResult::kDone : CommandResult::kFailed;
+}
 
 // ---- The steps ----------------------------------------------------------------------------
 
@@ -91,7 +107,7 @@ bool InversionQuestion(Session& s, Host& host, ProcedureCommands& commands, bool
     commands.ShowSection(s, host);
     return false;
   }
-  const bool inverted = commands.Inversion2D(s, host) == 1;
+  const bool inverted = commands.Inversion2D(s, host) == CommandResult::kDone;
   if (!inverted && !ignoreResult) return false;
   const std::filesystem::path saved = SaveProcedureResults(s, host);
   if (!saved.empty())
@@ -111,7 +127,7 @@ void Procedure1D::RunStep(Session& s, Host& host, ProcedureCommands& commands) {
   switch (stepIndex) {
     case 0:
       // Without a model the inversion has nothing to start from: the step is kept.
-      if (commands.InitialModel1D(s, host) >= 0) stepIndex = 1;
+      if (commands.InitialModel1D(s, host) == CommandResult::kDone) stepIndex = 1;
       break;
     case 1:
       commands.Inversion1D(s, host);
@@ -136,7 +152,7 @@ void Procedure2D::RunStep(Session& s, Host& host, ProcedureCommands& commands) {
       stepIndex = 2;
       break;
     case 2:
-      if (commands.InitialModel2D(s, host) >= 0) stepIndex = 3;
+      if (commands.InitialModel2D(s, host) == CommandResult::kDone) stepIndex = 3;
       break;
     case 3:
       if (InversionQuestion(s, host, commands, false)) stepIndex = 4;
@@ -170,8 +186,9 @@ void Procedure2DN::RunStep(Session& s, Host& host, ProcedureCommands& commands) 
       stepIndex = 3;
       break;
     case 3:
-      if (commands.InitialModel2D(s, host) >= 0 && commands.NValueInversion2D(s, host) >= 0 &&
-          commands.InterpolateColumns(s, host) >= 0)
+      if (commands.InitialModel2D(s, host) == CommandResult::kDone &&
+          commands.NValueInversion2D(s, host) == CommandResult::kDone &&
+          commands.InterpolateColumns(s, host) == CommandResult::kDone)
         stepIndex = 4;
       break;
     case 4:

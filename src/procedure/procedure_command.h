@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/procedure_state.h"
+#include "core/results.h"
 #include "core/session.h"
 #include "io/exchange_block.h"
 #include "io/exchange_block_command.h"
@@ -26,23 +27,23 @@ namespace tavrin {
 class ProcedureCommands {
  public:
   virtual ~ProcedureCommands() = default;
-  // Return 0 or more on success, a negative value when failed or cancelled.
-  virtual int InitialModel1D(Session& s, Host& host);
-  virtual int Inversion1D(Session& s, Host& host);
-  virtual int StartBandEditor(Session& s, Host& host);
+  // Each says how the command ended; a step moves on only after kDone where its result counts.
+  virtual CommandResult InitialModel1D(Session& s, Host& host);
+  virtual CommandResult Inversion1D(Session& s, Host& host);
+  virtual CommandResult StartBandEditor(Session& s, Host& host);
   // The multi-curve smoothing, then the smoothing of the individual curves.
-  virtual int SmoothCurves(Session& s, Host& host);
-  virtual int InitialModel2D(Session& s, Host& host);
-  // The joint inversion of all curves: 1 on success, 0 or negative when it failed.
-  virtual int Inversion2D(Session& s, Host& host);
-  virtual int OpenNValueFile(Session& s, Host& host);
+  virtual CommandResult SmoothCurves(Session& s, Host& host);
+  virtual CommandResult InitialModel2D(Session& s, Host& host);
+  // The joint inversion of all curves.
+  virtual CommandResult Inversion2D(Session& s, Host& host);
+  virtual CommandResult OpenNValueFile(Session& s, Host& host);
   // The N-value inversion of the section with its dialog, without the menu command's
   // interpolation question.
-  virtual int NValueInversion2D(Session& s, Host& host);
+  virtual CommandResult NValueInversion2D(Session& s, Host& host);
   // Fills the columns without a borehole from those with one.
-  virtual int InterpolateColumns(Session& s, Host& host);
+  virtual CommandResult InterpolateColumns(Session& s, Host& host);
   // "Show 2D velocity model".
-  virtual int ShowSection(Session& s, Host& host);
+  virtual CommandResult ShowSection(Session& s, Host& host);
 };
 
 // One guided procedure. The base class greets and does nothing else.

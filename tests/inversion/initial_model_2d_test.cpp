@@ -75,7 +75,7 @@ TEST_F(InitialModel2D, DialogOffersTheRangeOfAllCurvesTenLayersAndTheFill) {
     ASSERT_TRUE(GetFieldValue(*f.Find("Use assumtion that velocity is increasing with depth"), v));
     EXPECT_EQ(v, 0);
   });
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   EXPECT_FLOAT_EQ(s->data.constraintMinVelocity, 0.15f);
   EXPECT_FLOAT_EQ(s->data.constraintMaxVelocity, 0.42f);
   EXPECT_EQ(sec.boundaryColumnCount, 2);
@@ -101,7 +101,7 @@ TEST_F(InitialModel2D, BoreholesPresetTheNValueRuleAndDepth) {
     ASSERT_TRUE(GetFieldValue(*f.Find("Depth ="), v));
     EXPECT_NEAR(v, 18.0, 1e-5);  // 1.5 x the deepest last depth
   });
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   EXPECT_EQ(s->data.initialModelState, InitialModelState::kNValue);
   EXPECT_EQ(sec.nValuesAttached, 1);
 }
@@ -111,7 +111,7 @@ TEST_F(InitialModel2D, CancelChangesOnlyTheRange) {
   Curve(1, 10.0f, Flat(420.0f));
   sec.columnVs[0][0] = 0.5f;
   host.CancelForm(kDialog);
-  EXPECT_EQ(InitialModel2DCommand(*s, host), -1);
+  EXPECT_EQ(InitialModel2DCommand(*s, host), CommandResult::kCancelled);
   EXPECT_FLOAT_EQ(s->data.constraintMaxVelocity, 0.42f);
   EXPECT_EQ(sec.boundaryColumnCount, 0);
   EXPECT_FLOAT_EQ(sec.columnVs[0][0], 0.5f);
@@ -122,7 +122,7 @@ TEST_F(InitialModel2D, LinearModelShallowerThan30mWithTheFillIsHomogeneous) {
   for (int k = 0; k < 3; ++k) Curve(k, 10.0f * k, Flat(200.0f));
   host.Form(kDialog, {{"Linear model", 0}, {"Depth =", 20}, {"# of layer =", 4}, {"Identical", 0},
                       {"Min. vel. =", 0.1}, {"Max. vel. =", 0.5}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   for (int k = 0; k < 3; ++k) {
     ExpectColumn(Column(k, 5), {0.1, 0.1, 0.1, 0.1, 0.1});
     EXPECT_FLOAT_EQ(sec.boundaryX[k][0], 10.0f * k + 5.0f);
@@ -136,7 +136,7 @@ TEST_F(InitialModel2D, LinearModelOf40mKeepsTheIncreaseAndLiftsTheHalfSpace) {
   for (int k = 0; k < 3; ++k) Curve(k, 10.0f * k, Flat(200.0f));
   host.Form(kDialog, {{"Linear model", 0}, {"Depth =", 40}, {"# of layer =", 4}, {"Identical", 0},
                       {"Min. vel. =", 0.1}, {"Max. vel. =", 0.5}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   for (int k = 0; k < 3; ++k) ExpectColumn(Column(k, 5), {0.1, 0.2, 0.3, 0.3001, 0.3001});
   EXPECT_NEAR(sec.boundaryElevation[0][4], -40.0f, 1e-4);
 }
@@ -148,7 +148,7 @@ TEST_F(InitialModel2D, VariableThicknessAndNValueThicknessBothGrowWithDepth) {
     Curve(0, 0.0f, Flat(200.0f));
     Curve(1, 10.0f, Flat(200.0f));
     h.Form(kDialog, {{"Homogeneous model", 0}, {"Depth =", 20}, {"# of layer =", 4}, {mode, 0}});
-    ASSERT_EQ(InitialModel2DCommand(*s, h), 0) << mode;
+    ASSERT_EQ(InitialModel2DCommand(*s, h), CommandResult::kDone) << mode;
     const float elevations[] = {0.0f, -2.75f, -5.75f, -16.25f, -20.25f};
     for (int l = 0; l <= 4; ++l) EXPECT_NEAR(sec.boundaryElevation[1][l], elevations[l], 1e-4) << mode << l;
   }
@@ -161,7 +161,7 @@ TEST_F(InitialModel2D, NeighbouringColumnsAreSmoothedOnce) {
   Curve(1, 10.0f, Flat(300.0f));
   host.Form(kDialog, {{"Based on depth conversion reslt", 0}, {"Depth =", 40}, {"# of layer =", 4},
                       {"Identical", 0}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   const double a = 0.2, b = 0.3, ha = 0.2001, hb = 0.3001;
   ExpectColumn(Column(0, 5), {(2 * a + b) / 3, (2 * a + b) / 3, (2 * a + b) / 3, (2 * ha + hb) / 3, (2 * ha + hb) / 3});
   ExpectColumn(Column(1, 5), {(a + 2 * b) / 3, (a + 2 * b) / 3, (a + 2 * b) / 3, (ha + 2 * hb) / 3, (ha + 2 * hb) / 3});
@@ -177,7 +177,7 @@ TEST_F(InitialModel2D, FillTakesEmptyLayersFromTheColumnTowardsTheMiddle) {
   s->data.currentCurve = 1;
   host.Form(kDialog, {{"Based on depth conversion reslt", 0}, {"Depth =", 20}, {"# of layer =", 4},
                       {"Identical", 0}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   // Before smoothing: columns 0 and 2 = 0.18 0.24 [0.39 from column 1] 0.27 0.27,
   //                   column 1 = 0.21 0.252 0.39 [0.27 from column 0] 0.27.
   ExpectColumn(Column(0, 5), {(0.36 + 0.21) / 3, (0.48 + 0.252) / 3, 0.39, 0.27, 0.27});
@@ -197,7 +197,7 @@ TEST_F(InitialModel2D, IncreasingOptionOfTheFillRaisesSlowerNodes) {
   Curve(2, 20.0f, outer);
   host.Form(kDialog, {{"Based on depth conversion reslt", 0}, {"Depth =", 20}, {"# of layer =", 4},
                       {"Identical", 0}, {"Use assumtion that velocity is increasing with depth", 1}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   ExpectColumn(Column(0, 5), {(0.36 + 0.21) / 3, (0.48 + 0.252) / 3, 0.39, 0.39, 0.39});
   ExpectColumn(Column(1, 5), {(0.18 + 0.21) / 2, (0.24 + 0.252) / 2, 0.39, 0.39, 0.39});
 }
@@ -209,7 +209,7 @@ TEST_F(InitialModel2D, CurveWithoutPointsIsCompletedByTheFill) {
   Curve(2, 20.0f, Flat(300.0f));
   host.Form(kDialog, {{"Based on depth conversion reslt", 0}, {"Depth =", 20}, {"# of layer =", 4},
                       {"Identical", 0}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   ExpectColumn(Column(1, 5), {0.225, 0.225, 0.225, 0.225, 0.225});
 }
 
@@ -242,7 +242,7 @@ TEST_F(InitialModel2D, BoreholeBesideOneCurveThenInterpolation) {
   }
   AddProfile(10.0f, {{1.0f, 2.0f}, {2.0f, 10.0f}, {3.5f, 30.0f}});
   host.Form(kDialog, {{"Use N-value", 0}, {"Depth =", 4.5}, {"# of layer =", 3}, {"Identical", 0}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   const double v2 = 97.0 * std::pow(2.0, 0.314) * 0.001, v10 = 97.0 * std::pow(10.0, 0.314) * 0.001;
   // N-value layers 2 and 10; the half-space becomes the layer above plus 0.1 m/s.
   EXPECT_NEAR(sec.columnVs[1][0], v2, 1e-6);
@@ -275,11 +275,11 @@ TEST_F(InitialModel2D, NValueModelOverAnEarlierSectionClearsTheUnpairedColumns) 
     sec.curveSpread[k] = 0.0f;
   }
   host.Form(kDialog, {{"Linear model", 0}, {"Depth =", 40}, {"# of layer =", 3}, {"Identical", 0}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   ASSERT_GT(sec.columnVs[0][0], 0.1f);
   AddProfile(10.0f, {{1.0f, 2.0f}, {2.0f, 10.0f}, {3.5f, 30.0f}});
   host.Form(kDialog, {{"Use N-value", 0}, {"Depth =", 4.5}, {"# of layer =", 3}, {"Identical", 0}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   for (int k : {0, 2}) EXPECT_FLOAT_EQ(sec.columnVs[k][0], 0.0f) << k;
   ASSERT_EQ(InterpolationCommand(*s, host), 1);  // one known column
   for (int k : {0, 2})
@@ -292,7 +292,7 @@ TEST_F(InitialModel2D, NValueModelOverAnEarlierSectionClearsTheUnpairedColumns) 
 TEST_F(InitialModel2D, NValueRuleWithoutBoreholesSaysSoForEveryCurve) {
   for (int k = 0; k < 3; ++k) Curve(k, 10.0f * k, Flat(200.0f));
   host.Form(kDialog, {{"Use N-value", 0}, {"Depth =", 10}, {"# of layer =", 3}, {"Identical", 0}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   EXPECT_EQ(host.messages, std::vector<std::string>(3, "No N-value data"));
   for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(sec.boundaryElevation[k][3], 0.0f);
   EXPECT_EQ(InterpolationCommand(*s, host), -1);
@@ -341,7 +341,7 @@ TEST_F(InitialModel2D, InterpolationNeedsColumns) {
   EXPECT_TRUE(host.messages.empty());
 }
 
-TEST_F(InitialModel2D, NoCurvesNoDialog) { EXPECT_EQ(InitialModel2DCommand(*s, host), -1); }
+TEST_F(InitialModel2D, NoCurvesNoDialog) { EXPECT_EQ(InitialModel2DCommand(*s, host), CommandResult::kFailed); }
 
 }  // namespace
 }  // namespace tavrin
@@ -367,7 +367,7 @@ TEST(Section2DUntrustedCounts, CommandsStayInsideTheArrays) {
   ScriptedHost host;
   EXPECT_GE(InterpolationCommand(*s, host), 1);
   host.Form("Initial model for inversion", {{"# of layer =", 100000}});
-  EXPECT_EQ(InitialModel2DCommand(*s, host), 0);
+  EXPECT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   EXPECT_LE(sec.layerNodes, sec.allocatedNodes());
   EXPECT_LE(sec.boundaryColumnCount, sec.allocatedCurves());
   sec.curveCount = 100000;

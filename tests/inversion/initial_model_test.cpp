@@ -128,7 +128,7 @@ TEST_F(InitialModel, FirstRunOffersTheDataRangeAndFifteenLayers) {
     // The longest wavelength, 400 m/s at 5 Hz = 80 m, reaches about 80 / 3 = 27 m down.
     EXPECT_NE(f.Find("Longest wavelength 80 m: the data reach about 27 m down (a depth to try)"), nullptr);
   });
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   const AnalysisData& d = s->data;
   EXPECT_EQ(d.layerCount, 15);
   EXPECT_EQ(d.initialModelState, InitialModelState::k1D);
@@ -149,7 +149,7 @@ TEST_F(InitialModel, FirstRunOffersTheDataRangeAndFifteenLayers) {
 TEST_F(InitialModel, AListingThatCannotBeWrittenIsToldAndTheModelIsMade) {
   s->workingFolder = dir / "missing";
   host.Form("Initial model for inversion");
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   ASSERT_EQ(host.messages.size(), 1u);
   const std::string file = (dir / "missing" / "initial_model.txt").string();
   EXPECT_EQ(host.messages[0].rfind("Cannot write " + file + ": ", 0), 0u) << host.messages[0];
@@ -161,7 +161,7 @@ TEST_F(InitialModel, AListingThatCannotBeWrittenIsToldAndTheModelIsMade) {
 TEST_F(InitialModel, CancelKeepsTheModelButStoresTheScanAndTheLayerCount) {
   s->data.vs[0] = 0.77f;
   host.CancelForm("Initial model for inversion");
-  EXPECT_EQ(InitialModelCommand(*s, host), -1);
+  EXPECT_EQ(InitialModelCommand(*s, host), CommandResult::kCancelled);
   EXPECT_EQ(s->data.layerCount, 15);
   EXPECT_FLOAT_EQ(s->data.vs[0], 0.77f);
   EXPECT_NEAR(s->data.constraintMinVelocity, 0.13f, 1e-6);
@@ -175,7 +175,7 @@ TEST_F(InitialModel, LinearModelWithIncreasingAndHalfSpaceRules) {
                                             {"Max. vel. =", 0.5},
                                             {"Identical", 0},
                                             {"Depth =", 20}});
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   const float expected[] = {0.1f, 0.2f, 0.3f, 0.4f};
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(s->data.vs[k], expected[k], 1e-6);
   EXPECT_NEAR(s->data.depth[4], 0.020f, 1e-7);
@@ -187,7 +187,7 @@ TEST_F(InitialModel, ClippingAndTheIncreasingOption) {
   // Homogeneous velocity 0.265 km/s clipped to at most 0.2; then a depth-conversion model made
   // non-decreasing with depth.
   host.Form("Initial model for inversion", {{"Homogeneous model", 1}, {"# of layer =", 5}, {"Max. vel. =", 0.2}});
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(s->data.vs[k], 0.2f);
   // A dip in the curve: the layer of 20 Hz would be slower than the one above it.
   s->data.observedVelocity[3] = 0.05f;
@@ -197,14 +197,14 @@ TEST_F(InitialModel, ClippingAndTheIncreasingOption) {
     SetFieldValue(*f.Find("Min. vel. ="), 0.01);
     SetFieldValue(*f.Find("Use assumtion that velocity is increasing with depth"), 1);
   });
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   for (int k = 1; k < 5; ++k) EXPECT_GE(s->data.vs[k], s->data.vs[k - 1]) << k;
 }
 
 TEST_F(InitialModel, NValueModelWithoutPairsSaysSoAndKeepsVelocities) {
   for (int k = 0; k < 15; ++k) s->data.vs[k] = 0.3f;
   host.Form("Initial model for inversion", {{"Use N-value", 3}});
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   EXPECT_TRUE(host.Said("No N-value data"));
   EXPECT_EQ(s->data.initialModelState, InitialModelState::kNValue);
   EXPECT_FLOAT_EQ(s->data.vs[3], 0.3f);
@@ -226,7 +226,7 @@ TEST_F(InitialModel, NValueProfilePresetsTheDialog) {
     SetFieldValue(*f.Find("# of layer ="), 12);
     SetFieldValue(*f.Find("Identical"), 0);
   });
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   // 1 m layers: none above 1 m (0 is taken), then 2 and 10, and 10 carried down to 30 at 10.5 m.
   EXPECT_FLOAT_EQ(s->data.nValue[0], 0.0f);
   EXPECT_FLOAT_EQ(s->data.nValue[1], 2.0f);
@@ -247,7 +247,7 @@ TEST_F(InitialModel, MultiCurveModelCreatesTheGridAndStoresTheColumn) {
   s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 1;
   host.Form("Initial model for inversion", {{"# of layer =", 6}, {"Identical", 0}, {"Depth =", 30}});
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   EXPECT_EQ(sec.boundaryColumnCount, 3);
   EXPECT_EQ(sec.velocityColumnCount, 3);
   EXPECT_EQ(sec.layerNodes, 6);

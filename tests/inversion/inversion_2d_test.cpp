@@ -560,7 +560,7 @@ TEST(Inversion2DField, GarnerValleyLineFitsAndKeepsSlowAlluviumOverGranite) {
   ScriptedHost host;
   host.Form("Initial model for inversion", {{"Based on depth conversion reslt", 0}, {"Depth =", 80},
                                             {"# of layer =", 10}, {"Identical", 0}});
-  ASSERT_EQ(InitialModel2DCommand(*s, host), 0);
+  ASSERT_EQ(InitialModel2DCommand(*s, host), CommandResult::kDone);
   std::vector<double> before, after, rms;
   SectionCurveRmse(s->data, sec, before);
   InversionOptions o;

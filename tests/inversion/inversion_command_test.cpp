@@ -168,7 +168,7 @@ TEST(RealCurves, OysandCompositeFitsWithinItsScatter) {
   ScriptedHost host;
   ASSERT_EQ(OpenObservedCurve(*s, host, file, 1), 30);
   host.Form("Initial model for inversion").Form("Least Square Method");
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   ASSERT_EQ(InversionCommand(*s, host), 10);
   const auto& rms = s->inversion.lastRmsHistory;
   // Loose to medium dense sand: slow, gently stiffening with depth.

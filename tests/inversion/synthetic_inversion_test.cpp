@@ -63,7 +63,7 @@ TEST(SyntheticInversion, RecoversAFourLayerSiteFromTheDepthConversionModel) {
 
   ScriptedHost host;
   host.Form("Initial model for inversion", {{"Depth =", 20}, {"# of layer =", 10}});
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   host.Form("Least Square Method", {{"Iteration = ", 15}, {"Beta = ", 1.5}});
   const int result = InversionCommand(*s, host);
   ASSERT_EQ(result, 15) << (host.messages.empty() ? "" : host.messages[0]);
@@ -98,7 +98,7 @@ TEST(SyntheticInversion, BundledExampleWithTheDialogDefaults) {
   const AnalysisData& d = s->data;
   const double mean = std::accumulate(d.observedVelocity.begin(), d.observedVelocity.begin() + 30, 0.0) / 30.0;
   host.Form("Initial model for inversion").Form("Least Square Method");
-  ASSERT_EQ(InitialModelCommand(*s, host), 0);
+  ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
   ASSERT_EQ(InversionCommand(*s, host), 10);
   const auto& rms = s->inversion.lastRmsHistory;
   for (size_t h = 1; h < rms.size(); ++h) EXPECT_LT(rms[h], rms[h - 1]) << h;
@@ -124,7 +124,7 @@ void ExpectSameModelOnEveryThreadCount(int layers, int modeCount, int iterations
   SyntheticCurve(*start);
   ScriptedHost host;
   host.Form("Initial model for inversion", {{"Depth =", 20}, {"# of layer =", layers}});
-  ASSERT_EQ(InitialModelCommand(*start, host), 0);
+  ASSERT_EQ(InitialModelCommand(*start, host), CommandResult::kDone);
   ProfileToSolver(start->data);
   start->data.modeCount = modeCount;
   std::vector<double> reference;
@@ -195,7 +195,7 @@ TEST(SyntheticInversion, AnalyticJacobianFitsAsTheDifferencesDo) {
         host.Form("Initial model for inversion", {{"Depth =", 20}, {"# of layer =", 10}});
         host.Form("Least Square Method", {{"Iteration = ", 15}, {"Beta = ", 1.5}});
       }
-      ASSERT_EQ(InitialModelCommand(*s, host), 0);
+      ASSERT_EQ(InitialModelCommand(*s, host), CommandResult::kDone);
       ASSERT_GT(InversionCommand(*s, host), 0);
       ASSERT_EQ(Compare(*s, host), 0);
       misfits.push_back(CurveRmse(s->data));

@@ -22,28 +22,28 @@ constexpr const char* kConfirm = "Procedure step confirmation";
 class RecordingCommands : public ProcedureCommands {
  public:
   std::vector<std::string> ran;
-  int initialModel = 0;
-  int inversion2D = 1;
-  int nValueInversion = 2;
-  int interpolation = 3;
+  CommandResult initialModel = CommandResult::kDone;
+  CommandResult inversion2D = CommandResult::kDone;
+  CommandResult nValueInversion = CommandResult::kDone;
+  CommandResult interpolation = CommandResult::kDone;
 
-  int InitialModel1D(Session&, Host&) override { return Log("initial model", initialModel); }
-  int Inversion1D(Session&, Host&) override { return Log("inversion", 5); }
-  int StartBandEditor(Session& s, Host&) override {
+  CommandResult InitialModel1D(Session&, Host&) override { return Log("initial model", initialModel); }
+  CommandResult Inversion1D(Session&, Host&) override { return Log("inversion", CommandResult::kDone); }
+  CommandResult StartBandEditor(Session& s, Host&) override {
     s.view.displayMode = DisplayMode::kInitialModel;
     s.view.showTheory = 1;
-    return Log("band editor", 0);
+    return Log("band editor", CommandResult::kDone);
   }
-  int SmoothCurves(Session&, Host&) override { return Log("smoothing", 0); }
-  int InitialModel2D(Session&, Host&) override { return Log("initial model 2D", initialModel); }
-  int Inversion2D(Session&, Host&) override { return Log("inversion 2D", inversion2D); }
-  int OpenNValueFile(Session&, Host&) override { return Log("N-value file", 4); }
-  int NValueInversion2D(Session&, Host&) override { return Log("N-value inversion", nValueInversion); }
-  int InterpolateColumns(Session&, Host&) override { return Log("interpolation", interpolation); }
-  int ShowSection(Session&, Host&) override { return Log("show section", 1); }
+  CommandResult SmoothCurves(Session&, Host&) override { return Log("smoothing", CommandResult::kDone); }
+  CommandResult InitialModel2D(Session&, Host&) override { return Log("initial model 2D", initialModel); }
+  CommandResult Inversion2D(Session&, Host&) override { return Log("inversion 2D", inversion2D); }
+  CommandResult OpenNValueFile(Session&, Host&) override { return Log("N-value file", CommandResult::kDone); }
+  CommandResult NValueInversion2D(Session&, Host&) override { return Log("N-value inversion", nValueInversion); }
+  CommandResult InterpolateColumns(Session&, Host&) override { return Log("interpolation", interpolation); }
+  CommandResult ShowSection(Session&, Host&) override { return Log("show section", CommandResult::kDone); }
 
  private:
-  int Log(const char* what, int result) {
+  CommandResult Log(const char* what, CommandResult result) {
     ran.emplace_back(what);
     return result;
   }
@@ -227,10 +227,10 @@ TEST_F(ProcedureFixture, CancelDoesNothingAndBackRepeatsTheStepBefore) {
 
 TEST_F(ProcedureFixture, ACancelledInitialModelKeepsTheFirstStep) {
   Start(kProcedure1D);
-  commands->initialModel = -1;
+  commands->initialModel = CommandResult::kCancelled;
   Return();
   EXPECT_EQ(Step(), 0);
-  commands->initialModel = 0;
+  commands->initialModel = CommandResult::kDone;
   Return();  // still the first step: no confirmation
   EXPECT_EQ(Step(), 1);
   EXPECT_TRUE(host.formsShown.empty());
@@ -343,12 +343,12 @@ TEST_F(Procedure2DFixture, NoInversionShowsTheSectionWithoutSaving) {
 
 TEST_F(Procedure2DFixture, AFailedInversionKeepsTheStepSoTheNextReturnAsksAgain) {
   UpToTheInversion();
-  commands->inversion2D = 0;
+  commands->inversion2D = CommandResult::kFailed;
   Next(1);
   EXPECT_EQ(Step(), 3);
   EXPECT_FALSE(std::filesystem::exists(dir / "sxaa_analysis_result.pvs"));
   EXPECT_FALSE(host.Said("saved"));
-  commands->inversion2D = 1;
+  commands->inversion2D = CommandResult::kDone;
   Next(1);
   EXPECT_EQ(Step(), 4);
 }
@@ -378,15 +378,15 @@ TEST_F(ProcedureFixture, WithNValuesTheBoreholesComeFirstAndTheInversionResultIs
   EXPECT_EQ(s->view.showTheory, 0);
   Next(2);
   // The initial model, the N-value inversion and the interpolation must all succeed.
-  commands->interpolation = -1;
+  commands->interpolation = CommandResult::kFailed;
   Next();
   EXPECT_EQ(Step(), 3);
-  commands->interpolation = 3;
+  commands->interpolation = CommandResult::kDone;
   Next();
   EXPECT_EQ(Step(), 4);
   EXPECT_EQ(std::vector<std::string>(commands->ran.end() - 3, commands->ran.end()),
             (std::vector<std::string>{"initial model 2D", "N-value inversion", "interpolation"}));
-  commands->inversion2D = 0;
+  commands->inversion2D = CommandResult::kFailed;
   Next(1);
   EXPECT_EQ(Step(), 5);
   EXPECT_TRUE(std::filesystem::exists(dir / "sxbb_analysis_result.pvs"));
@@ -400,7 +400,7 @@ TEST_F(ProcedureFixture, ACancelledNValueInversionKeepsTheStep) {
   auto& step = *s->procedure.current;
   step.stepIndex = 3;
   struct KeptInitialModel : ProcedureCommands {
-    int InitialModel2D(Session&, Host&) override { return 0; }
+    CommandResult InitialModel2D(Session&, Host&) override { return CommandResult::kDone; }
   };
   s->procedure.commands = std::make_shared<KeptInitialModel>();
   host.Form(kConfirm).CancelForm("Least Square Method");
