@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "cli/cli.h"
+#include "editing/velocity_relations_command.h"
 #include "cli/json_writer.h"
 #include "cli/progress.h"
 #include "core/conversions.h"
@@ -37,7 +38,9 @@
 #include "io/borehole_files_command.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 #include "io/text_scanner.h"
 #include "platform/c_locale.h"
 #include "platform/process_start.h"
@@ -53,14 +56,15 @@ constexpr const char* kUsage =
     "          [--beta B] [--epsilon E] [--regularization R] [--robust] [--quality]\n"
     "          [--min-velocity V] [--max-velocity V] [--nvalue FILE.n] [--jacobian difference|analytic]\n"
     "          [--out DIR] [--verbose] [--ensemble N] [--seed S] [--json FILE] [--csv FILE]\n"
-    "          [--fit-nvalue FILE.n | --free-thickness [--fixed-vp]]\n"
+    "          [--fit-nvalue FILE.n | --free-thickness [--fixed-vp]] [--vp-relation A:B] [--nv-relation A:B]\n"
     "          invert an observed curve (velocities in m/s) and save CURVE.rst; several curves run\n"
     "          side by side (one thread each), each into DIR/CURVE/, with a summary table;\n"
     "          --fit-nvalue fits Vs = b N^a to the curve over the N-value layers of FILE.n (from\n"
     "          a=0.314, b=97; Least Square Method defaults: 10 iterations, alpha 0.2, beta 1,\n"
     "          epsilon 0.1); --free-thickness fits the thicknesses as well (2 to 7 layers, same\n"
     "          defaults, perturbation 1e-4; --fixed-vp keeps Vp and density as the initial model\n"
-    "          has them, off by default)";
+    "          has them, off by default); --vp-relation sets Vp = max(A Vs + B, 1.8 Vs) (km/s,\n"
+    "          default 1.11:1.29), --nv-relation Vs = B N^A (m/s, default 0.314:97) for the run";
 
 const std::vector<std::string> kFlags = {"old",     "increasing",     "robust",  "quality",
                                          "verbose", "free-thickness", "fixed-vp"};
@@ -111,10 +115,40 @@ bool Positive(const char* name, double v, bool allowZero = false) {
   return false;
 }
 
+// "--vp-relation A:B" and "--nv-relation A:B" into the fields of the "Vp and Vs" and "N and Vs "
+// dialogs; false, said on stderr, when malformed.
+bool RelationAnswers(const Args& a, std::map<std::string, std::string>& f) {
+  const struct {
+    const char* option;
+    const char* first;
+    const char* second;
+  } relations[] = {{"vp-relation", "VP=", "* VS +"}, {"nv-relation", "VS=", "* N +"}};
+  for (const auto& r : relations) {
+    const auto v = a.Get(r.option);
+    if (!v) continue;
+    const auto colon = v->find(':');
+    const std::string x = v->substr(0, colon), y = colon == std::string::npos ? "" : v->substr(colon + 1);
+    auto number = [](const std::string& t) {
+      ScopedCLocale c;
+      char* end = nullptr;
+      const double value = std::strtod(t.c_str(), &end);
+      return !t.empty() && *end == '\0' && std::isfinite(value);
+    };
+    if (!number(x) || !number(y)) {
+      std::cerr << "error: --" << r.option << " wants A:B, two numbers\n";
+      return false;
+    }
+    f[r.first] = x;
+    f[r.second] = y;
+  }
+  return true;
+}
+
 // Fills the dialog answers from the options; false on a bad option.
 bool SetAnswers(const Args& a, AnalyzeHost& host) {
   static const std::string kOn = "1";  // a checked box or a chosen radio option
   auto& f = host.formValues;
+  if (!RelationAnswers(a, f)) return false;
   int layers = 0;
   if (a.Has("layers")) {
     if (!a.GetInt("layers", layers)) return false;
@@ -523,6 +557,9 @@ int RunAnalyze(const Args& a) {
       return 1;
     }
   }
+  // The relations' dialogs, as set before the analysis; the initial model and the inversion use them.
+  if (a.Has("vp-relation")) VpRelationCommand(*s, host);
+  if (a.Has("nv-relation")) NvRelationCommand(*s, host);
   InitialModelCommand(*s, host);
   if (!a.Has("depth")) SuggestDepthFor(s->data);
   const auto start = std::make_unique<AnalysisData>(s->data);  // the ensemble starts where the run did
@@ -689,7 +726,7 @@ int RunAnalyze(const Args& a) {
 
 const Register reg({"analyze", kUsage, kFlags, RunAnalyze,
                     {"layers", "depth", "thickness", "model", "iterations", "alpha", "beta", "epsilon", "regularization", "min-velocity", "max-velocity", "nvalue", "jacobian", "out",
-                     "ensemble", "seed", "json", "csv", "fit-nvalue"}});
+                     "ensemble", "seed", "json", "csv", "fit-nvalue", "vp-relation", "nv-relation"}});
 
 }  // namespace
 }  // namespace tavrin::cli

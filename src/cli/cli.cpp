@@ -79,8 +79,10 @@ bool JacobianOption(const Args& a, JacobianKind& kind) {
   return false;
 }
 
-bool BandOption(const Args& a, float& f1, float& f2) {
-  const auto v = a.Get("band");
+bool BandOption(const Args& a, float& f1, float& f2) { return FrequencyRangeOption(a, "band", f1, f2); }
+
+bool FrequencyRangeOption(const Args& a, const std::string& name, float& f1, float& f2) {
+  const auto v = a.Get(name);
   if (!v) return true;
   const char* end = v->data() + v->size();
   auto r1 = std::from_chars(v->data(), end, f1);
@@ -89,7 +91,7 @@ bool BandOption(const Args& a, float& f1, float& f2) {
     auto r2 = std::from_chars(r1.ptr + 1, end, f2);
     ok = r2.ec == std::errc() && r2.ptr == end && f1 >= 0 && f2 > f1 && f2 < 1e30f;
   }
-  if (!ok) std::cerr << "error: --band wants F1:F2 with 0 <= F1 < F2 (Hz)\n";
+  if (!ok) std::cerr << "error: --" << name << " wants F1:F2 with 0 <= F1 < F2 (Hz)\n";
   return ok;
 }
 

@@ -49,6 +49,8 @@ void SuggestDepth(double longestWavelength, double modelBottom);
 // "--band F1:F2" (Hz, 0 <= F1 < F2) into f1, f2 and "--passes N" of "--smooth" (default 3, the
 // smoothing setting's start value) into passes: false, with the reason on stderr, when malformed.
 bool BandOption(const Args& a, float& f1, float& f2);
+// The same rule for another option giving a frequency range F1:F2 (Hz).
+bool FrequencyRangeOption(const Args& a, const std::string& name, float& f1, float& f2);
 bool PassesOption(const Args& a, int& passes);
 
 // The solver-form model of d, one line per layer from the top: thickness (m; the half-space's

@@ -1,5 +1,6 @@
 // tavrin-cli curve FILE.pv: reads a curve as "Open phase velocity curve file" does and prints
-// the points as held; --band, --median and --smooth edit it with the band, median filter and
+// the points as held; --delete and --delete-weight mark points by a rule and delete them as the
+// Delete command does, --band, --median and --smooth edit it with the band, median filter and
 // smoothing computations of the editing commands, and --save writes the edited curve.
 #include <cstdio>
 #include <iostream>
@@ -10,15 +11,19 @@
 #include "core/units.h"
 #include "editing/curve_smoothing.h"
 #include "editing/frequency_band.h"
+#include "editing/point_deletion.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "platform/text_output.h"
 
 namespace tavrin::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "curve FILE.pv [--old] [--band F1:F2] [--median] [--smooth] [--passes N] [--save OUT.pv]\n"
-    "          print the points of an observed curve; in this order --band keeps F1 to F2 Hz,\n"
+    "curve FILE.pv [--old] [--delete F1:F2] [--delete-weight W] [--band F1:F2] [--median] [--smooth]\n"
+    "          [--passes N] [--save OUT.pv]\n"
+    "          print the points of an observed curve; in this order --delete deletes the points\n"
+    "          from F1 to F2 Hz, --delete-weight those weighing less than W, --band keeps F1 to F2 Hz,\n"
     "          --median runs the median filter along the curve, --smooth the three-point filter\n"
     "          (--passes, default 3); --save writes the curve";
 
@@ -45,7 +50,11 @@ int RunCurve(const Args& a) {
   }
   float f1 = 0, f2 = 0;
   int passes = 3;
-  if (!BandOption(a, f1, f2) || !PassesOption(a, passes)) return 2;
+  float d1 = 0, d2 = 0;
+  double minWeight = 0;
+  if (!BandOption(a, f1, f2) || !PassesOption(a, passes) || !FrequencyRangeOption(a, "delete", d1, d2) ||
+      !a.GetNumber("delete-weight", minWeight))
+    return 2;
   if (a.Has("save") && a.Get("save")->empty()) {
     std::cerr << "error: --save needs a file name\n";
     return 2;
@@ -64,6 +73,27 @@ int RunCurve(const Args& a) {
   if (n == 0) {
     std::cerr << "error: " << path.string() << " holds no points\n";
     return 1;
+  }
+  if (a.Has("delete") || a.Has("delete-weight")) {
+    // The points the rules name are marked as the pointer marks them, then deleted.
+    AnalysisData& d = s->data;
+    ClearMarks(d);
+    int marked = 0;
+    for (int i = 0; i < n; ++i) {
+      const bool inRange = a.Has("delete") && d.frequency[i] >= d1 && d.frequency[i] <= d2;
+      const bool light = a.Has("delete-weight") && d.weight[i] < minWeight;
+      if (inRange || light) {
+        ToggleMark(d, i);
+        ++marked;
+      }
+    }
+    if (marked == n) {
+      std::cerr << "error: the rules would delete every point of " << path.string() << "\n";
+      return 1;
+    }
+    const int removed = DeleteMarkedPoints(d);
+    n = d.pointCount;
+    std::printf("# deleted %d points\n", removed);
   }
   if (a.Has("band")) {
     n = TrimCurveToBand(s->data, f1, f2);
@@ -94,7 +124,7 @@ int RunCurve(const Args& a) {
   return 0;
 }
 
-const Register reg({"curve", kUsage, {"old", "smooth", "median"}, RunCurve, {"band", "passes", "save"}});
+const Register reg({"curve", kUsage, {"old", "smooth", "median"}, RunCurve, {"band", "passes", "save", "delete", "delete-weight"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -15,7 +15,10 @@
 #include "editing/frequency_band.h"
 #include "editing/model_smoothing_command.h"
 #include "forward/theoretical_curve_command.h"
+#include "io/topography_file.h"
+#include "io/topography_file_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "platform/c_locale.h"
 
 namespace tavrin::cli {
@@ -56,7 +59,9 @@ constexpr const char* kUsage =
     "          --vertical-smoothing one 1-2-1 pass down each column (the half-space kept);\n"
     "          --smoothness prints the grid's roughness (smoothness.txt in --out DIR); --rms the\n"
     "          RMSE of the grid's theoretical curves against every curve (Calculate RMS for all\n"
-    "          data; rmse.txt in --out DIR)";
+    "          data; rmse.txt in --out DIR)\n"
+    "          [--topography FILE]   raises every boundary column by the ground elevation (m)\n"
+    "          of FILE (position and elevation per line) at its position, once";
 
 int RunSection(const Args& a) {
   if (a.positional.size() != 1) {
@@ -130,7 +135,7 @@ int RunSection(const Args& a) {
       {"horizontal-averaging", HorizontalAveragingCommand},
       {"horizontal-smoothing", HorizontalSmoothingCommand},
       {"vertical-smoothing", VerticalSmoothingCommand}};
-  const bool onGrid = a.Has("smoothness") || a.Has("rms") ||
+  const bool onGrid = a.Has("smoothness") || a.Has("rms") || a.Has("topography") ||
                       std::any_of(std::begin(modelPasses), std::end(modelPasses), [&](const auto& p) { return a.Has(p.first); });
   if (onGrid && (s->section.boundaryColumnCount < 1 || s->section.layerNodes < 1)) {
     std::cerr << "error: " << path.string() << " holds no velocity model (analyze2d makes one)\n";
@@ -138,6 +143,24 @@ int RunSection(const Args& a) {
   }
   for (const auto& [name, pass] : modelPasses)
     if (a.Has(name)) std::printf("# %s: %d columns\n", name, pass(*s, host));
+  if (const auto file = a.Get("topography")) {
+    if (!InputFileExists(*file)) return 1;
+    if (!TopographyEnabled(*s)) {
+      std::cerr << "error: " << path.string() << " holds no model that takes topography\n";
+      return 1;
+    }
+    host.messages.clear();
+    host.openPath = *file;
+    const int points = OpenTopographyCommand(*s, host);
+    host.openPath = path;
+    for (const auto& msg : host.messages)
+      if (msg.rfind("n=", 0) != 0) std::cerr << msg << "\n";  // the count is printed below
+    if (points <= 0) {
+      std::cerr << "error: " << *file << " gives no ground elevation\n";
+      return 1;
+    }
+    std::printf("# topography: %d points\n", points);
+  }
   if (a.Has("smoothness") || a.Has("rms")) {
     const auto folder = OutputFolder(a, path);
     if (!folder) return 1;
@@ -194,7 +217,7 @@ int RunSection(const Args& a) {
 
 const Register reg({"section", kUsage, {"values", "median", "smooth", "average", "horizontal-averaging", "horizontal-smoothing",
                      "vertical-smoothing", "smoothness", "rms"}, RunSection,
-                    {"save", "band", "passes", "out"}});
+                    {"save", "band", "passes", "out", "topography"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -33,7 +33,7 @@ struct ShownData {
 
 // Draws the whole page for the current display mode, in page units (0.1 mm, y up). The view,
 // a printer and the picture files all call this and get the same geometry.
-//   mode 0: waveforms; 3: dispersion curves by view.curvePlotStyle; 4, 5, 6: velocity models.
+//   kWaveforms; kCurves by view.curvePlotStyle; kModel, kAllModels, kInitialModel: velocity models.
 // The session is only read, so the page can be painted at any time on the thread that owns the
 // session, also while a command is working on it. The application runs its first-paint step
 // (data handed over on the command line) before the first call.

@@ -6,12 +6,14 @@
 namespace tavrin {
 
 // Pointer editing on the plots, called by the view with the click converted to page units
-// (0.1 mm, y up). inputMode 1 moves observed points, 2 moves layer velocities, 3 marks points.
+// (0.1 mm, y up), in the input modes that move observed points, move layer velocities or mark
+// points.
 
-// Left button down: finds the observed point (inputMode 1 or 3; the first in index order within
-// 10 units both ways) or the layer segment (inputMode 2, display modes 4 and 6) under the
-// pointer and highlights it on `view` at once. inputMode 1 and 2 remember it for the button up;
-// inputMode 3 toggles the point's mark. Returns true when something was hit.
+// Left button down: finds the observed point (kMovePoints or kMarkPoints; the first in index
+// order within 10 units both ways) or the layer segment (kMoveLayers, in the kModel and
+// kInitialModel displays) under the pointer and highlights it on `view` at once. The two moving
+// modes remember it for the button up; kMarkPoints toggles the point's mark. Returns true when
+// something was hit.
 bool PointerLeftDown(Session& s, PagePoint at, Canvas& view);
 
 // What a release of the left button did: a value changed, the view needs a redraw.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "app/qt_canvas.h"
 #include "app_fixture.h"
@@ -202,6 +203,49 @@ TEST(Progress, RepaintsDuringACommandLeaveItsCurveAlone) {
   EXPECT_FLOAT_EQ(s.data.frequency[0], 5.0f);
   EXPECT_FLOAT_EQ(s.data.frequency[1], 10.0f);
   EXPECT_EQ(s.data.theoryValid, 1);
+}
+
+// A paint only reads the session, so the page follows a running command: the comparison of the
+// next curve shows that curve while its progress text is up, not the page from before.
+TEST(Progress, ThePageIsPaintedWhileACommandRuns) {
+  test::AppWindow w;
+  w.frame->resize(1200, 900);
+  w.frame->show();
+  Session& s = w.s();
+  s.data.dataKind = DataKind::kSection;
+  s.section.curveCount = 2;
+  s.section.layerNodes = 2;
+  for (int k = 0; k < 2; ++k) {
+    s.section.curvePointCount[k] = 2;
+    s.section.curveFrequency[k][0] = 10.0f;
+    s.section.curveFrequency[k][1] = 20.0f;
+    s.section.curveVelocity[k][0] = s.section.curveVelocity[k][1] = 150.0f + 150.0f * k;
+    s.section.curveWeight[k][0] = s.section.curveWeight[k][1] = 1.0f;
+    s.section.boundaryElevation[k][1] = -5.0f;
+    s.section.boundaryElevation[k][2] = -20.0f;
+    s.section.columnVs[k][0] = 0.2f;
+    s.section.columnVs[k][1] = s.section.columnVs[k][2] = 0.3f;
+  }
+  s.data.layerCount = 2;
+  s.view.displayMode = DisplayMode::kCurves;
+  s.view.showTheory = 0;
+  s.data.currentCurve = 0;
+  w.view().RequestRedraw();
+  // Below the texts at the page top (curve name, progress): the frame with the points.
+  auto plot = [&] {
+    const QImage page = w.view().viewport()->grab().toImage();
+    return page.copy(0, page.height() / 8, page.width(), page.height() * 7 / 8);
+  };
+  const QImage before = plot();
+  s.data.currentCurve = 1;  // the comparison loads it, then reports its progress
+  QImage during;
+  QTimer::singleShot(0, [&] { during = plot(); });
+  w.frame->UpdateCommandUi();
+  ASSERT_TRUE(w.view().RunCommandId(cmd::kComparison));
+  const QImage after = plot();
+  ASSERT_FALSE(during.isNull());
+  EXPECT_NE(before, after);
+  EXPECT_EQ(during, after);
 }
 
 }  // namespace

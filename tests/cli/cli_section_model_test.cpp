@@ -2,6 +2,7 @@
 // and the RMSE against all the curves, against hand computations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <sstream>
@@ -110,6 +111,43 @@ TEST(CliSectionModel, SmoothnessAndRmseOfTheLine) {
     EXPECT_EQ(e.exitCode, 1) << job;
     EXPECT_NE(e.err.find("holds no velocity model"), std::string::npos) << e.err;
   }
+}
+
+TEST(CliSectionModel, TopographyRaisesEachBoundaryColumnByTheGroundAtIt) {
+  TempDir dir;
+  const auto pvs = dir.Write("line.pvs", kLine);
+  // Ground at 10 m at x = 0 rising to 30 m at x = 40: 10, 20 and 30 m at the three columns.
+  const auto topo = dir.Write("topo.txt", "0 10\n40 30\n");
+  const auto out = dir / "t.pvs";
+  const CliRun r = RunCli(dir, {"section", pvs.string(), "--topography", topo.string(), "--save", out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("# topography: 2 points"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  // The boundary block of the saved line: per column a line of node positions, then a line of
+  // node elevations (0, -5 and -12 m before).
+  std::istringstream in(TempDir::Read(out));
+  std::vector<std::vector<double>> lines;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream l(line);
+    std::vector<double> row;
+    for (double v; l >> v;) row.push_back(v);
+    lines.push_back(row);
+  }
+  const std::vector<double> header{3, 3};
+  const auto block = std::find(lines.begin(), lines.end(), header);
+  ASSERT_NE(block, lines.end()) << TempDir::Read(out);
+  ASSERT_GE(lines.end() - block, 7);
+  const double ground[] = {10, 20, 30};
+  for (int j = 0; j < 3; ++j) {
+    const auto& z = *(block + 2 + 2 * j);
+    ASSERT_EQ(z.size(), 3u);
+    EXPECT_NEAR(z[0], ground[j], 1e-4);
+    EXPECT_NEAR(z[1], ground[j] - 5, 1e-4);
+    EXPECT_NEAR(z[2], ground[j] - 12, 1e-4);
+  }
+  EXPECT_EQ(RunCli(dir, {"section", pvs.string(), "--topography", (dir / "none.txt").string()}).exitCode, 1);
+  const auto empty = dir.Write("empty.txt", "");
+  EXPECT_EQ(RunCli(dir, {"section", pvs.string(), "--topography", empty.string()}).exitCode, 1);
 }
 
 }  // namespace
