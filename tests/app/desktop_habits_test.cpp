@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,41 @@ TEST(ExitQuestion, AskedOnlyWhileAResultIsUnsaved) {
   w.frame->CommandDone(32853, 1);
   EXPECT_FALSE(w.frame->resultWatch().Unsaved(w.s()));
   EXPECT_TRUE(w.frame->close());
+}
+
+// A command cancelled from the menu leaves the unsaved result and the title as they were:
+// cancel must not read as a count of nothing done.
+TEST(ExitQuestion, CancelledCommandsKeepTheUnsavedResultAndTitle) {
+  AppWindow w;
+  w.s().japaneseMessages = 0;
+  w.frame->show();
+  ASSERT_GT(w.frame->OpenDataFile(QString::fromStdString(kExample.string())), 0);
+  {
+    test::AcceptEverything user;
+    w.frame->Action(cmd::kInitialModel)->trigger();
+    w.frame->Action(cmd::kInversion)->trigger();
+  }
+  ASSERT_TRUE(w.frame->resultWatch().Unsaved(w.s()));
+  const QString title = w.frame->windowTitle();
+  EXPECT_EQ(title, "synthetic_4layer.pv - Tavrin");
+  for (int id : {cmd::kInitialModel, cmd::kVpRelation, cmd::kNvRelation, cmd::kSaveAnalysisResult}) {
+    QTimer cancelEverything;
+    cancelEverything.setInterval(15);
+    int cancelled = 0;
+    QObject::connect(&cancelEverything, &QTimer::timeout, [&cancelled] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        d->reject();
+        ++cancelled;
+      }
+    });
+    cancelEverything.start();
+    QAction* action = w.frame->Action(id);
+    ASSERT_NE(action, nullptr) << id;
+    action->trigger();
+    EXPECT_GE(cancelled, 1) << id;
+    EXPECT_TRUE(w.frame->resultWatch().Unsaved(w.s())) << id;
+    EXPECT_EQ(w.frame->windowTitle(), title) << id;
+  }
 }
 
 TEST(JapaneseDialogs, LabelsChoicesAndButtonsInJapaneseWithEnglishNames) {
