@@ -17,7 +17,7 @@ bool InProcedure(const Session& s) { return s.procedure.active == 1; }
 
 }  // namespace
 
-int LaunchSectionPlotter(Session& s, Host& host) {
+CommandResult LaunchSectionPlotter(Session& s, Host& host) {
   const int jp = s.japaneseMessages;
   const std::vector<std::string> args = SectionPlotterArguments(s);
   for (;;) {
@@ -25,20 +25,20 @@ int LaunchSectionPlotter(Session& s, Host& host) {
     std::string why;
     if (BuildSectionPlot(s, plot, &why) < 0) {
       host.Message(Printf(Pick(t::kSectionDoesNotFit, jp).data(), why.c_str()));
-      return -1;
+      return CommandResult::kFailed;
     }
     if (WriteSectionPlotFile(plot, kSectionPlotFileName, &why) < 0) {
       host.Message(Printf(Pick(t::kCannotWrite, jp).data(), kSectionPlotFileName, why.c_str()));
-      return -1;
+      return CommandResult::kFailed;
     }
     // The plotter still starts without the folder; it then uses its own.
     if (InProcedure(s) && WritePlotterBlock(s, &why) < 0) host.Message(why);
-    if (StartProgram(s.data.sectionPlotterPath, args) == 0) return 1;
+    if (StartProgram(s.data.sectionPlotterPath, args) == 0) return CommandResult::kDone;
     // The other installation is tried, and kept only when it starts: the user's setting
     // stays when it does not.
     if (StartProgram(kAlternativeSectionPlotterPath, args) == 0) {
       s.data.sectionPlotterPath = kAlternativeSectionPlotterPath;
-      return 1;
+      return CommandResult::kDone;
     }
     // A program with a section window of its own offers it before asking for the plotter.
     if (s.viewers.view.builtIn != 0) {
@@ -46,24 +46,24 @@ int LaunchSectionPlotter(Session& s, Host& host) {
                              std::string(Pick(t::kLocatePlotter, jp))};
       if (host.AskTwoWay(q) == 1) {
         s.showSectionWindow = 1;
-        return 0;
+        return CommandResult::kCancelled;
       }
     } else {
       host.Message(Pick(t::kCannotExecute, jp));
     }
-    if (LocateSectionPlotter(s, host) == 0) return 0;
+    if (LocateSectionPlotter(s, host) == CommandResult::kCancelled) return CommandResult::kCancelled;
   }
 }
 
-int LocateSectionPlotter(Session& s, Host& host) {
+CommandResult LocateSectionPlotter(Session& s, Host& host) {
   FileChoice choice;
   choice.initialName = t::kPlotterFileName;
   choice.filterLabel = t::kPlotterFileName;
   choice.filterPattern = t::kPlotterFileName;
   const auto path = host.OpenFile(choice);
-  if (!path) return 0;
+  if (!path) return CommandResult::kCancelled;
   s.data.sectionPlotterPath = path->string();
-  return 1;
+  return CommandResult::kDone;
 }
 
 }  // namespace tavrin

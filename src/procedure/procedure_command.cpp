@@ -74,7 +74,7 @@ CommandResult ProcedureCommands::InterpolateColumns(Session& s, Host& host) {
   return InterpolationCommand(s, host) > 0 ? CommandResult::kDone : CommandResult::kFailed;
 }
 CommandResult ProcedureCommands::ShowSection(Session& s, Host& host) {
-  return LaunchSectionPlotter(s, host) >= 0 ? CommandResult::kDone : CommandResult::kFailed;
+  return LaunchSectionPlotter(s, host) != CommandResult::kFailed ? CommandResult::kDone : CommandResult::kFailed;
 }
 
 // ---- The steps ----------------------------------------------------------------------------

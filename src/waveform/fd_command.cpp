@@ -15,7 +15,7 @@
 
 namespace tavrin {
 
-int Modeling1DCommand(Session& s, Host& host) {
+CommandResult Modeling1DCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   auto text = [&](const Text& t) { return std::string(Pick(t, s.japaneseMessages)); };
   float depth = d.modelDepth, f1 = d.modelMinFrequency, f2 = d.modelMaxFrequency;
@@ -40,7 +40,7 @@ int Modeling1DCommand(Session& s, Host& host) {
   }
   s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
-  return ok ? 1 : 0;
+  return ok ? CommandResult::kDone : CommandResult::kCancelled;
 }
 
 int FdStepCount(double timeMs, double dt) {

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "core/results.h"
 #include "core/session.h"
 #include "core/waveform_state.h"
 #include "platform/host.h"
@@ -11,9 +12,8 @@
 namespace tavrin {
 
 // "Modeling(1D)": the "1D model" dialog, then the synthetic 10-layer model and frequency grid.
-// The view shows the velocity model afterwards, also after Cancel. Returns 1 after OK, 0 after
-// Cancel.
-int Modeling1DCommand(Session& s, Host& host);
+// The view shows the velocity model afterwards, also after Cancel.
+CommandResult Modeling1DCommand(Session& s, Host& host);
 
 // "Finite-difference calculation": synthetic surface records of the current 1D model, saved as
 // "waveform_data.8hd" in the working folder and shown in the waveform display. Returns the

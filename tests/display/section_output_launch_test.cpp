@@ -36,7 +36,7 @@ struct SectionPlotterLaunch : testing::Test {
 };
 
 TEST_F(SectionPlotterLaunch, ThePlotterGetsTheFileNameAndTheFileIsInTheCurrentFolder) {
-  EXPECT_EQ(LaunchSectionPlotter(*s, host), 1);
+  EXPECT_EQ(LaunchSectionPlotter(*s, host), CommandResult::kDone);
   EXPECT_EQ(plotter.ReceivedArguments(), "-0\n-100\n-20\n-10\n-0\n-Stravel_flat_file_new.stv\n");
   SectionPlot plot;
   ASSERT_EQ(BuildSectionPlot(*s, plot), 0);
@@ -50,7 +50,7 @@ TEST_F(SectionPlotterLaunch, DuringAProcedureTheKindStatusAndWorkingFolderAreHan
   s->procedure.kind = kProcedure2D;
   s->procedure.status = 5;
   s->procedure.workingFolder = "/data/line 5";
-  EXPECT_EQ(LaunchSectionPlotter(*s, host), 1);
+  EXPECT_EQ(LaunchSectionPlotter(*s, host), CommandResult::kDone);
   EXPECT_EQ(plotter.ReceivedArguments(),
             "-0\n-100\n-20\n-10\n-1\n-Stravel_flat_file_new.stv\n-3\n-5\n");
   EXPECT_EQ(Block(kPlotterFolderOffset, 13), std::string("/data/line 5\0", 13));
@@ -65,7 +65,7 @@ TEST_F(SectionPlotterLaunch, DuringAProcedureTheKindStatusAndWorkingFolderAreHan
 TEST_F(SectionPlotterLaunch, AFailedStartTriesTheOtherPathThenAsksWhereThePlotterIs) {
   s->data.sectionPlotterPath = (dir / "no-such-plotter").string();
   host.Open(plotter.program());
-  EXPECT_EQ(LaunchSectionPlotter(*s, host), 1);
+  EXPECT_EQ(LaunchSectionPlotter(*s, host), CommandResult::kDone);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], "Can not execute Stravel. Please set the location of Stravel.exe");
   ASSERT_EQ(host.fileChoices.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(SectionPlotterLaunch, CancellingTheLocationDialogKeepsTheUsersPath) {
   // The other path is only tried: a start that fails too must not replace the user's setting.
   s->data.sectionPlotterPath = (dir / "no-such-plotter").string();
   host.CancelOpen();
-  EXPECT_EQ(LaunchSectionPlotter(*s, host), 0);
+  EXPECT_EQ(LaunchSectionPlotter(*s, host), CommandResult::kCancelled);
   EXPECT_EQ(s->data.sectionPlotterPath, (dir / "no-such-plotter").string());
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_FALSE(plotter.Ran());
@@ -88,7 +88,7 @@ TEST_F(SectionPlotterLaunch, CancellingTheLocationDialogKeepsTheUsersPath) {
 
 TEST_F(SectionPlotterLaunch, AFileThatCannotBeWrittenIsReportedAndNothingIsStarted) {
   std::filesystem::create_directories(dir / kSectionPlotFileName / "occupied");
-  EXPECT_EQ(LaunchSectionPlotter(*s, host), -1);
+  EXPECT_EQ(LaunchSectionPlotter(*s, host), CommandResult::kFailed);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("Stravel_flat_file_new.stv"), std::string::npos);
   EXPECT_FALSE(plotter.Ran());
@@ -96,7 +96,7 @@ TEST_F(SectionPlotterLaunch, AFileThatCannotBeWrittenIsReportedAndNothingIsStart
 
 TEST_F(SectionPlotterLaunch, ASectionThePlotterCannotHoldIsReportedAndNothingIsWritten) {
   s->section.velocityLayerCount = 30;
-  EXPECT_EQ(LaunchSectionPlotter(*s, host), -1);
+  EXPECT_EQ(LaunchSectionPlotter(*s, host), CommandResult::kFailed);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("30 layers"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / kSectionPlotFileName));
@@ -108,9 +108,9 @@ TEST(SectionPlotter, LocatingStoresThePathOrKeepsItOnCancel) {
   test::ScriptedHost host;
   s->data.sectionPlotterPath = "before";
   host.CancelOpen().Open("/opt/plotter/Stravel.exe");
-  EXPECT_EQ(LocateSectionPlotter(*s, host), 0);
+  EXPECT_EQ(LocateSectionPlotter(*s, host), CommandResult::kCancelled);
   EXPECT_EQ(s->data.sectionPlotterPath, "before");
-  EXPECT_EQ(LocateSectionPlotter(*s, host), 1);
+  EXPECT_EQ(LocateSectionPlotter(*s, host), CommandResult::kDone);
   EXPECT_EQ(s->data.sectionPlotterPath, "/opt/plotter/Stravel.exe");
 }
 

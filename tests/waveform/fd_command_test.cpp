@@ -36,7 +36,7 @@ TEST(Modeling1D, BuildsTheSyntheticModelFromTheDialog) {
     SetFieldValue(*f.Find("Number of frequency = "), 36.0);
   });
   s->view.displayMode = DisplayMode::kCurves;
-  EXPECT_EQ(Modeling1DCommand(*s, host), 1);
+  EXPECT_EQ(Modeling1DCommand(*s, host), CommandResult::kDone);
   const AnalysisData& d = s->data;
   EXPECT_FLOAT_EQ(d.modelDepth, 20.0f);
   EXPECT_FLOAT_EQ(d.modelMinFrequency, 5.0f);
@@ -54,7 +54,7 @@ TEST(Modeling1D, CancelStillShowsTheModel) {
   auto s = SessionIn(dir);
   test::ScriptedHost host;
   host.CancelForm("1D model");
-  EXPECT_EQ(Modeling1DCommand(*s, host), 0);
+  EXPECT_EQ(Modeling1DCommand(*s, host), CommandResult::kCancelled);
   EXPECT_EQ(s->data.layerCount, 0);
   EXPECT_EQ(s->view.displayMode, DisplayMode::kModel);
   EXPECT_EQ(host.redraws, 1);
