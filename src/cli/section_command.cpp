@@ -18,6 +18,7 @@
 #include "io/topography_file.h"
 #include "io/topography_file_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "platform/c_locale.h"
 
 namespace tavrin::cli {
@@ -167,7 +168,7 @@ int RunSection(const Args& a) {
   }
   if (a.Has("smoothness")) {
     host.messages.clear();
-    if (SmoothnessCommand(*s, host) < 0) {
+    if (SmoothnessCommand(*s, host) != CommandResult::kDone) {
       for (const auto& msg : host.messages) std::cerr << "error: " << msg << "\n";
       return 1;
     }
