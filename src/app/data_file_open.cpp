@@ -13,8 +13,11 @@
 #include "io/borehole_files_command.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "platform/text_output.h"
 
 namespace tavrin {

@@ -14,7 +14,8 @@
 #include "io/pv_file.h"
 #include "io/result_file.h"
 #include "io/section_file.h"
-#include "procedure/procedure.h"
+#include "io/section_file_command.h"
+#include "procedure/procedure_command.h"
 
 namespace tavrin {
 

@@ -7,7 +7,7 @@
 #include "app/start_up.h"
 #include "app/tavrin_view.h"
 #include "io/command_line.h"
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 
 namespace tavrin {
 

@@ -15,7 +15,7 @@
 #include "display/recording_canvas.h"
 #include "editing/frequency_band.h"
 #include "editing/frequency_band_command.h"
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 #include "platform/canvas.h"
 #include "platform/settings_store.h"
 #include "platform/system_shutdown.h"

@@ -13,6 +13,7 @@
 #include "interpretation/amplification.h"
 #include "interpretation/amplification_model.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 #include "platform/text_output.h"
 
 namespace tavrin::cli {

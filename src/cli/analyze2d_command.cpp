@@ -32,6 +32,7 @@
 #include "io/borehole_files.h"
 #include "io/borehole_files_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "platform/text_output.h"
 #include "tavrin_version.h"
 

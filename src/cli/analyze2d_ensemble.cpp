@@ -31,21 +31,6 @@ bool SectionEnsembleOptions(const Args& a, int& runs, int& seed) {
 
 namespace {
 
-// The noise of each curve: its final RMSE, or the pooled one where its fit failed.
-std::vector<double> CurveDeviations(const SectionModel& sec, const std::vector<double>& rmse) {
-  double sum = 0.0;
-  long long points = 0;
-  for (std::size_t k = 0; k < rmse.size(); ++k)
-    if (rmse[k] >= 0.0) {
-      sum += rmse[k] * rmse[k] * sec.curvePointCount[k];
-      points += sec.curvePointCount[k];
-    }
-  const double pooled = points > 0 ? std::sqrt(sum / static_cast<double>(points)) : 0.0;
-  std::vector<double> out;
-  for (double r : rmse) out.push_back(r >= 0.0 ? r : pooled);
-  return out;
-}
-
 double Midpoint(const SectionModel& sec, int k) { return sec.curvePosition[k] + 0.5 * sec.curveSpread[k]; }
 
 // Layers down, at most 12 columns across: the relative width of each cell's band in per cent.
@@ -95,7 +80,7 @@ int WriteSectionEnsemble(Session& s, const SectionModel& start, const std::vecto
   EnsembleSettings settings;
   settings.runs = runs;
   settings.seed = static_cast<std::uint64_t>(seed);
-  const std::vector<double> sigma = CurveDeviations(sec, finalRmse);
+  const std::vector<double> sigma = SectionCurveDeviations(sec, finalRmse);
   const auto started = std::chrono::steady_clock::now();
   SectionEnsembleResult e;
   // The joint form counts its runs, the per-curve form its columns.

@@ -13,6 +13,7 @@
 #include "editing/frequency_band.h"
 #include "editing/point_deletion.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "platform/text_output.h"
 
 namespace tavrin::cli {

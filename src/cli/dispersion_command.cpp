@@ -16,6 +16,7 @@
 #include "forward/dispersion.h"
 #include "forward/layer_model_file.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "platform/text_output.h"
 
 namespace tavrin::cli {

@@ -17,6 +17,7 @@
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_command.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "waveform/ga_commands.h"
 
 namespace tavrin::cli {

@@ -16,10 +16,13 @@
 #include "io/borehole_files.h"
 #include "io/borehole_files_command.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "io/read_notes.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "io/text_scanner.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 
 namespace tavrin::cli {
 namespace {

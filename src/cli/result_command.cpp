@@ -16,6 +16,7 @@
 #include "io/depth_profile_file_command.h"
 #include "io/korlasp_file_command.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 #include "io/travel_time_file_command.h"
 
 namespace tavrin::cli {

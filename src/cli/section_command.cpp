@@ -19,6 +19,7 @@
 #include "io/topography_file_command.h"
 #include "io/xml_result_file.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "platform/c_locale.h"
 
 namespace tavrin::cli {
@@ -175,7 +176,7 @@ int RunSection(const Args& a) {
   }
   if (a.Has("smoothness")) {
     host.messages.clear();
-    if (SmoothnessCommand(*s, host) < 0) {
+    if (SmoothnessCommand(*s, host) != CommandResult::kDone) {
       for (const auto& msg : host.messages) std::cerr << "error: " << msg << "\n";
       return 1;
     }

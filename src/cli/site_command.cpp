@@ -15,6 +15,7 @@
 #include "interpretation/site_numbers.h"
 #include "inversion/ensemble.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 #include "tavrin_version.h"
 
 namespace tavrin::cli {

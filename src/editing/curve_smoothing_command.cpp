@@ -24,10 +24,10 @@ void ReloadCurrentPoints(Session& s) {
 
 }  // namespace
 
-int SmoothIndividualCurvesCommand(Session& s, Host& host) {
+CommandResult SmoothIndividualCurvesCommand(Session& s, Host& host) {
   SmoothEveryCurve(s.data, s.section);
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
 // The frequency list of the section, or a message why the section cannot be smoothed.

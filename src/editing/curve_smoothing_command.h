@@ -2,13 +2,14 @@
 
 // The smoothing commands on observed curves: each curve alone, the section's average curve, the
 // median filter of a section.
+#include "core/results.h"
 #include "core/session.h"
 #include "platform/host.h"
 
 namespace tavrin {
 
 // Menu commands.
-int SmoothIndividualCurvesCommand(Session& s, Host& host);
+CommandResult SmoothIndividualCurvesCommand(Session& s, Host& host);
 int SmoothMultipleCurvesCommand(Session& s, Host& host);
 bool SmoothMultipleCurvesEnabled(const Session& s);
 int MedianFilterCommand(Session& s, Host& host);

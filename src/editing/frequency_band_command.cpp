@@ -37,7 +37,7 @@ int SetFrequencyBandCommand(Session& s, Host& host) {
   return points;
 }
 
-int StartBandEditorCommand(Session& s, Host& host) {
+CommandResult StartBandEditorCommand(Session& s, Host& host) {
   s.bandEditor.phase = 0;
   s.view.inputMode = InputMode::kBandEditor;
   if (s.data.dataKind == DataKind::kSection) {
@@ -45,7 +45,7 @@ int StartBandEditorCommand(Session& s, Host& host) {
     s.view.curvePlotStyle = CurvePlotStyle::kAll;
   }
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
 bool BandEditorKeyPress(Session& s, Host& host, BandEditorKey key) {

@@ -31,15 +31,15 @@ int VerticalSmoothingCommand(Session& s, Host& host) {
   return RunModelSmoothing(s, host, SmoothColumnsVertically);
 }
 
-int SmoothnessCommand(Session& s, Host& host) {
+CommandResult SmoothnessCommand(Session& s, Host& host) {
   std::string text;
   if (!SmoothnessText(s.section.columnVs, s.section.velocityColumnCount, s.section.layerNodes, &text)) {
     host.Message(Pick(editing_texts::kNoSectionModel, s.japaneseMessages));
-    return -1;
+    return CommandResult::kFailed;
   }
   WriteDiagnosticFile(s, host, "smoothness.txt", text);
   host.Message(text);
-  return 0;
+  return CommandResult::kDone;
 }
 
 }  // namespace tavrin

@@ -1,6 +1,7 @@
 #pragma once
 
 // The smoothing commands on the velocity section of a 2D analysis.
+#include "core/results.h"
 #include "core/session.h"
 #include "core/table2.h"
 #include "inversion/column_smoothing.h"
@@ -14,6 +15,6 @@ int HorizontalSmoothingCommand(Session& s, Host& host);
 int VerticalSmoothingCommand(Session& s, Host& host);
 bool ModelSmoothingEnabled(const Session& s);  // the three commands above
 // "Calculate smoothness": writes "smoothness.txt" and shows it.
-int SmoothnessCommand(Session& s, Host& host);
+CommandResult SmoothnessCommand(Session& s, Host& host);
 
 }  // namespace tavrin

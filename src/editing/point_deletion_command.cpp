@@ -31,6 +31,6 @@ int DeleteCommand(Session& s, Host& host) {
 
 bool ResamplingEnabled(const Session& s) { return s.data.pointCount > 0; }
 
-int ResamplingCommand(Session&, Host&) { return 0; }
+CommandResult ResamplingCommand(Session&, Host&) { return CommandResult::kDone; }
 
 }  // namespace tavrin

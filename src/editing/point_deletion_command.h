@@ -1,6 +1,7 @@
 #pragma once
 
 // The point commands of the curve view: "Delete" and "Resampling(every other)".
+#include "core/results.h"
 #include "core/session.h"
 #include "platform/host.h"
 
@@ -12,7 +13,7 @@ int DeleteCommand(Session& s, Host& host);
 bool DeleteEnabled(const Session& s);
 
 // "Resampling(every other)": in the menu, but it leaves the curve as it is.
-int ResamplingCommand(Session& s, Host& host);
+CommandResult ResamplingCommand(Session& s, Host& host);
 bool ResamplingEnabled(const Session& s);
 
 }  // namespace tavrin

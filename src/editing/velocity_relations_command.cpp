@@ -39,29 +39,29 @@ bool EditRelation(Host& host, const RelationDialog& dialog, RelationValues& valu
 
 }  // namespace
 
-int NvRelationCommand(Session& s, Host& host) {
+CommandResult NvRelationCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   const RelationDialog dialog{"N and Vs ", "VS=", "* N +", "m/sec", {0, 0.314f, 97.0f}};
   RelationValues v{d.nvRelationKind, d.nvExponent, d.nvFactor};
-  if (!EditRelation(host, dialog, v)) return 0;
+  if (!EditRelation(host, dialog, v)) return CommandResult::kCancelled;
   d.nvRelationKind = v.kind;
   d.nvExponent = v.first;
   d.nvFactor = v.second;
   host.Redraw();
-  return 1;
+  return CommandResult::kDone;
 }
 
-int VpRelationCommand(Session& s, Host& host) {
+CommandResult VpRelationCommand(Session& s, Host& host) {
   AnalysisData& d = s.data;
   const RelationDialog dialog{"Vp and Vs", "VP=", "* VS +", "km/sec", {0, 1.11f, 1.29f}};
   RelationValues v{d.vpRelationKind, d.vpSlope, d.vpIntercept};
-  if (!EditRelation(host, dialog, v)) return 0;
+  if (!EditRelation(host, dialog, v)) return CommandResult::kCancelled;
   d.vpRelationKind = v.kind;
   d.vpSlope = v.first;
   d.vpIntercept = v.second;
   d.theoryValid = 0;  // the theoretical curve depends on Vp
   host.Redraw();
-  return 1;
+  return CommandResult::kDone;
 }
 
 }  // namespace tavrin

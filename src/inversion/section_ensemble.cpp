@@ -63,6 +63,20 @@ double SectionEnsembleResult::RelativeWidth(int k, int l) const {
   return (static_cast<double>(p95[c]) - p05[c]) / median[c];
 }
 
+std::vector<double> SectionCurveDeviations(const SectionModel& sec, const std::vector<double>& rmse) {
+  double sum = 0.0;
+  long long points = 0;
+  for (std::size_t k = 0; k < rmse.size(); ++k)
+    if (rmse[k] >= 0.0) {
+      sum += rmse[k] * rmse[k] * sec.curvePointCount[k];
+      points += sec.curvePointCount[k];
+    }
+  const double pooled = points > 0 ? std::sqrt(sum / static_cast<double>(points)) : 0.0;
+  std::vector<double> out;
+  for (double r : rmse) out.push_back(r >= 0.0 ? r : pooled);
+  return out;
+}
+
 void KeepSectionBand(const SectionEnsembleResult& e, const SectionModel& sec, InversionSettings& set) {
   set.lastSectionP05.clear();
   set.lastSectionMedian.clear();

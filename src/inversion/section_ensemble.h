@@ -54,6 +54,10 @@ SectionEnsembleResult RunPerCurveEnsemble(const SectionModel& start, const Analy
                                           const EnsembleSettings& settings,
                                           const std::function<bool(int)>& progress = {});
 
+// The noise of each curve for an ensemble: its final RMSE (km/s), or where its fit failed (-1)
+// the RMSE pooled over the curves that fitted, weighted by their points.
+std::vector<double> SectionCurveDeviations(const SectionModel& section, const std::vector<double>& finalRmse);
+
 // Keeps the band in the settings (lastSection*) with the velocities of `section`, the result it
 // belongs to; an empty band clears them.
 void KeepSectionBand(const SectionEnsembleResult& band, const SectionModel& section, InversionSettings& settings);

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "core/units.h"
-#include "io/file_choice_command.h"
 #include "io/io_texts.h"
 #include "io/plain_records.h"
 #include "io/text_scanner.h"

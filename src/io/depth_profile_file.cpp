@@ -5,7 +5,6 @@
 #include "core/conversions.h"
 #include "core/point_table.h"
 #include "core/units.h"
-#include "io/export_save_command.h"
 #include "io/export_texts.h"
 #include "platform/text_output.h"
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "io/io_texts.h"
-#include "io/read_notes_command.h"
 #include "io/valid_values.h"
 #include "platform/shared_memory.h"
 #include "platform/text_output.h"

@@ -8,6 +8,7 @@
 #include "io/exchange_block.h"
 #include "io/io_texts.h"
 #include "io/read_notes_command.h"
+#include "io/section_file_command.h"
 #include "io/valid_values.h"
 #include "platform/shared_memory.h"
 #include "platform/text_output.h"

@@ -3,6 +3,7 @@
 // The take-over of a section handed over in the shared block at a "MASW2D" start.
 #include "core/session.h"
 #include "io/exchange_block.h"
+#include "io/section_file_command.h"
 #include "platform/host.h"
 
 namespace tavrin {

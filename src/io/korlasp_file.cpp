@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "io/export_save_command.h"
 #include "io/export_texts.h"
 #include "platform/text_output.h"
 

@@ -14,12 +14,9 @@
 #include "core/new_data.h"
 #include "core/point_table.h"
 #include "core/units.h"
-#include "io/append_dialog_command.h"
 #include "io/curve_table.h"
 #include "io/io_texts.h"
 #include "io/read_notes.h"
-#include "io/read_notes_command.h"
-#include "io/result_file.h"
 #include "io/text_scanner.h"
 #include "io/valid_values.h"
 #include "platform/text_output.h"
@@ -44,11 +41,9 @@ int LeadingNumbers(std::string_view line, float v[3]) {
 
 }  // namespace
 
-int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWeights,
-                      const std::filesystem::path& name) {
-  AnalysisData& d = s.data;
+CurveTextShape InspectCurveText(std::string_view text) {
   // The first line that holds anything decides; a result file starts with its count alone.
-  bool twoNumbersOnly = true;
+  CurveTextShape shape;
   {
     LineSplitter lines(text);
     std::string_view line;
@@ -57,30 +52,27 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
       if (Blank(line) || Comment(line)) continue;
       float v[3];
       const int n = LeadingNumbers(line, v);
-      if (!decided && n < 2) return -1;
+      if (!decided && n < 2) return shape;
       decided = true;
       if (n >= 3) {
-        twoNumbersOnly = false;
+        shape.twoNumbersOnly = false;
         break;
       }
     }
-    if (!decided) return -1;
+    shape.isCurve = decided;
   }
 
-  bool cancelled = false;
-  int start = 0;
-  if (d.pointCount > 0) {
-    const AppendChoice choice = AskAppendData(host);
-    if (choice == AppendChoice::kCancel)
-      cancelled = true;
-    else if (choice == AppendChoice::kAppend)
-      start = d.pointCount;
-  }
+  return shape;
+}
 
-  ReadNotes notes;
+CurveReadResult TakeObservedCurve(Session& s, std::string_view text, int withWeights, const CurveTextShape& shape,
+                                  int start, bool read) {
+  AnalysisData& d = s.data;
+  CurveReadResult r;
+  ReadNotes& notes = r.notes;
   int stored = 0;
-  if (!cancelled) {
-    const bool twoColumnFile = withWeights && twoNumbersOnly;
+  if (read) {
+    const bool twoColumnFile = withWeights && shape.twoNumbersOnly;
     notes.readAsTwoColumns = twoColumnFile;
     const int expected = withWeights && !twoColumnFile ? 3 : 2;
     const bool collect = d.dataKind == DataKind::kSection && start > 0;
@@ -116,12 +108,9 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
       ++stored;
     }
     if (!appended.empty()) {
-      int cut = 0;
-      AppendToSection(appended.data(), static_cast<int>(appended.size()), s.section, &cut);
-      if (cut > 0) host.Message(Printf(Pick(io_texts::kCurvesCut, s.japaneseMessages).data(), cut));
+      AppendToSection(appended.data(), static_cast<int>(appended.size()), s.section, &r.curvesCut);
     }
   }
-  TellReadNotes(host, notes, name, s.japaneseMessages);
 
   if (stored > 0) {
     if (start == 0)
@@ -137,63 +126,9 @@ int ReadObservedCurve(Session& s, Host& host, std::string_view text, int withWei
   // file is unsorted or points were appended.
   if (d.pointCount > 0) d.firstFrequency = d.frequency[0];
   UpdateFrequencyStep(d);
-  return d.pointCount;
+  r.pointCount = d.pointCount;
+  return r;
 }
 
-int OpenObservedCurve(Session& s, Host& host, const std::filesystem::path& path, int withWeights) {
-  std::string text;
-  if (!ReadTextFile(path, text)) {
-    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
-    return s.data.pointCount;
-  }
-  return ReadObservedCurve(s, host, text, withWeights, path);
-}
-
-int OpenCurveFile(Session& s, Host& host, const std::filesystem::path& path, int withWeights) {
-  std::string text;
-  if (!ReadTextFile(path, text)) {
-    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
-    return s.data.pointCount;
-  }
-  // A table exported by another program: its header names the columns.
-  if (auto table = ConvertCurveTable(text)) {
-    if (!table->usable()) {
-      const int ja = s.japaneseMessages;
-      host.Message(Printf(Pick(io_texts::kTableMissingColumn, ja).data(), path.string().c_str(),
-                          Pick(table->missingFrequency ? io_texts::kFrequencyColumn : io_texts::kVelocityColumn, ja).data(),
-                          table->columns.c_str()));
-      return s.data.pointCount;
-    }
-    return ReadObservedCurve(s, host, table->curveText, 1, path);
-  }
-  return ReadObservedCurve(s, host, text, withWeights, path);
-}
-
-static int OpenCurveCommand(Session& s, Host& host, int withWeights) {
-  FileChoice choice;
-  choice.initialName = "*.pv";
-  choice.filterLabel = std::string(Pick(io_texts::kObservationFilter, s.japaneseMessages));
-  choice.filterPattern = "*.pv";
-  const auto path = host.OpenFile(choice);
-  if (!path) return 0;
-  const int n = OpenObservedCurve(s, host, *path, withWeights);
-  if (n > 0) {
-    s.view.displayMode = DisplayMode::kCurves;
-    host.Redraw();
-    return n;
-  }
-  if (n == -1) {
-    const int r = ReadAnalysisResult(s, host, *path);
-    if (r > 0) {
-      s.view.displayMode = DisplayMode::kModel;
-      host.Redraw();
-    }
-    return r;
-  }
-  return n;
-}
-
-int OpenObservedCurveCommand(Session& s, Host& host) { return OpenCurveCommand(s, host, 1); }
-int OpenObservedCurveOldCommand(Session& s, Host& host) { return OpenCurveCommand(s, host, 0); }
 
 }  // namespace tavrin

@@ -8,12 +8,9 @@
 #include "core/new_data.h"
 #include "core/point_table.h"
 #include "core/units.h"
-#include "io/append_dialog_command.h"
 #include "io/field_reader.h"
-#include "io/file_choice_command.h"
 #include "io/io_texts.h"
 #include "io/read_notes.h"
-#include "io/read_notes_command.h"
 #include "io/text_scanner.h"
 #include "io/valid_values.h"
 #include "platform/c_locale.h"
@@ -67,19 +64,7 @@ int WriteAnalysisResult(const Session& s, const std::filesystem::path& path, std
   return WriteAnalysisResult(s.data, s.view.nValueOverlay, s.psLog, path, error);
 }
 
-int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path,
-                       NValueProfile& nValues, PsLog& ps) {
-  std::string text;
-  if (!ReadTextFile(path, text)) {
-    host.Message(Pick(io_texts::kCannotOpenFile, s.japaneseMessages));
-    return 0;
-  }
-  return ReadAnalysisResultText(s, host, text, path, nValues, ps);
-}
-
-int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const std::filesystem::path& path,
-                           NValueProfile& nValues, PsLog& ps) {
-  AnalysisData& d = s.data;
+ResultTextShape InspectResultText(std::string_view text) {
   ScopedCLocale cLocale;
   // The first line must be the point count; the second (the first point line) tells whether
   // the points carry a weight.
@@ -88,21 +73,29 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
   const std::string second = NextLine(lines);
   // The writer puts the count alone on the first line; a line of several numbers is some other
   // file (a curve, a borehole log) and is not read as a result.
+  ResultTextShape shape;
   int count = 0, end = 0;
   float v[4];
   if (std::sscanf(first.c_str(), "%d %n", &count, &end) != 1 || count < 0 ||
       static_cast<std::size_t>(end) != first.size()) {
-    host.Message(Printf(Pick(io_texts::kNotAResultFile, s.japaneseMessages).data(),
-                        path.filename().string().c_str()));
-    return -1;
+    return shape;
   }
-  const bool withWeights = std::sscanf(second.c_str(), "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]) == 4;
+  shape.isResult = true;
+  shape.withWeights = std::sscanf(second.c_str(), "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]) == 4;
 
-  const AppendChoice choice = d.pointCount > 0 ? AskAppendData(host) : AppendChoice::kNew;
-  if (choice != AppendChoice::kCancel) {
+  return shape;
+}
+
+ResultReadResult TakeAnalysisResult(Session& s, std::string_view text, const ResultTextShape& shape,
+                                    NValueProfile& nValues, PsLog& ps, bool read, bool appending) {
+  AnalysisData& d = s.data;
+  ScopedCLocale cLocale;
+  ResultReadResult result;
+  const bool withWeights = shape.withWeights;
+  float v[4];
+  if (read) {
     FieldReader in(text);
-    ReadNotes notes;
-    const bool appending = choice == AppendChoice::kAppend;
+    ReadNotes& notes = result.notes;
     const bool collect = appending && d.dataKind == DataKind::kSection;
     // The result brings its own theoretical curve; the velocity range of older points goes.
     if (!appending) ForgetDerivedFromPoints(d, s.view);
@@ -223,53 +216,16 @@ int ReadAnalysisResultText(Session& s, Host& host, std::string_view text, const 
                                       (haveR && rowsInFile < r)))
       notes.endedEarly = true;
 
-    if (!kept.empty()) {
-      int cut = 0;
-      AppendToSection(kept.data(), static_cast<int>(kept.size()), s.section, &cut);
-      if (cut > 0) host.Message(Printf(Pick(io_texts::kCurvesCut, s.japaneseMessages).data(), cut));
-    }
-    TellReadNotes(host, notes, path, s.japaneseMessages);
+    if (!kept.empty()) AppendToSection(kept.data(), static_cast<int>(kept.size()), s.section, &result.curvesCut);
   }
   d.initialModelState = InitialModelState::k1D;
   d.theoryValid = 1;
   d.dataKind = DataKind::kOneCurve;
   d.theoryPointCount = d.pointCount;
   UpdateFrequencyStep(d);
-  return d.pointCount;
+  result.pointCount = d.pointCount;
+  return result;
 }
 
-int ReadAnalysisResult(Session& s, Host& host, const std::filesystem::path& path) {
-  return ReadAnalysisResult(s, host, path, s.view.nValueOverlay, s.psLog);
-}
-
-int SaveAnalysisResultCommand(Session& s, Host& host) {
-  const auto path = host.SaveFile(
-      MakeFileChoice("*.rst", Pick(io_texts::kResultSaveFilter, s.japaneseMessages), "*.rst"));
-  if (!path) return 0;
-  if (s.data.dataKind == DataKind::kSection) {
-    LoadCurve(s.data, s.section, s.data.currentCurve);
-    ProfileToSolver(s.data);
-  }
-  std::string error;
-  if (WriteAnalysisResult(s, *path, &error) != 0) {
-    host.Message(Printf(Pick(io_texts::kCannotSave, s.japaneseMessages).data(), error.c_str()));
-    return -1;
-  }
-  return 1;
-}
-
-int OpenAnalysisResultCommand(Session& s, Host& host) {
-  const auto path =
-      host.OpenFile(MakeFileChoice("*.*", Pick(io_texts::kResultOpenFilter, s.japaneseMessages), "*.*"));
-  if (!path) return 0;
-  const int n = ReadAnalysisResult(s, host, *path);
-  if (n > 0) {
-    s.view.displayMode = DisplayMode::kModel;
-    host.Redraw();
-  }
-  return n;
-}
-
-int OpenAnalysisResultOldCommand(Session& s, Host& host) { return OpenAnalysisResultCommand(s, host); }
 
 }  // namespace tavrin

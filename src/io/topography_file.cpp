@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "io/file_choice_command.h"
 #include "io/io_texts.h"
 #include "io/plain_records.h"
 #include "io/text_scanner.h"

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
-
 namespace tavrin {
 
 // The survey line's XML file, "sx<lineId>.xml" in the procedure's working folder. The program
@@ -29,10 +27,5 @@ int AppendResultFileElement(const std::filesystem::path& path, std::string_view 
 // or kXmlNotWellFormed.
 int AppendResultFileElementText(std::string_view text, std::string_view resultFileName, std::string& out,
                                 std::string* detail = nullptr);
-
-// The last save step of a guided 2D procedure: records the result file in the line's XML file
-// and tells the user when that was not possible. Returns what AppendResultFileElement returned.
-int WriteXmlResult(Host& host, int japaneseMessages, const std::filesystem::path& workingFolder,
-                   std::string_view lineId, std::string_view resultFileName);
 
 }  // namespace tavrin

@@ -6,8 +6,10 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -27,11 +29,15 @@
 #include "inversion/inversion1d_command.h"
 #include "inversion/inversion_2d.h"
 #include "inversion/inversion_2d_command.h"
+#include "inversion/section_ensemble.h"
 #include "inversion/section_theory_2d.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "platform/host.h"
 #include "platform/text_output.h"
 #include "python/python_host.h"
@@ -770,8 +776,10 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
                   const std::string& model, bool increasing, bool fill, py::object iterations, py::object alpha,
                   py::object beta, py::object epsilon, py::object regularization, py::object horizontal,
                   py::object minVelocity, py::object maxVelocity, bool perCurve, bool previous,
-                  const py::object& out, const py::object& save, const std::string& jacobian) {
+                  const py::object& out, const py::object& save, int ensembleRuns, std::uint64_t seed,
+                  const std::string& jacobian) {
   const JacobianKind kind = JacobianOf(jacobian);
+  if (ensembleRuns < 0 || ensembleRuns > 10000) throw py::value_error("ensemble must lie between 0 and 10000");
   static const char* kInitial = "Initial model for inversion";
   static const char* kLsm = "Least Square Method";
   PythonHost host;
@@ -815,6 +823,9 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
   }
   if (range[0] > 0 && range[1] > 0 && range[0] >= range[1])
     throw py::value_error("min_velocity must lie below max_velocity");
+  // The per-curve ensemble repeats each column's 1D inversion as "Inversion (2D)" ran it.
+  const double ensembleAlpha = alpha.is_none() ? 0.2 : alpha.cast<double>();
+  const double ensembleBeta = beta.is_none() ? 1.0 : beta.cast<double>();
 
   const auto file = PathOf(line);
   if (!std::filesystem::is_regular_file(file)) throw py::value_error("cannot open file " + file.string());
@@ -831,13 +842,31 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
   s->data.currentCurve = 0;
   int result = 0;
   std::vector<double> before, after;
+  SectionEnsembleResult band;
   {
     py::gil_scoped_release release;
     if (InitialModel2DCommand(*s, host) != CommandResult::kDone) result = -100;
     if (result == 0) {
+      // The ensemble starts where the run does.
+      std::unique_ptr<SectionModel> start;
+      if (ensembleRuns > 0) CopySectionForInversion(sec, *(start = std::make_unique<SectionModel>()));
       SectionCurveRmse(s->data, sec, before);
       result = perCurve ? PerCurveInversionCommand(*s, host) : JointInversionCommand(*s, host);
       SectionCurveRmse(s->data, sec, after);
+      if (result == 0 && start) {
+        EnsembleSettings settings;
+        settings.runs = ensembleRuns;
+        settings.seed = seed;
+        const std::vector<double> sigma = SectionCurveDeviations(sec, after);
+        if (perCurve) {
+          InversionRun run = InversionRunFrom(s->inversion, s->data);
+          run.alpha = ensembleAlpha;
+          run.beta = ensembleBeta;
+          band = RunPerCurveEnsemble(*start, s->data, run, s->inversion.options, sigma, settings);
+        } else {
+          band = RunJointEnsemble(*start, s->data, s->inversion.options, sigma, settings);
+        }
+      }
     }
   }
   if (!host.refused.empty()) throw py::value_error(host.refused);
@@ -856,6 +885,24 @@ py::dict Invert2D(const py::handle& line, py::object layers, py::object depth, c
   r["curve_position_m"] = ToArray(positions);
   r["rmse_before_mps"] = ToArray(b);
   r["rmse_after_mps"] = ToArray(a);
+  if (ensembleRuns > 0) {
+    bool anyBand = false;
+    for (float v : band.p05) anyBand = anyBand || std::isfinite(v);
+    if (!anyBand) throw py::value_error("every run of the ensemble failed");
+    const std::array<py::ssize_t, 2> shape{band.columns, band.layers};
+    py::array_t<double> p05(shape), p95(shape), width(shape);
+    for (int k = 0; k < band.columns; ++k)
+      for (int l = 0; l < band.layers; ++l) {
+        const std::size_t c = band.Cell(k, l);
+        p05.mutable_at(k, l) = band.p05[c] * 1000.0;
+        p95.mutable_at(k, l) = band.p95[c] * 1000.0;
+        width.mutable_at(k, l) = band.RelativeWidth(k, l);
+      }
+    r["column_vs_p05_mps"] = p05;
+    r["column_vs_p95_mps"] = p95;
+    r["column_band_relative_width"] = width;
+    r["ensemble_failed"] = band.failed;
+  }
   r["messages"] = host.messages;
   return r;
 }
@@ -942,7 +989,7 @@ Raises ValueError for bad options or when the inversion fails.)");
         py::arg("regularization") = py::none(), py::arg("horizontal") = py::none(),
         py::arg("min_velocity") = py::none(), py::arg("max_velocity") = py::none(), py::arg("per_curve") = false,
         py::arg("previous") = false, py::arg("out") = py::none(), py::arg("save") = py::none(),
-        py::arg("jacobian") = "difference",
+        py::arg("ensemble") = 0, py::arg("seed") = 1, py::arg("jacobian") = "difference",
         R"(The 2D analysis of tavrin-cli analyze2d on a survey line (.pvs): the 2D initial model and the
 joint inversion of every curve (or, with per_curve=True, the 1D inversion curve by curve).
 Options left at None take the dialogs' defaults.
@@ -957,12 +1004,20 @@ min_velocity, max_velocity  velocity range, m/s
 per_curve, previous  invert curve by curve, each from the previous curve's result
 out            folder for the diagnostic files (default: a temporary one, removed)
 save           write the inverted line to this .pvs file
+ensemble       number of further inversions of the line for each cell's uncertainty band
+               (default 0: none), each from the curves with Gaussian noise of each curve's final
+               RMSE (m/s) and from a starting model perturbed by up to 10 %
+seed           seed of the ensemble (the same seed gives the same band on any number of threads)
 jacobian       'difference' (default) or 'analytic'
 
 Returns a dict: column_x_m, column_vs_mps (columns x layers), column_boundary_m (columns x
 layers-1), node_x_m, node_elevation_m (the 2D model); curve_position_m, rmse_before_mps and
-rmse_after_mps (each curve's misfit before and after); messages. Raises ValueError when the
-file cannot be read or the inversion fails (nothing is saved then).)");
+rmse_after_mps (each curve's misfit before and after); messages; with an ensemble also
+column_vs_p05_mps and column_vs_p95_mps (curves x layers, m/s: the 5th and 95th percentiles of
+the Vs of the column of each curve, NaN for a cell no run reached), column_band_relative_width
+(curves x layers: (p95 - p05) / median, a fraction, NaN without a band) and ensemble_failed (runs
+left out). Raises ValueError when the file cannot be read or the inversion fails (nothing is
+saved then).)");
   m.def("write_line", &WriteLine, py::arg("path"), py::arg("line"),
         R"(Writes a survey line (.pvs) from a dict with the keys read_line returns: curves (dicts of
 position_m, spread_m, frequency_hz, velocity_mps and optionally weight, calculated_mps, tag),

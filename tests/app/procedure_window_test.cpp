@@ -5,7 +5,7 @@
 
 #include "app_fixture.h"
 #include "io/command_line.h"
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 
 namespace tavrin {
 namespace {

@@ -18,7 +18,7 @@
 #include "app/picture_window.h"
 #include "app/start_up.h"
 #include "io/command_line.h"
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 #include "app_fixture.h"
 
 namespace tavrin {

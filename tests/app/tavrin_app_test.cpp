@@ -19,7 +19,7 @@
 #include "app_fixture.h"
 #include "display/recording_canvas.h"
 #include "io/exchange_block.h"
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 #include "support/kelvotar_standin.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

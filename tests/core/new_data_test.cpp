@@ -9,8 +9,11 @@
 #include "inversion/initial_model.h"
 #include "inversion/initial_model_command.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

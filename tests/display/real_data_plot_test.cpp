@@ -6,6 +6,7 @@
 #include "display/paint.h"
 #include "display/recording_canvas.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "support/scripted_host.h"
 
 namespace tavrin {

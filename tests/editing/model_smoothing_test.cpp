@@ -102,7 +102,7 @@ TEST_F(ModelSmoothing, SmoothnessIsTheRmsDifferenceAcrossAndDown) {
   // Across: sqrt((0.2² + 0.2²)/2) = 0.2 and sqrt((0 + 0.3²)/2); down: sqrt((0.1² + 0.1² + 0.4²)/3).
   SetGrid({{0.1f, 0.2f, 0.2f}, {0.3f, 0.2f, 0.2f}, {0.1f, 0.5f, 0.5f}});
   s->data.dataKind = DataKind::kOneCurve;  // always available
-  EXPECT_EQ(SmoothnessCommand(*s, host), 0);
+  EXPECT_EQ(SmoothnessCommand(*s, host), CommandResult::kDone);
   const std::string expected = "0.200000 0.244949 \n0.212132 \n";
   EXPECT_EQ(TempDir::Read(dir / "smoothness.txt"), expected);
   ASSERT_EQ(host.messages.size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(ModelSmoothing, SmoothnessOfOneColumnAndOfNoGrid) {
   ASSERT_TRUE(SmoothnessText(sec.columnVs, 1, 2, &text));
   EXPECT_EQ(text, "0.000000 0.200000 \n0.000000 \n");
   sec.velocityColumnCount = 0;
-  EXPECT_EQ(SmoothnessCommand(*s, host), -1);
+  EXPECT_EQ(SmoothnessCommand(*s, host), CommandResult::kFailed);
   EXPECT_TRUE(host.Said("There is no velocity section to measure."));
   EXPECT_FALSE(std::filesystem::exists(dir / "smoothness.txt"));
 }
@@ -134,7 +134,7 @@ TEST_F(ModelSmoothing, CountsPastTheAllocationAreCut) {
   HorizontalSmoothingCommand(*s, host);
   VerticalSmoothingCommand(*s, host);
   sec.velocityColumnCount = -3;
-  EXPECT_EQ(SmoothnessCommand(*s, host), -1);
+  EXPECT_EQ(SmoothnessCommand(*s, host), CommandResult::kFailed);
 }
 
 TEST_F(ModelSmoothing, SmoothingNeedsASection) {

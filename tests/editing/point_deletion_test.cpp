@@ -111,7 +111,7 @@ TEST_F(PointDeletion, ResamplingIsOfferedWithPointsAndChangesNothing) {
   EXPECT_FALSE(ResamplingEnabled(*s));
   SetPoints(4);
   EXPECT_TRUE(ResamplingEnabled(*s));
-  EXPECT_EQ(ResamplingCommand(*s, host), 0);
+  EXPECT_EQ(ResamplingCommand(*s, host), CommandResult::kDone);
   EXPECT_EQ(Frequencies(), (std::vector<float>{1, 2, 3, 4}));
 }
 

@@ -27,7 +27,7 @@ TEST(NvRelation, OkStoresTheExponentAndFactorUsedByTheConversion) {
   auto s = MakeSession();
   test::ScriptedHost host;
   host.Form("N and Vs ", {{"VS=", 0.25}, {"* N +", 80.0}});
-  EXPECT_EQ(NvRelationCommand(*s, host), 1);
+  EXPECT_EQ(NvRelationCommand(*s, host), CommandResult::kDone);
   EXPECT_FLOAT_EQ(s->data.nvExponent, 0.25f);
   EXPECT_FLOAT_EQ(s->data.nvFactor, 80.0f);
   EXPECT_EQ(host.redraws, 1);
@@ -40,7 +40,7 @@ TEST(VpRelation, OkStoresTheLineAndInvalidatesTheTheoreticalCurve) {
   s->data.theoryValid = 1;
   test::ScriptedHost host;
   host.Form("Vp and Vs", {{"VP=", 2.0}, {"* VS +", 1.0}});
-  EXPECT_EQ(VpRelationCommand(*s, host), 1);
+  EXPECT_EQ(VpRelationCommand(*s, host), CommandResult::kDone);
   EXPECT_EQ(s->data.theoryValid, 0);
   EXPECT_EQ(host.redraws, 1);
   EXPECT_FLOAT_EQ(VpFromVs(s->data, 0.5f), 2.0f);  // 2 x 0.5 + 1
@@ -54,7 +54,7 @@ struct DialogCase {
   const char* second;
   const char* unit;
   float defaultFirst, defaultSecond;
-  int (*command)(Session&, Host&);
+  CommandResult (*command)(Session&, Host&);
   float AnalysisData::*firstField;
   float AnalysisData::*secondField;
   int AnalysisData::*kindField;
@@ -94,7 +94,7 @@ TEST_P(RelationDialogs, DefaultThenOkStoresTheDefaults) {
   const DialogCase& c = GetParam();
   test::ScriptedHost host;
   host.FormWith(c.title, TypeThenDefault());
-  EXPECT_EQ(c.command(*s, host), 1);
+  EXPECT_EQ(c.command(*s, host), CommandResult::kDone);
   EXPECT_FLOAT_EQ(s->data.*c.firstField, c.defaultFirst);
   EXPECT_FLOAT_EQ(s->data.*c.secondField, c.defaultSecond);
   EXPECT_EQ(s->data.*c.kindField, 0);
@@ -115,7 +115,7 @@ TEST_P(RelationDialogs, DefaultThenCancelChangesNothing) {
   CancellingHost host;
   host.before = TypeThenDefault();
   s->data.theoryValid = 1;
-  EXPECT_EQ(c.command(*s, host), 0);
+  EXPECT_EQ(c.command(*s, host), CommandResult::kCancelled);
   EXPECT_EQ(host.formsShown, std::vector<std::string>{c.title});
   EXPECT_FLOAT_EQ(s->data.*c.firstField, 0.5f);
   EXPECT_FLOAT_EQ(s->data.*c.secondField, 120.0f);

@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 
 using namespace tavrin;
 

@@ -2,6 +2,7 @@
 #include "core/session.h"
 #include "fuzz_support.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 
 using namespace tavrin;
 

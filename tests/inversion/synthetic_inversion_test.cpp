@@ -13,6 +13,7 @@
 #include "inversion/inversion1d.h"
 #include "inversion/inversion1d_command.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "io/curve_table.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

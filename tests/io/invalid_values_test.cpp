@@ -15,6 +15,7 @@
 #include "io/borehole_files.h"
 #include "io/exchange_block.h"
 #include "io/result_file.h"
+#include "io/result_file_command.h"
 #include "io/topography_file.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

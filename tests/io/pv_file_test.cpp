@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 #include "io/pv_file.h"
+#include "io/pv_file_command.h"
 #include "io/result_file.h"
 #include "platform/text_output.h"
 #include "support/scripted_host.h"

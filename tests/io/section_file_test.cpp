@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 #include "io/section_file.h"
+#include "io/section_file_command.h"
 #include "platform/text_output.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

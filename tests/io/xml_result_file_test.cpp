@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "io/xml_result_file.h"
+#include "io/xml_result_file_command.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

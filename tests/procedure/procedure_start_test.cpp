@@ -6,7 +6,7 @@
 #include "io/exchange_block.h"
 #include "io/exchange_block_command.h"
 #include "io/section_file.h"
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 #include "support/kelvotar_standin.h"
 #include "support/scripted_host.h"
 #include "support/section_output_fixture.h"

@@ -1,4 +1,4 @@
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 
 #include <gtest/gtest.h>
 

@@ -268,6 +268,46 @@ class Invert2D(unittest.TestCase):
         np.testing.assert_allclose(r['column_vs_mps'][:, -1], 300.0, rtol=0.2)
         np.testing.assert_allclose(again['column_vs_mps'], r['column_vs_mps'], rtol=1e-4)
 
+    def test_ensemble_gives_every_cell_a_repeatable_band_that_holds_the_truth(self):
+        # Five curves over one site (150 m/s over 300 m/s from 6 m), from the solver, with
+        # Gaussian noise of 3 m/s.
+        vs = np.array([150.0, 300.0])
+        vp = tavrin.default_vp(vs)
+        f = np.linspace(5.0, 40.0, 15)
+        c = tavrin.dispersion([6.0, 0.0], vs, vp, tavrin.default_density(vp), f)[0]
+        noise = np.random.default_rng(5).normal(0.0, 3.0, (5, len(f)))
+        text = '2000 7 3.0\n1 5 2.0\n'
+        for k in range(5):
+            text += f'{10.0 * k:.1f} {len(f)} 24.0\n'
+            text += ''.join(f'{fi:.4f} {ci:.4f} 0 1.0\n' for fi, ci in zip(f, c + noise[k]))
+        text += '0 0\n'
+        with tempfile.TemporaryDirectory() as d:
+            line = os.path.join(d, 'l.pvs')
+            with open(line, 'w') as out:
+                out.write(text)
+            a = tavrin.invert2d(line, layers=6, depth=12.0, iterations=6, ensemble=12, seed=3)
+            b = tavrin.invert2d(line, layers=6, depth=12.0, iterations=6, ensemble=12, seed=3)
+            plain = tavrin.invert2d(line, layers=6, depth=12.0, iterations=6)
+        self.assertNotIn('column_vs_p05_mps', plain)
+        for key in ('column_vs_p05_mps', 'column_vs_p95_mps', 'column_band_relative_width'):
+            self.assertEqual(a[key].shape, (5, 6), key)
+            np.testing.assert_array_equal(a[key], b[key], err_msg=key)
+        p05, p95, width = a['column_vs_p05_mps'], a['column_vs_p95_mps'], a['column_band_relative_width']
+        self.assertTrue(np.all(np.isfinite(p05)))
+        self.assertTrue(np.all(p05 <= p95))
+        # The relative width against the band's own ends: (p95 - p05) over a median between them.
+        self.assertTrue(np.all((width >= 0.0) & (width * p05 <= p95 - p05 + 1e-6) & (width * p95 >= p95 - p05 - 1e-6)))
+        # The true velocity at each cell's middle depth lies inside its band for most cells.
+        e = a['node_elevation_m']
+        inside = 0
+        for k in range(5):
+            for l in range(6):
+                top = e[k, 0] - e[k, l]
+                middle = top + 1.0 if l == 5 else 0.5 * (top + e[k, 0] - e[k, l + 1])
+                truth = 150.0 if middle < 6.0 else 300.0
+                inside += p05[k, l] <= truth <= p95[k, l]
+        self.assertGreaterEqual(inside, 18, f'{inside} of 30 cells hold the truth')
+
     def test_bad_input(self):
         with self.assertRaises(ValueError):
             tavrin.invert2d('/nonexistent/line.pvs')
@@ -279,6 +319,8 @@ class Invert2D(unittest.TestCase):
                 tavrin.invert2d(p)
             with self.assertRaises(ValueError):
                 tavrin.invert2d(p, thickness='odd')
+            with self.assertRaises(ValueError):
+                tavrin.invert2d(p, ensemble=-1)
 
 
 class Files(unittest.TestCase):

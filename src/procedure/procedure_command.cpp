@@ -1,4 +1,4 @@
-#include "procedure/procedure.h"
+#include "procedure/procedure_command.h"
 
 #include "display/section_output.h"
 #include "display/section_output_command.h"
@@ -21,6 +21,7 @@
 #include "io/borehole_files_command.h"
 #include "io/section_file.h"
 #include "io/xml_result_file.h"
+#include "io/xml_result_file_command.h"
 #include "platform/text_output.h"
 #include "procedure/procedure_texts.h"
 
