@@ -17,6 +17,7 @@
 #include "forward/theoretical_curve_command.h"
 #include "io/topography_file.h"
 #include "io/topography_file_command.h"
+#include "io/xml_result_file.h"
 #include "io/section_file.h"
 #include "io/section_file_command.h"
 #include "platform/c_locale.h"
@@ -61,7 +62,9 @@ constexpr const char* kUsage =
     "          RMSE of the grid's theoretical curves against every curve (Calculate RMS for all\n"
     "          data; rmse.txt in --out DIR)\n"
     "          [--topography FILE]   raises every boundary column by the ground elevation (m)\n"
-    "          of FILE (position and elevation per line) at its position, once";
+    "          of FILE (position and elevation per line) at its position, once\n"
+    "          [--xml LINE.xml]   with --save: records the saved file in the survey line's XML\n"
+    "          file (a <resultfile> element naming it, as the guided procedure's last step)";
 
 int RunSection(const Args& a) {
   if (a.positional.size() != 1) {
@@ -75,6 +78,11 @@ int RunSection(const Args& a) {
     std::cerr << "error: --save needs a file name\n";
     return 2;
   }
+  if (a.Has("xml") && !a.Has("save")) {
+    std::cerr << "error: --xml records the file --save writes; give --save OUT.pvs\n";
+    return 2;
+  }
+  if (const auto xml = a.Get("xml"); xml && !InputFileExists(*xml)) return 1;
   auto s = MakeSession();
   s->japaneseMessages = 0;
   CliHost host;
@@ -211,13 +219,21 @@ int RunSection(const Args& a) {
       return 1;
     }
     std::printf("saved %s\n", out->c_str());
+    if (const auto xml = a.Get("xml")) {
+      std::string why;
+      if (AppendResultFileElement(*xml, *out, &why) != kXmlResultWritten) {
+        std::cerr << "error: " << *xml << " was not updated: " << why << "\n";
+        return 1;
+      }
+      std::printf("recorded in %s\n", xml->c_str());
+    }
   }
   return 0;
 }
 
 const Register reg({"section", kUsage, {"values", "median", "smooth", "average", "horizontal-averaging", "horizontal-smoothing",
                      "vertical-smoothing", "smoothness", "rms"}, RunSection,
-                    {"save", "band", "passes", "out", "topography"}});
+                    {"save", "band", "passes", "out", "topography", "xml"}});
 
 }  // namespace
 }  // namespace tavrin::cli

@@ -150,5 +150,29 @@ TEST(CliSectionModel, TopographyRaisesEachBoundaryColumnByTheGroundAtIt) {
   EXPECT_EQ(RunCli(dir, {"section", pvs.string(), "--topography", empty.string()}).exitCode, 1);
 }
 
+TEST(CliSectionModel, SaveRecordsTheFileInTheLinesXml) {
+  TempDir dir;
+  const auto pvs = dir.Write("line.pvs", kLine);
+  const std::string before = "<?xml version=\"1.0\"?>\n<line id=\"7\">\n  <shot/>\n</line>\n";
+  const auto xml = dir.Write("sx7.xml", before);
+  const CliRun r = RunCli(dir, {"section", pvs.string(), "--save", (dir / "out.pvs").string(), "--xml", xml.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string after = TempDir::Read(xml);
+  // The element names the saved file by its short name, as the root's last child; the rest stays.
+  EXPECT_NE(after.find("<resultfile>out.pvs</resultfile></line>"), std::string::npos) << after;
+  EXPECT_EQ(after.substr(0, after.find("<resultfile>")), before.substr(0, before.find("</line>"))) << after;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.pvs"));
+
+  const auto bad = dir.Write("bad.xml", "not xml");
+  const CliRun b = RunCli(dir, {"section", pvs.string(), "--save", (dir / "o2.pvs").string(), "--xml", bad.string()});
+  EXPECT_EQ(b.exitCode, 1);
+  EXPECT_NE(b.err.find("was not updated"), std::string::npos) << b.err;
+  EXPECT_EQ(TempDir::Read(bad), "not xml");
+  EXPECT_EQ(RunCli(dir, {"section", pvs.string(), "--xml", xml.string()}).exitCode, 2);
+  EXPECT_EQ(RunCli(dir, {"section", pvs.string(), "--save", (dir / "o3.pvs").string(), "--xml",
+                         (dir / "none.xml").string()}).exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "o3.pvs"));
+}
+
 }  // namespace
 }  // namespace tavrin::test
