@@ -88,6 +88,10 @@ template <CommandResult (*F)(Session&, Host&)>
 int Run(CommandContext& c) {
   return ResultCode(F(c.s, c.host));
 }
+template <CountedResult (*F)(Session&, Host&)>
+int Run(CommandContext& c) {
+  return ResultCode(F(c.s, c.host).result);
+}
 
 template <int Index>
 int OpenRecent(CommandContext& c) {

@@ -139,7 +139,7 @@ int RunSection(const Args& a) {
     std::printf("# average of the line: %d frequencies\n", frequencies);
   }
   // The velocity-model commands, in the menu's order.
-  const std::pair<const char*, int (*)(Session&, Host&)> modelPasses[] = {
+  const std::pair<const char*, CountedResult (*)(Session&, Host&)> modelPasses[] = {
       {"horizontal-averaging", HorizontalAveragingCommand},
       {"horizontal-smoothing", HorizontalSmoothingCommand},
       {"vertical-smoothing", VerticalSmoothingCommand}};
@@ -150,7 +150,7 @@ int RunSection(const Args& a) {
     return 1;
   }
   for (const auto& [name, pass] : modelPasses)
-    if (a.Has(name)) std::printf("# %s: %d columns\n", name, pass(*s, host));
+    if (a.Has(name)) std::printf("# %s: %d columns\n", name, pass(*s, host).count);
   if (const auto file = a.Get("topography")) {
     if (!InputFileExists(*file)) return 1;
     if (!TopographyEnabled(*s)) {

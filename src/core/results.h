@@ -11,6 +11,13 @@ constexpr int ResultCode(CommandResult r) {
   return r == CommandResult::kDone ? 1 : r == CommandResult::kCancelled ? -1 : -2;
 }
 
+// How a command ended and how much it did (columns smoothed, ...), for callers that report it.
+struct CountedResult {
+  CommandResult result = CommandResult::kDone;
+  int count = 0;
+  friend bool operator==(const CountedResult&, const CountedResult&) = default;
+};
+
 // How a routine ended: status 0 when it ran to its end, otherwise its failure code; count is
 // what it did (iterations performed, points compared, ...).
 struct RoutineResult {

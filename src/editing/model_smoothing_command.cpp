@@ -12,22 +12,22 @@ namespace tavrin {
 
 bool ModelSmoothingEnabled(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 
-static int RunModelSmoothing(Session& s, Host& host, int (*pass)(Table2<float>&, int, int)) {
-  if (!ModelSmoothingEnabled(s)) return 0;
+static CountedResult RunModelSmoothing(Session& s, Host& host, int (*pass)(Table2<float>&, int, int)) {
+  if (!ModelSmoothingEnabled(s)) return {CommandResult::kFailed, 0};
   const int columns = pass(s.section.columnVs, s.section.boundaryColumnCount, s.section.layerNodes);
   host.Redraw();
-  return columns;
+  return {CommandResult::kDone, columns};
 }
 
-int HorizontalAveragingCommand(Session& s, Host& host) {
+CountedResult HorizontalAveragingCommand(Session& s, Host& host) {
   return RunModelSmoothing(s, host, AverageColumnsHorizontally);
 }
 
-int HorizontalSmoothingCommand(Session& s, Host& host) {
+CountedResult HorizontalSmoothingCommand(Session& s, Host& host) {
   return RunModelSmoothing(s, host, SmoothColumnsHorizontally);
 }
 
-int VerticalSmoothingCommand(Session& s, Host& host) {
+CountedResult VerticalSmoothingCommand(Session& s, Host& host) {
   return RunModelSmoothing(s, host, SmoothColumnsVertically);
 }
 

@@ -10,9 +10,9 @@
 namespace tavrin {
 
 // Menu commands on the velocity section of a 2D analysis.
-int HorizontalAveragingCommand(Session& s, Host& host);
-int HorizontalSmoothingCommand(Session& s, Host& host);
-int VerticalSmoothingCommand(Session& s, Host& host);
+CountedResult HorizontalAveragingCommand(Session& s, Host& host);
+CountedResult HorizontalSmoothingCommand(Session& s, Host& host);
+CountedResult VerticalSmoothingCommand(Session& s, Host& host);
 bool ModelSmoothingEnabled(const Session& s);  // the three commands above
 // "Calculate smoothness": writes "smoothness.txt" and shows it.
 CommandResult SmoothnessCommand(Session& s, Host& host);

@@ -36,12 +36,12 @@ struct ModelSmoothing : ::testing::Test {
 TEST_F(ModelSmoothing, TwoColumnsAveragedAndSmoothedAcross) {
   SetGrid({{0.2f, 0.2f}, {0.4f, 0.4f}});
   sec.columnVs[2][0] = 9.0f;  // outside the grid
-  HorizontalSmoothingCommand(*s, host);
+  EXPECT_EQ(HorizontalSmoothingCommand(*s, host), (CountedResult{CommandResult::kDone, 2}));
   EXPECT_NEAR(sec.columnVs[0][0], 0.266667f, 1e-6);
   EXPECT_NEAR(sec.columnVs[1][0], 0.333333f, 1e-6);
   EXPECT_NEAR(sec.columnVs[1][1], 0.333333f, 1e-6);  // the repeated half-space too
   SetGrid({{0.2f, 0.2f}, {0.4f, 0.4f}});
-  HorizontalAveragingCommand(*s, host);
+  EXPECT_EQ(HorizontalAveragingCommand(*s, host), (CountedResult{CommandResult::kDone, 2}));
   EXPECT_NEAR(sec.columnVs[0][0], 0.3f, 1e-7);
   EXPECT_NEAR(sec.columnVs[1][1], 0.3f, 1e-7);
   EXPECT_FLOAT_EQ(sec.columnVs[2][0], 9.0f);
@@ -142,7 +142,7 @@ TEST_F(ModelSmoothing, SmoothingNeedsASection) {
   s->data.dataKind = DataKind::kOneCurve;
   EXPECT_FALSE(ModelSmoothingEnabled(*s));
   SetGrid({{0.2f, 0.2f}, {0.4f, 0.4f}});
-  EXPECT_EQ(HorizontalAveragingCommand(*s, host), 0);
+  EXPECT_EQ(HorizontalAveragingCommand(*s, host).result, CommandResult::kFailed);
   EXPECT_FLOAT_EQ(sec.columnVs[0][0], 0.2f);
   EXPECT_EQ(host.redraws, 0);
 }
