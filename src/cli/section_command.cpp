@@ -131,12 +131,12 @@ int RunSection(const Args& a) {
     if (!folder) return 1;
     s->workingFolder = *folder;
     host.messages.clear();
-    const int frequencies = SmoothMultipleCurvesCommand(*s, host);
-    if (frequencies < 0) {
+    const CountedResult average = SmoothMultipleCurvesCommand(*s, host);
+    if (average.result == CommandResult::kFailed) {
       for (const auto& m : host.messages) std::cerr << "error: " << m << "\n";
       return 1;
     }
-    std::printf("# average of the line: %d frequencies\n", frequencies);
+    std::printf("# average of the line: %d frequencies\n", average.count);
   }
   // The velocity-model commands, in the menu's order.
   const std::pair<const char*, CountedResult (*)(Session&, Host&)> modelPasses[] = {

@@ -39,10 +39,10 @@ static bool BuildSectionFrequencyList(const Session& s, Host& host, FrequencyLis
 
 bool SmoothMultipleCurvesEnabled(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 
-int SmoothMultipleCurvesCommand(Session& s, Host& host) {
-  if (!SmoothMultipleCurvesEnabled(s)) return 0;
+CountedResult SmoothMultipleCurvesCommand(Session& s, Host& host) {
+  if (!SmoothMultipleCurvesEnabled(s)) return {CommandResult::kCancelled, 0};
   FrequencyList list;
-  if (!BuildSectionFrequencyList(s, host, list)) return -1;
+  if (!BuildSectionFrequencyList(s, host, list)) return {CommandResult::kFailed, 0};
   std::array<PointRecord, kMaxFrequencyList> average;
   std::array<int, kMaxFrequencyList> counts{};
   AverageSectionCurve(s.section, list, average.data(), counts.data());
@@ -55,27 +55,27 @@ int SmoothMultipleCurvesCommand(Session& s, Host& host) {
   const int tooLong = FirstCurveOverCapacity(s.section, average.data(), list.count);
   if (tooLong >= 0) {
     host.Message(Printf(Pick(editing_texts::kSmoothedCurveTooLong, s.japaneseMessages).data(), tooLong));
-    return -1;
+    return {CommandResult::kFailed, 0};
   }
   AppendToSection(average.data(), list.count, s.section);
   ReloadCurrentPoints(s);
   host.Redraw();
-  return list.count;
+  return {CommandResult::kDone, list.count};
 }
 
 bool MedianFilterEnabled(const Session& s) { return s.data.dataKind == DataKind::kSection; }
 
-int MedianFilterCommand(Session& s, Host& host) {
-  if (!MedianFilterEnabled(s)) return 0;
+CountedResult MedianFilterCommand(Session& s, Host& host) {
+  if (!MedianFilterEnabled(s)) return {CommandResult::kCancelled, 0};
   FrequencyList list;
-  if (!BuildSectionFrequencyList(s, host, list)) return -1;
+  if (!BuildSectionFrequencyList(s, host, list)) return {CommandResult::kFailed, 0};
   host.Message(Printf(Pick(editing_texts::kFrequencyListLength, s.japaneseMessages).data(), list.count));
   std::string log;
   const int filtered = MedianFilterSection(s.section, list, &log);
   WriteDiagnosticFile(s, host, "median_filter.txt", log);
   ReloadCurrentPoints(s);
   host.Redraw();
-  return filtered;
+  return {CommandResult::kDone, filtered};
 }
 
 }  // namespace tavrin

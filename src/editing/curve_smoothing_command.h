@@ -10,9 +10,9 @@ namespace tavrin {
 
 // Menu commands.
 CommandResult SmoothIndividualCurvesCommand(Session& s, Host& host);
-int SmoothMultipleCurvesCommand(Session& s, Host& host);
+CountedResult SmoothMultipleCurvesCommand(Session& s, Host& host);
 bool SmoothMultipleCurvesEnabled(const Session& s);
-int MedianFilterCommand(Session& s, Host& host);
+CountedResult MedianFilterCommand(Session& s, Host& host);
 bool MedianFilterEnabled(const Session& s);
 
 }  // namespace tavrin

@@ -135,7 +135,7 @@ TEST_F(CurveSmoothing, MultiCurveSmoothingBlendsEachCurveWithTheSectionAverage) 
   SetCurve(sec, 0, {{10, 100}});
   SetCurve(sec, 1, {{10, 200}});
   SetCurve(sec, 2, {{10, 300}});
-  EXPECT_EQ(SmoothMultipleCurvesCommand(*s, host), 1);
+  EXPECT_EQ(SmoothMultipleCurvesCommand(*s, host), (CountedResult{CommandResult::kDone, 1}));
   EXPECT_NEAR(sec.curveVelocity[0][0], 150.0f, 1e-3);
   EXPECT_NEAR(sec.curveVelocity[1][0], 200.0f, 1e-3);
   EXPECT_NEAR(sec.curveVelocity[2][0], 250.0f, 1e-3);
@@ -187,11 +187,11 @@ TEST_F(CurveSmoothing, SectionTooRichForTheFrequencyListIsLeftAlone) {
     for (int i = 0; i < 200; ++i) pts.emplace_back(1.0f + k * 0.3f + i, 200.0f);
     SetCurve(sec, k, pts);
   }
-  EXPECT_EQ(SmoothMultipleCurvesCommand(*s, host), -1);
+  EXPECT_EQ(SmoothMultipleCurvesCommand(*s, host).result, CommandResult::kFailed);
   EXPECT_TRUE(host.Said("more than 500 distinct frequencies"));
   EXPECT_EQ(sec.curvePointCount[0], 200);
   EXPECT_FALSE(std::filesystem::exists(dir / "AverageDispersionCurve.txt"));
-  EXPECT_EQ(MedianFilterCommand(*s, host), -1);
+  EXPECT_EQ(MedianFilterCommand(*s, host).result, CommandResult::kFailed);
   EXPECT_FLOAT_EQ(sec.curveVelocity[2][199], 200.0f);
 }
 
@@ -205,7 +205,7 @@ TEST_F(CurveSmoothing, SmoothingThatWouldOverfillACurveChangesNothing) {
   }
   SetCurve(sec, 0, a);
   SetCurve(sec, 1, b);
-  EXPECT_EQ(SmoothMultipleCurvesCommand(*s, host), -1);
+  EXPECT_EQ(SmoothMultipleCurvesCommand(*s, host).result, CommandResult::kFailed);
   EXPECT_TRUE(host.Said("Curve 0 would hold more than 201 points"));
   EXPECT_EQ(sec.curvePointCount[0], 150);
   EXPECT_EQ(sec.curvePointCount[1], 150);
@@ -239,7 +239,7 @@ TEST_F(CurveSmoothing, MedianFilterUsesUnfilteredNeighboursInCurveAndFrequency) 
   for (int j = 0; j < 3; ++j)
     SetCurve(sec, j, {{10, 100.0f * (j + 1)}, {20, 100.0f * (j + 1) + 10}, {30, 100.0f * (j + 1) + 20}});
   sec.curveVelocity[1][1] = 1000.0f;
-  EXPECT_EQ(MedianFilterCommand(*s, host), 9);
+  EXPECT_EQ(MedianFilterCommand(*s, host), (CountedResult{CommandResult::kDone, 9}));
   ASSERT_FALSE(host.messages.empty());
   EXPECT_EQ(host.messages[0], "nFrequency=3");
   EXPECT_FLOAT_EQ(sec.curveVelocity[1][1], 220.0f);  // 1000 310 110 220 200
@@ -269,8 +269,8 @@ TEST_F(CurveSmoothing, SectionCommandsNeedASection) {
   EXPECT_FALSE(MedianFilterEnabled(*s));
   SetCurve(s->section, 0, {{10, 100}});
   SetCurve(s->section, 1, {{10, 300}});
-  EXPECT_EQ(SmoothMultipleCurvesCommand(*s, host), 0);
-  EXPECT_EQ(MedianFilterCommand(*s, host), 0);
+  EXPECT_EQ(SmoothMultipleCurvesCommand(*s, host), (CountedResult{CommandResult::kCancelled, 0}));
+  EXPECT_EQ(MedianFilterCommand(*s, host), (CountedResult{CommandResult::kCancelled, 0}));
   EXPECT_FLOAT_EQ(s->section.curveVelocity[0][0], 100.0f);
   UseSection();
   EXPECT_TRUE(SmoothMultipleCurvesEnabled(*s));
