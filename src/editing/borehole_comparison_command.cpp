@@ -37,23 +37,23 @@ bool NValueComparisonEnabled(const Session& s) { return s.view.nValueOverlay.poi
 
 bool PsComparisonEnabled(const Session& s) { return s.psLog.rowCount > 0; }
 
-int NValueComparisonCommand(Session& s, Host& host) {
+CountedResult NValueComparisonCommand(Session& s, Host& host) {
   const auto file = AskComparisonFile(host, borehole_texts::kNComparisonFilter, s.japaneseMessages);
-  if (!file) return 0;
+  if (!file) return {CommandResult::kCancelled, 0};
   AnalysisData& d = s.data;
   if (LayerCountOf(d) <= 0) {
     host.Message(Pick(borehole_texts::kNoModelToCompare, s.japaneseMessages));
-    return -1;
+    return {CommandResult::kFailed, 0};
   }
   DepthsFromSolver(d);
   const std::vector<NComparisonPoint> points = CompareWithNValues(d, s.view.nValueOverlay);
-  if (!SaveComparison(host, *file, FormatNComparison(points), s.japaneseMessages)) return -1;
+  if (!SaveComparison(host, *file, FormatNComparison(points), s.japaneseMessages)) return {CommandResult::kFailed, 0};
 
   ViewerLink& link = s.viewers.analysis;
   std::string why;
   if (!EnsureBlock(link, &why)) {
     host.Message(Printf(Pick(viewer_texts::kViewerBlockFailed, s.japaneseMessages).data(), why.c_str()));
-    return static_cast<int>(points.size());
+    return {CommandResult::kDone, static_cast<int>(points.size())};
   }
   int sent = 0;
   for (const auto& q : points)
@@ -65,21 +65,21 @@ int NValueComparisonCommand(Session& s, Host& host) {
     Launch(link, host, s.japaneseMessages);
     d.viewerPath = link.path;  // a program located by the user is kept
   }
-  return static_cast<int>(points.size());
+  return {CommandResult::kDone, static_cast<int>(points.size())};
 }
 
-int PsComparisonCommand(Session& s, Host& host) {
+CountedResult PsComparisonCommand(Session& s, Host& host) {
   const auto file = AskComparisonFile(host, borehole_texts::kPsComparisonFilter, s.japaneseMessages);
-  if (!file) return 0;
+  if (!file) return {CommandResult::kCancelled, 0};
   AnalysisData& d = s.data;
   if (LayerCountOf(d) <= 0) {
     host.Message(Pick(borehole_texts::kNoModelToCompare, s.japaneseMessages));
-    return -1;
+    return {CommandResult::kFailed, 0};
   }
   DepthsFromSolver(d);
   const std::string text = FormatPsComparison(d, s.psLog, s.axes.YE);
-  if (!SaveComparison(host, *file, text, s.japaneseMessages)) return -1;
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  if (!SaveComparison(host, *file, text, s.japaneseMessages)) return {CommandResult::kFailed, 0};
+  return {CommandResult::kDone, static_cast<int>(std::count(text.begin(), text.end(), '\n'))};
 }
 
 }  // namespace tavrin

@@ -12,7 +12,7 @@ constexpr double kMaxBandFrequency = 1.0e8;
 
 }  // namespace
 
-int SetFrequencyBandCommand(Session& s, Host& host) {
+CountedResult SetFrequencyBandCommand(Session& s, Host& host) {
   float lo = s.data.minFrequency, hi = s.data.maxFrequency;
   Form form{std::string(editing_texts::kBandDialogTitle)};
   form.Number(std::string(editing_texts::kBandDialogMinimum), lo, 0.0, kMaxBandFrequency)
@@ -21,20 +21,20 @@ int SetFrequencyBandCommand(Session& s, Host& host) {
       .Number(std::string(editing_texts::kBandDialogMaximum), hi, 0.0, kMaxBandFrequency)
       .Key("band.max")
       .ReadOnly(std::string(editing_texts::kBandDialogUnit));
-  if (!host.Edit(form)) return 0;
+  if (!host.Edit(form)) return {CommandResult::kCancelled, 0};
   // The desktop dialog keeps itself open on a number out of range; a host that cannot do that
   // gets the refusal here.
   for (const auto& f : form.fields) {
     double v = 0.0;
     if (f.kind != FormField::Kind::Number || !GetFieldValue(f, v) || FieldInRange(f, v)) continue;
     host.Message(Printf(Pick(editing_texts::kBandOutOfRange, s.japaneseMessages).data(), f.label.c_str()));
-    return -1;
+    return {CommandResult::kFailed, 0};
   }
   s.data.minFrequency = lo;
   s.data.maxFrequency = hi;
   const int points = ApplyFrequencyBand(s.data, s.section);
   host.Redraw();
-  return points;
+  return {CommandResult::kDone, points};
 }
 
 CommandResult StartBandEditorCommand(Session& s, Host& host) {

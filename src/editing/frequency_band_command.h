@@ -9,7 +9,7 @@
 namespace tavrin {
 
 // "Set min. and max. frequency": the band dialog, then the band is applied.
-int SetFrequencyBandCommand(Session& s, Host& host);
+CountedResult SetFrequencyBandCommand(Session& s, Host& host);
 // "Set min. and max. frequency (by arrow key)": the minimum is moved first; a section starts
 // from its full frequency extent and shows all curves.
 CommandResult StartBandEditorCommand(Session& s, Host& host);

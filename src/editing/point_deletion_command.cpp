@@ -22,11 +22,11 @@ bool DeleteEnabled(const Session& s) {
   return s.view.displayMode == DisplayMode::kCurves && MarkedCount(s.data) > 0;
 }
 
-int DeleteCommand(Session& s, Host& host) {
-  if (s.view.displayMode != DisplayMode::kCurves) return 0;
+CountedResult DeleteCommand(Session& s, Host& host) {
+  if (s.view.displayMode != DisplayMode::kCurves) return {CommandResult::kCancelled, 0};
   const int removed = DeleteMarkedPoints(s.data, s.section);
   host.Redraw();
-  return removed;
+  return {CommandResult::kDone, removed};
 }
 
 bool ResamplingEnabled(const Session& s) { return s.data.pointCount > 0; }

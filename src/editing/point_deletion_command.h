@@ -9,7 +9,7 @@ namespace tavrin {
 
 // "Delete" (also the Delete key): acts only while the view shows dispersion curves; a section
 // curve is stored back, and all marks are cleared.
-int DeleteCommand(Session& s, Host& host);
+CountedResult DeleteCommand(Session& s, Host& host);
 bool DeleteEnabled(const Session& s);
 
 // "Resampling(every other)": in the menu, but it leaves the curve as it is.

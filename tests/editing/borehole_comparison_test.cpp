@@ -62,7 +62,7 @@ TEST_F(ComparisonTest, NValuesInsideATwoLayerModelAreWrittenAndCrossPlotted) {
   SetOverlay(s->view.nValueOverlay, {{2.0f, 4.0f}, {8.0f, 20.0f}});
   ASSERT_TRUE(NValueComparisonEnabled(*s));
   host.Save(dir / "n.txt");
-  EXPECT_EQ(NValueComparisonCommand(*s, host), 2);
+  EXPECT_EQ(NValueComparisonCommand(*s, host), (CountedResult{CommandResult::kDone, 2}));
 
   EXPECT_EQ(test::TempDir::Read(dir / "n.txt"),
             " 2.000000 4.000000 150.000000 \n 8.000000 20.000000 300.000000 \n");
@@ -79,7 +79,7 @@ TEST_F(ComparisonTest, AViewerLocatedByTheUserBecomesTheViewerPath) {
   SetOverlay(s->view.nValueOverlay, {{2.0f, 4.0f}, {8.0f, 20.0f}});
   s->data.viewerPath = (dir / "moved-away" / "Ombrascope").string();
   host.Save(dir / "n.txt").Open(viewer.program());
-  EXPECT_EQ(NValueComparisonCommand(*s, host), 2);
+  EXPECT_EQ(NValueComparisonCommand(*s, host), (CountedResult{CommandResult::kDone, 2}));
   EXPECT_EQ(host.messages, std::vector<std::string>{"Can not launch Ombrascope. "});
   EXPECT_EQ(s->data.viewerPath, viewer.program().string());
   EXPECT_EQ(viewer.ReceivedArguments(), "-Tavrin\n");
@@ -99,7 +99,7 @@ TEST_F(ComparisonTest, BelowTheLoadedColumnTheHalfSpaceIsWrittenButNotSent) {
   LoadCurve(s->data, sec, 0);
   SetOverlay(s->view.nValueOverlay, {{2.0f, 4.0f}, {12.0f, 30.0f}});
   host.Save(dir / "n.txt");
-  EXPECT_EQ(NValueComparisonCommand(*s, host), 2);
+  EXPECT_EQ(NValueComparisonCommand(*s, host), (CountedResult{CommandResult::kDone, 2}));
   EXPECT_EQ(test::TempDir::Read(dir / "n.txt"),
             " 2.000000 4.000000 150.000000 \n 12.000000 30.000000 300.000000 \n");
   EXPECT_EQ(SentY(), std::vector<float>{150.0f});
@@ -110,8 +110,8 @@ TEST_F(ComparisonTest, CancelWritesNothingAndStartsNothing) {
   SetSolverModel(s->data, {{0.15, 0.005}, {0.3, 99.0}});
   SetOverlay(s->view.nValueOverlay, {{2.0f, 4.0f}, {3.0f, 5.0f}});
   host.CancelSave().CancelSave();
-  EXPECT_EQ(NValueComparisonCommand(*s, host), 0);
-  EXPECT_EQ(PsComparisonCommand(*s, host), 0);
+  EXPECT_EQ(NValueComparisonCommand(*s, host), (CountedResult{CommandResult::kCancelled, 0}));
+  EXPECT_EQ(PsComparisonCommand(*s, host), (CountedResult{CommandResult::kCancelled, 0}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // the stand-in
   EXPECT_FALSE(viewer.Ran());
   EXPECT_EQ(s->viewers.analysis.created, 0);
@@ -121,7 +121,7 @@ TEST_F(ComparisonTest, AFileThatCannotBeWrittenIsReported) {
   SetSolverModel(s->data, {{0.15, 0.005}, {0.3, 99.0}});
   SetOverlay(s->view.nValueOverlay, {{2.0f, 4.0f}, {3.0f, 5.0f}});
   host.Save(dir / "no-such-folder" / "n.txt");
-  EXPECT_EQ(NValueComparisonCommand(*s, host), -1);
+  EXPECT_EQ(NValueComparisonCommand(*s, host).result, CommandResult::kFailed);
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_FALSE(viewer.Ran());
 }
@@ -130,8 +130,8 @@ TEST_F(ComparisonTest, WithoutAModelThereIsNothingToCompare) {
   SetOverlay(s->view.nValueOverlay, {{2.0f, 4.0f}});
   s->psLog.rowCount = 1;
   host.Save(dir / "n.txt").Save(dir / "ps.txt");
-  EXPECT_EQ(NValueComparisonCommand(*s, host), -1);
-  EXPECT_EQ(PsComparisonCommand(*s, host), -1);
+  EXPECT_EQ(NValueComparisonCommand(*s, host).result, CommandResult::kFailed);
+  EXPECT_EQ(PsComparisonCommand(*s, host).result, CommandResult::kFailed);
   EXPECT_EQ(host.messages.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(dir / "n.txt"));
 }
@@ -148,7 +148,7 @@ TEST(PsComparison, SamplesEveryMetreDownToTheDepthAxisEnd) {
   host.Save(dir / "ps.txt");
   ASSERT_TRUE(PsComparisonEnabled(*s));
   s->axes.YE = 0.02f;  // the depth axis ends at 20 m
-  EXPECT_EQ(PsComparisonCommand(*s, host), 20);
+  EXPECT_EQ(PsComparisonCommand(*s, host), (CountedResult{CommandResult::kDone, 20}));
   EXPECT_EQ(host.fileChoices[0].filterLabel, "PS comparison file(*.*)");
   const std::string text = test::TempDir::Read(dir / "ps.txt");
   std::istringstream in(text);
@@ -164,7 +164,7 @@ TEST(PsComparison, SamplesEveryMetreDownToTheDepthAxisEnd) {
   // A shorter depth axis ends the table sooner.
   s->axes.YE = 0.0055f;
   host.Save(dir / "ps-short.txt");
-  EXPECT_EQ(PsComparisonCommand(*s, host), 6);
+  EXPECT_EQ(PsComparisonCommand(*s, host), (CountedResult{CommandResult::kDone, 6}));
   const std::string shortText = test::TempDir::Read(dir / "ps-short.txt");
   EXPECT_EQ(shortText.substr(shortText.rfind(" 5.01")), " 5.010000 95.000000 300.000000 \n");
 }
@@ -226,7 +226,7 @@ TEST(BoreholeComparison, KnetBoreholeAgainstItsOwnPsLog) {
   d.viewerPath = viewer.program().string();
   s->viewers.analysis.blockName = test::UniqueBlockName("knet");
   host.Save(dir / "n.txt").Save(dir / "ps.txt");
-  EXPECT_EQ(NValueComparisonCommand(*s, host), 20);
+  EXPECT_EQ(NValueComparisonCommand(*s, host), (CountedResult{CommandResult::kDone, 20}));
   // Depth, N and the Vs of the PS interval holding that depth (read in m/s, held in km/s).
   std::ifstream nIn(dir / "n.txt");
   std::vector<std::array<float, 3>> rows;
@@ -240,7 +240,7 @@ TEST(BoreholeComparison, KnetBoreholeAgainstItsOwnPsLog) {
   EXPECT_EQ(viewer.ReceivedArguments(), "-Tavrin\n");
 
   // The model is the log itself: both velocity columns agree on every line.
-  EXPECT_EQ(PsComparisonCommand(*s, host), 20);
+  EXPECT_EQ(PsComparisonCommand(*s, host), (CountedResult{CommandResult::kDone, 20}));
   std::ifstream in(dir / "ps.txt");
   float z, logVs, modelVs;
   int lines = 0;

@@ -62,7 +62,7 @@ TEST_F(FrequencyBand, KeptPointsKeepTheirOwnValues) {
   SetPoints({{3, 0.1f}, {5, 0.2f}, {10, 0.3f}, {35, 0.4f}});
   s->data.pointMark[2] = 1.0f;
   s->data.pseudoDepth[2] = 0.033f;
-  EXPECT_EQ(SetFrequencyBandCommand(*s, host.Form("Min. and max. frequency")), 2);
+  EXPECT_EQ(SetFrequencyBandCommand(*s, host.Form("Min. and max. frequency")), (CountedResult{CommandResult::kDone, 2}));
   const AnalysisData& d = s->data;
   EXPECT_FLOAT_EQ(d.observedVelocity[0], 0.2f);
   EXPECT_FLOAT_EQ(d.observedVelocity[1], 0.3f);
@@ -89,7 +89,7 @@ TEST_F(FrequencyBand, DialogOpensWithTheBandAndStoresItOnOk) {
     SetFieldValue(*f.Find("Min. frequency"), 2.0);
     SetFieldValue(*f.Find("Max. frequency"), 9.0);
   });
-  EXPECT_EQ(SetFrequencyBandCommand(*s, host), 2);
+  EXPECT_EQ(SetFrequencyBandCommand(*s, host), (CountedResult{CommandResult::kDone, 2}));
   EXPECT_FLOAT_EQ(s->data.minFrequency, 2.0f);
   EXPECT_FLOAT_EQ(s->data.maxFrequency, 9.0f);
   EXPECT_EQ(Frequencies(), (std::vector<float>{3, 5}));
@@ -98,9 +98,9 @@ TEST_F(FrequencyBand, DialogOpensWithTheBandAndStoresItOnOk) {
 TEST_F(FrequencyBand, CancelOrANumberOutOfRangeChangesNothing) {
   SetPoints({{3, 0.1f}, {5, 0.2f}});
   host.CancelForm("Min. and max. frequency");
-  EXPECT_EQ(SetFrequencyBandCommand(*s, host), 0);
+  EXPECT_EQ(SetFrequencyBandCommand(*s, host), (CountedResult{CommandResult::kCancelled, 0}));
   host.Form("Min. and max. frequency", {{"Min. frequency", 4.0}, {"Max. frequency", 2.0e8}});
-  EXPECT_EQ(SetFrequencyBandCommand(*s, host), -1);
+  EXPECT_EQ(SetFrequencyBandCommand(*s, host).result, CommandResult::kFailed);
   EXPECT_TRUE(host.Said("Max. frequency: enter a number between 0 and 100000000."));
   EXPECT_FLOAT_EQ(s->data.minFrequency, 4.5f);
   EXPECT_FLOAT_EQ(s->data.maxFrequency, 30.0f);
@@ -174,7 +174,7 @@ TEST_F(SectionBand, CurvesLeftEmptyLeaveTheSectionAndTheCurrentCurveFollows) {
   s->data.currentCurve = 2;
   s->data.pointMark[0] = 1.0f;
   host.Form("Min. and max. frequency", {{"Min. frequency", 4.5}, {"Max. frequency", 30}});
-  EXPECT_EQ(SetFrequencyBandCommand(*s, host), 2);
+  EXPECT_EQ(SetFrequencyBandCommand(*s, host), (CountedResult{CommandResult::kDone, 2}));
   ASSERT_EQ(sec.curveCount, 3);
   EXPECT_EQ(CurvePoints(sec, 0), (std::vector<std::pair<float, float>>{{10, 250}}));
   EXPECT_EQ(CurvePoints(sec, 1), (std::vector<std::pair<float, float>>{{8, 260}, {20, 220}}));

@@ -43,7 +43,7 @@ TEST_F(PointDeletion, MarkedPointsGoAndEveryMarkIsReset) {
   s->data.pointMark[1] = 1.0f;
   s->data.pointMark[3] = 1.0f;
   s->data.pointMark[420] = 1.0f;  // a stale mark past the table
-  EXPECT_EQ(DeleteCommand(*s, host), 2);
+  EXPECT_EQ(DeleteCommand(*s, host), (CountedResult{CommandResult::kDone, 2}));
   EXPECT_EQ(Frequencies(), (std::vector<float>{1, 3, 5}));
   EXPECT_FLOAT_EQ(s->data.observedVelocity[1], 0.3f);
   EXPECT_FLOAT_EQ(s->data.calculatedVelocity[2], 0.55f);
@@ -56,7 +56,7 @@ TEST_F(PointDeletion, MarkedPointsGoAndEveryMarkIsReset) {
 TEST_F(PointDeletion, OnlyPointOfATableLeavesItEmpty) {
   SetPoints(1);
   s->data.pointMark[0] = 1.0f;
-  EXPECT_EQ(DeleteCommand(*s, host), 1);
+  EXPECT_EQ(DeleteCommand(*s, host), (CountedResult{CommandResult::kDone, 1}));
   EXPECT_EQ(s->data.pointCount, 0);
 }
 
@@ -64,7 +64,7 @@ TEST_F(PointDeletion, NothingHappensOutsideTheCurveDisplay) {
   SetPoints(3);
   s->data.pointMark[0] = 1.0f;
   s->view.displayMode = DisplayMode::kModel;
-  EXPECT_EQ(DeleteCommand(*s, host), 0);
+  EXPECT_EQ(DeleteCommand(*s, host), (CountedResult{CommandResult::kCancelled, 0}));
   EXPECT_EQ(s->data.pointCount, 3);
   EXPECT_FLOAT_EQ(s->data.pointMark[0], 1.0f);
   EXPECT_EQ(host.redraws, 0);
