@@ -42,35 +42,35 @@ bool Save(Session& s, Host& host, const char* name, const std::string& content) 
 
 bool AmplificationEnabled(const Session& s) { return s.data.layerCount > 0; }
 
-int AmplificationCommand(Session& s, Host& host) {
+CountedResult AmplificationCommand(Session& s, Host& host) {
   bool failed = false;
   const std::vector<ResponseLayer> stack = PrepareStack(s, host, failed);
-  if (stack.empty()) return failed ? -1 : 0;
+  if (stack.empty()) return {failed ? CommandResult::kFailed : CommandResult::kCancelled, 0};
   const AmplificationCurve c = ComputeAmplification(stack);
-  if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(c.frequency, c.motion))) return -1;
+  if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(c.frequency, c.motion))) return {CommandResult::kFailed, 0};
   SendPlot(s.viewers.view, host, s.workingFolder, static_cast<int>(c.frequency.size()), c.frequency.data(),
                           c.amplification.data(), "Frequency", "Amplification", 1, s.japaneseMessages);
-  return static_cast<int>(c.frequency.size());
+  return {CommandResult::kDone, static_cast<int>(c.frequency.size())};
 }
 
-int AmplificationWaveformCommand(Session& s, Host& host) {
+CountedResult AmplificationWaveformCommand(Session& s, Host& host) {
   bool failed = false;
   const std::vector<ResponseLayer> stack = PrepareStack(s, host, failed);
-  if (stack.empty()) return failed ? -1 : 0;
+  if (stack.empty()) return {failed ? CommandResult::kFailed : CommandResult::kCancelled, 0};
 
   const TimeResponse r = ComputeTimeResponse(stack);
-  if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(r.frequency, r.motion))) return -1;
-  if (!Save(s, host, "TimeDomain.dat", FormatTimeDomainFile(r.fullSpectrum, r.series))) return -1;
+  if (!Save(s, host, "Frequency.dat", FormatFrequencyFile(r.frequency, r.motion))) return {CommandResult::kFailed, 0};
+  if (!Save(s, host, "TimeDomain.dat", FormatTimeDomainFile(r.fullSpectrum, r.series))) return {CommandResult::kFailed, 0};
 
   EightHeaderTrace trace;
   trace.sampleIntervalUs = static_cast<float>(kWaveformSampleMs * 1000.0);
   trace.samples.assign(r.series.begin(), r.series.end());
-  if (!Save(s, host, "TimeDomain.8hd", EncodeEightHeaderTraces({&trace, 1}))) return -1;
+  if (!Save(s, host, "TimeDomain.8hd", EncodeEightHeaderTraces({&trace, 1}))) return {CommandResult::kFailed, 0};
 
   // The viewer's axis says milliseconds, so the times go to it in milliseconds.
   SendPlot(s.viewers.view, host, s.workingFolder, static_cast<int>(r.series.size()), r.timeMs.data(),
                           r.amplitude.data(), "Time(msec)", "Amplitude", 1, s.japaneseMessages);
-  return static_cast<int>(r.series.size());
+  return {CommandResult::kDone, static_cast<int>(r.series.size())};
 }
 
 }  // namespace tavrin

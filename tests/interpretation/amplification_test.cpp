@@ -68,7 +68,7 @@ struct AmplificationTest : ::testing::Test {
 
 TEST_F(AmplificationTest, FrequencyResponseOfALayerOverAHalfSpace) {
   ASSERT_TRUE(AmplificationEnabled(*s));
-  EXPECT_EQ(AmplificationCommand(*s, host), 201);
+  EXPECT_EQ(AmplificationCommand(*s, host), (CountedResult{CommandResult::kDone, 201}));
   EXPECT_TRUE(host.messages.empty());
 
   EXPECT_EQ(ReadRows<6>(dir / "model.txt").size(), 12u);
@@ -103,7 +103,7 @@ TEST_F(AmplificationTest, FrequencyResponseOfALayerOverAHalfSpace) {
 }
 
 TEST_F(AmplificationTest, TheWaveformIsTheTrainOfReverberationsInTheLayer) {
-  EXPECT_EQ(AmplificationWaveformCommand(*s, host), 1024);
+  EXPECT_EQ(AmplificationWaveformCommand(*s, host), (CountedResult{CommandResult::kDone, 1024}));
   EXPECT_TRUE(host.messages.empty());
 
   // Spectrum: 0 at 0 Hz, Hermitian about the Nyquist entry, which has no partner.
@@ -174,15 +174,15 @@ TEST(AmplificationGrid, ReferenceFrequencyIsTheMiddleEntry) {
 TEST_F(AmplificationTest, WithoutAModelNothingIsComputed) {
   s->data.layerCount = 0;
   EXPECT_FALSE(AmplificationEnabled(*s));
-  EXPECT_EQ(AmplificationCommand(*s, host), 0);
-  EXPECT_EQ(AmplificationWaveformCommand(*s, host), 0);
+  EXPECT_EQ(AmplificationCommand(*s, host), (CountedResult{CommandResult::kCancelled, 0}));
+  EXPECT_EQ(AmplificationWaveformCommand(*s, host), (CountedResult{CommandResult::kCancelled, 0}));
   EXPECT_FALSE(std::filesystem::exists(dir / "model.txt"));
   EXPECT_FALSE(viewer.Ran());
 }
 
 TEST_F(AmplificationTest, AnUnwritableWorkingFolderIsReported) {
   s->workingFolder = dir / "gone";
-  EXPECT_EQ(AmplificationCommand(*s, host), -1);
+  EXPECT_EQ(AmplificationCommand(*s, host).result, CommandResult::kFailed);
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("model.txt"), std::string::npos);
   EXPECT_FALSE(viewer.Ran());
@@ -199,7 +199,7 @@ TEST_F(AmplificationTest, ASectionAnalysisUsesTheCurrentColumn) {
   sec.columnVs[0][1] = sec.columnVs[0][2] = 0.6f;
   s->data.dataKind = DataKind::kSection;
   s->data.currentCurve = 0;
-  EXPECT_EQ(AmplificationCommand(*s, host), 201);
+  EXPECT_EQ(AmplificationCommand(*s, host), (CountedResult{CommandResult::kDone, 201}));
   const auto rows = ReadRows<5>(dir / "Frequency.dat");
   EXPECT_DOUBLE_EQ(rows[25][1], 2.5);
   EXPECT_NEAR(rows[25][2], 2.0 / ImpedanceRatio(), 4e-3 / ImpedanceRatio());
