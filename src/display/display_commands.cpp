@@ -116,48 +116,48 @@ int ZoomVerticalOutCommand(Session& s, Host& host) { return ScaleCommand(s, host
 int GainUpCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kGainUp); }
 int GainDownCommand(Session& s, Host& host) { return ScaleCommand(s, host, cmd::kGainDown); }
 
-int ShowNValueCommand(Session& s, Host& host) {
+CommandResult ShowNValueCommand(Session& s, Host& host) {
   s.view.showNValue = !s.view.showNValue;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
-int ShowPVelocityCommand(Session& s, Host& host) {
+CommandResult ShowPVelocityCommand(Session& s, Host& host) {
   s.view.showPVelocity = !s.view.showPVelocity;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
-int ShowPsResultCommand(Session& s, Host& host) {
+CommandResult ShowPsResultCommand(Session& s, Host& host) {
   s.psLog.loaded = !s.psLog.loaded;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
-int ShowAllCurvesCommand(Session& s, Host& host) {
+CommandResult ShowAllCurvesCommand(Session& s, Host& host) {
   s.view.curvePlotStyle =
       s.view.curvePlotStyle == CurvePlotStyle::kAll ? CurvePlotStyle::kCurrent : CurvePlotStyle::kAll;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
-int ShowAllModelsCommand(Session& s, Host& host) {
+CommandResult ShowAllModelsCommand(Session& s, Host& host) {
   s.view.displayMode = s.view.displayMode == DisplayMode::kAllModels ? DisplayMode::kModel : DisplayMode::kAllModels;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
-int ShowVelocityModelCommand(Session& s, Host& host) {
+CommandResult ShowVelocityModelCommand(Session& s, Host& host) {
   s.view.displayMode = DisplayMode::kModel;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
-int ShowDispersionCommand(Session& s, Host& host) {
+CommandResult ShowDispersionCommand(Session& s, Host& host) {
   s.view.showTheory = 0;
   s.view.displayMode = DisplayMode::kCurves;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
 int MovePointsModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, InputMode::kMovePoints); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/command_ids.h"
+#include "core/results.h"
 #include "core/session.h"
 #include "platform/host.h"
 
@@ -28,16 +29,16 @@ int GainUpCommand(Session& s, Host& host);
 int GainDownCommand(Session& s, Host& host);
 
 // Display toggles.
-int ShowNValueCommand(Session& s, Host& host);     // toggles showNValue
-int ShowPVelocityCommand(Session& s, Host& host);  // toggles showPVelocity
-int ShowPsResultCommand(Session& s, Host& host);   // toggles the PS-logging loaded flag
-int ShowAllCurvesCommand(Session& s, Host& host);  // all curves <-> current curve
-int ShowAllModelsCommand(Session& s, Host& host);  // all models <-> model
+CommandResult ShowNValueCommand(Session& s, Host& host);     // toggles showNValue
+CommandResult ShowPVelocityCommand(Session& s, Host& host);  // toggles showPVelocity
+CommandResult ShowPsResultCommand(Session& s, Host& host);   // toggles the PS-logging loaded flag
+CommandResult ShowAllCurvesCommand(Session& s, Host& host);  // all curves <-> current curve
+CommandResult ShowAllModelsCommand(Session& s, Host& host);  // all models <-> model
 
 // "Show velocity model": the current model (DisplayMode::kModel).
-int ShowVelocityModelCommand(Session& s, Host& host);
+CommandResult ShowVelocityModelCommand(Session& s, Host& host);
 // Back to the plain dispersion display: theory hidden, DisplayMode::kCurves.
-int ShowDispersionCommand(Session& s, Host& host);
+CommandResult ShowDispersionCommand(Session& s, Host& host);
 
 // Toolbar input modes: each switches its mode on, or off (InputMode::kNone) when it is already on. Marking
 // starts with every mark cleared.
