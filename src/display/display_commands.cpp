@@ -14,10 +14,10 @@ namespace t = display_texts;
 constexpr float kUp = 1.5f;
 constexpr float kDown = 0.6666667f;  // 2/3 in single precision
 
-int ToggleInputMode(Session& s, Host& host, InputMode mode) {
+CommandResult ToggleInputMode(Session& s, Host& host, InputMode mode) {
   s.view.inputMode = s.view.inputMode == mode ? InputMode::kNone : mode;
   host.Redraw();
-  return 0;
+  return CommandResult::kDone;
 }
 
 std::string RowLabel(const char* row, const char* column) { return std::string(row) + " " + column; }
@@ -160,9 +160,9 @@ CommandResult ShowDispersionCommand(Session& s, Host& host) {
   return CommandResult::kDone;
 }
 
-int MovePointsModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, InputMode::kMovePoints); }
-int MoveLayersModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, InputMode::kMoveLayers); }
-int MarkPointsModeCommand(Session& s, Host& host) {
+CommandResult MovePointsModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, InputMode::kMovePoints); }
+CommandResult MoveLayersModeCommand(Session& s, Host& host) { return ToggleInputMode(s, host, InputMode::kMoveLayers); }
+CommandResult MarkPointsModeCommand(Session& s, Host& host) {
   ClearMarks(s.data);
   return ToggleInputMode(s, host, InputMode::kMarkPoints);
 }

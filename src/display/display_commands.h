@@ -42,8 +42,8 @@ CommandResult ShowDispersionCommand(Session& s, Host& host);
 
 // Toolbar input modes: each switches its mode on, or off (InputMode::kNone) when it is already on. Marking
 // starts with every mark cleared.
-int MovePointsModeCommand(Session& s, Host& host);  // InputMode::kMovePoints
-int MoveLayersModeCommand(Session& s, Host& host);  // InputMode::kMoveLayers
-int MarkPointsModeCommand(Session& s, Host& host);  // InputMode::kMarkPoints
+CommandResult MovePointsModeCommand(Session& s, Host& host);  // InputMode::kMovePoints
+CommandResult MoveLayersModeCommand(Session& s, Host& host);  // InputMode::kMoveLayers
+CommandResult MarkPointsModeCommand(Session& s, Host& host);  // InputMode::kMarkPoints
 
 }  // namespace tavrin
