@@ -21,7 +21,8 @@ namespace {
 
 constexpr const char* kUsage =
     "amplification RESULT.rst [--out DIR] [--format svg|png|pdf]   1D amplification and time response "
-    "of a result's model (CSV and pictures)";
+    "of a result's model (CSV and pictures)\n"
+    "          into --out DIR (default the result's folder), pictures as --format (default svg)";
 
 bool WritePlot(const DataPlot& plot, const std::filesystem::path& stem, const std::string& extension) {
   std::string error;

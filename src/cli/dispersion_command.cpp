@@ -203,7 +203,9 @@ int RunDispersion(const Args& a) {
 
 const Register reg({"dispersion",
                     "dispersion MODEL.txt --freq F1:F2:N [--log] | --freq-file FILE|CURVE.pv [--modes K]\n"
-                    "          [--json FILE]   Rayleigh-wave phase velocities (m/s) of a layered model",
+                    "          [--json FILE]   Rayleigh-wave phase velocities (m/s) of a layered model; --modes: the\n"
+                    "          fundamental and higher modes to compute (default 1, at most 20), --json: the\n"
+                    "          table as JSON as well",
                     {"log"}, RunDispersion,
                     {"freq", "freq-file", "modes", "json"}});
 
