@@ -1,6 +1,8 @@
 #pragma once
 
 // A Host for benchmarks: every dialog is accepted with its defaults, nothing is shown.
+#include <sys/resource.h>
+
 #include "platform/host.h"
 
 namespace tavrin::bench {
@@ -16,5 +18,12 @@ class SilentHost : public Host {
   void Progress(int, int, std::string_view) override {}
   void Redraw() override {}
 };
+
+// The process's peak resident memory so far, in MB.
+inline double PeakResidentMB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024.0;  // kB on Linux
+}
 
 }  // namespace tavrin::bench

@@ -2,8 +2,6 @@
 // one joint iteration on 2 threads with either Jacobian, and the process's peak resident memory.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -64,12 +62,6 @@ std::unique_ptr<Session> FullLine(bool distinct) {
   return s;
 }
 
-double PeakResidentMB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024.0;  // kB on Linux
-}
-
 // Args: 0 difference, 1 analytic; 0 start columns alike, 1 distinct. Run alone
 // (--benchmark_filter) for a peak that is this run's.
 void BM_JointIterationFullLine(benchmark::State& state) {
@@ -92,7 +84,7 @@ void BM_JointIterationFullLine(benchmark::State& state) {
     if (result != 0) state.SkipWithError("the joint inversion failed");
   }
   state.counters["points"] = points;
-  state.counters["peak_rss_MB"] = PeakResidentMB();
+  state.counters["peak_rss_MB"] = bench::PeakResidentMB();
   state.counters["workspace_MB"] =
       static_cast<double>(JointWorkspaceBytes(kCurves, kLayers, points)) / (1024.0 * 1024.0);
 #ifdef _OPENMP

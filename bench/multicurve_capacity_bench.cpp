@@ -3,8 +3,6 @@
 // 2 threads, and the process's peak resident memory (the dense Jacobian alone would be 392 MB).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -70,12 +68,6 @@ class Discard : public TraceSink {
   void Spill() override { text.clear(); }
 };
 
-double PeakResidentMB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024.0;  // kB on Linux
-}
-
 // Run alone (--benchmark_filter) for a peak that is this run's.
 void BM_MultiCurveIterationFullLine(benchmark::State& state) {
 #ifdef _OPENMP
@@ -101,7 +93,7 @@ void BM_MultiCurveIterationFullLine(benchmark::State& state) {
     if (r.status != 0) state.SkipWithError("the multi-curve inversion failed");
   }
   state.counters["points"] = static_cast<double>(points);
-  state.counters["peak_rss_MB"] = PeakResidentMB();
+  state.counters["peak_rss_MB"] = bench::PeakResidentMB();
   state.counters["workspace_MB"] =
       static_cast<double>(MultiCurveWorkspaceBytes(kCurves, kLayers, points, 1)) / (1024.0 * 1024.0);
 #ifdef _OPENMP
